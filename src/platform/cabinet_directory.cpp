@@ -1,0 +1,172 @@
+#include "platform/cabinet_directory.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/cabinet_reader.h"
+
+namespace sk {
+namespace {
+
+uint16_t U16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Reads the whole cabinet directory region into memory: header, folders and
+// the file table end well before the data, but their length is only known
+// once the header is read, so read in growing steps.
+class Reader {
+public:
+    Reader(std::FILE* f, uint64_t available) : f_(f), available_(available) {}
+
+    void Read(unsigned char* buf, size_t n, const char* what) {
+        if (pos_ + n > available_ || std::fread(buf, 1, n, f_) != n)
+            throw CabinetError(std::string("not a complete cabinet: ") + what + " is cut short");
+        pos_ += n;
+    }
+    void Skip(uint64_t n, const char* what) {
+        unsigned char tmp[256];
+        while (n > 0) {
+            size_t k = n > sizeof tmp ? sizeof tmp : static_cast<size_t>(n);
+            Read(tmp, k, what);
+            n -= k;
+        }
+    }
+    void SkipTo(uint64_t target, const char* what) {
+        if (target < pos_) throw CabinetError(std::string("damaged cabinet: ") + what + " overlaps");
+        Skip(target - pos_, what);
+    }
+    std::string ReadName(const char* what) {
+        std::string s;
+        for (;;) {
+            unsigned char c;
+            Read(&c, 1, what);
+            if (c == 0) return s;
+            if (s.size() >= 256) throw CabinetError(std::string("damaged cabinet: ") + what + " is too long");
+            s.push_back(static_cast<char>(c));
+        }
+    }
+
+private:
+    std::FILE* f_;
+    uint64_t available_;
+    uint64_t pos_ = 0;
+};
+
+bool IsDeviceName(const std::string& name) {
+    // The base name before the first dot decides: "nul.txt" is the device too.
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* d : kDevices)
+        if (base == d) return true;
+    if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+        base[3] >= '0' && base[3] <= '9')
+        return true;
+    return false;
+}
+
+}  // namespace
+
+CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
+    Reader r(f, available);
+    unsigned char h[36];
+    r.Read(h, sizeof h, "the header");
+    if (std::memcmp(h, "MSCF", 4) != 0) throw CabinetError("not a cabinet: no MSCF signature");
+    CabinetDirectory dir;
+    dir.cabinetSize = U32(h + 8);
+    uint32_t coffFiles = U32(h + 16);
+    if (h[25] != 1) throw CabinetError("not a cabinet of a known version");
+    uint16_t cFolders = U16(h + 26);
+    uint16_t cFiles = U16(h + 28);
+    dir.flags = U16(h + 30);
+    if (dir.cabinetSize > available)
+        throw CabinetError("damaged cabinet: the file is shorter than its header says");
+    unsigned cbFolderReserve = 0;
+    if (dir.flags & 0x0004) {
+        unsigned char res[4];
+        r.Read(res, sizeof res, "the header");
+        cbFolderReserve = res[2];
+        r.Skip(U16(res), "the header reserve");
+    }
+    if (dir.flags & 0x0001) {
+        r.ReadName("the previous cabinet's name");
+        r.ReadName("the previous disk's name");
+    }
+    if (dir.flags & 0x0002) {
+        r.ReadName("the next cabinet's name");
+        r.ReadName("the next disk's name");
+    }
+    for (unsigned i = 0; i < cFolders; ++i) {
+        unsigned char fo[8];
+        r.Read(fo, sizeof fo, "the folder table");
+        dir.folderCompression.push_back(U16(fo + 6));
+        r.Skip(cbFolderReserve, "the folder table");
+    }
+    r.SkipTo(coffFiles, "the file table");
+    for (unsigned i = 0; i < cFiles; ++i) {
+        unsigned char fe[16];
+        r.Read(fe, sizeof fe, "the file table");
+        CabinetFileEntry e;
+        e.size = U32(fe);
+        e.folderOffset = U32(fe + 4);
+        e.folder = U16(fe + 8);
+        e.date = U16(fe + 10);
+        e.time = U16(fe + 12);
+        e.attribs = U16(fe + 14);
+        e.name = r.ReadName("the file table");
+        if (e.folder < 0xFFFD && e.folder >= cFolders)
+            throw CabinetError("damaged cabinet: file \"" + e.name + "\" names a folder that does not exist");
+        dir.files.push_back(std::move(e));
+    }
+    return dir;
+}
+
+CabinetDirectory ReadCabinetDirectory(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw CabinetError("cannot open cabinet " + path);
+    std::fseek(f, 0, SEEK_END);
+    long len = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    try {
+        CabinetDirectory d = ReadCabinetDirectory(f, len < 0 ? 0 : static_cast<uint64_t>(len));
+        std::fclose(f);
+        return d;
+    } catch (const CabinetError& e) {
+        std::fclose(f);
+        throw CabinetError(path + ": " + e.what());
+    }
+}
+
+bool IsFlatStoredName(const std::string& name) {
+    bool onlyDotsAndBlanks = true;
+    for (unsigned char c : name) {
+        if (c < 0x20 || std::strchr("\\/:<>\"|?*", c) != nullptr) return false;
+        if (c != '.' && c != ' ') onlyDotsAndBlanks = false;
+    }
+    if (name.empty() || onlyDotsAndBlanks) return false;
+    return !IsDeviceName(name);
+}
+
+void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPath) {
+    for (const CabinetFileEntry& e : dir.files) {
+        if (!IsFlatStoredName(e.name))
+            throw CabinetError(cabinetPath + ": refused stored name \"" + e.name +
+                               "\": not a plain file name inside the destination folder");
+    }
+}
+
+std::string CompressionName(uint16_t t) {
+    switch (t & 0x000F) {
+        case kCabCompressNone: return "stored";
+        case kCabCompressMszip: return "MSZIP";
+        case kCabCompressQuantum: return "Quantum:" + std::to_string((t >> 8) & 0x1F);
+        case kCabCompressLzx: return "LZX:" + std::to_string((t >> 8) & 0x1F);
+        default: return "unknown(" + std::to_string(t) + ")";
+    }
+}
+
+}  // namespace sk

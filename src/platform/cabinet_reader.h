@@ -1,0 +1,33 @@
+// The cabinet reader of the platform layer: one contract, two backends
+// (cabinet.dll's FDI on Windows, libmspack natively).
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace sk {
+
+// Raised for every failure of a cabinet operation; what() says what failed.
+class CabinetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class CabinetReader {
+public:
+    virtual ~CabinetReader() = default;
+
+    // Extracts every file of the cabinet at cabinetPath into destFolder under
+    // its stored name, replacing a file of that name (a read-only one too),
+    // and restores each file's stored date, time and attributes as far as the
+    // platform keeps them. Stored names are checked before anything is
+    // written: a cabinet holding a name that is not a plain file name is
+    // refused as a whole. Throws CabinetError on any failure.
+    virtual void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) = 0;
+};
+
+// The backend that the program is linked with.
+std::unique_ptr<CabinetReader> MakeCabinetReader();
+
+}  // namespace sk

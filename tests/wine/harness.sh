@@ -1,0 +1,67 @@
+# Wine test harness, sourced by the end-to-end tests.
+#   sk_wine_init            a fresh 64-bit WINEPREFIX under a temporary folder
+#   sk_wine_run SECS EXE..  run a Windows program under Xvfb with a time limit;
+#                           returns its exit code (124 on time-out)
+#   sk_wine_reg_query KEY VALUE 32|64   print a registry value's data
+#   sk_wine_unix_path 'C:\x'            the Linux path of a Windows path
+# Each test gets its own prefix, copied from a template made once per build
+# (making one costs about ten seconds).
+set -euo pipefail
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+SK_WINE_TEMPLATE=${SK_WINE_TEMPLATE:-${TMPDIR:-/tmp}/sk-wine-template-$(id -u)}
+
+sk__make_template() {
+    local lock="$SK_WINE_TEMPLATE.lock"
+    (
+        flock 9
+        if [ ! -f "$SK_WINE_TEMPLATE/.ready" ]; then
+            rm -rf "$SK_WINE_TEMPLATE"
+            WINEPREFIX="$SK_WINE_TEMPLATE" WINEARCH=win64 wineboot -i >/dev/null 2>&1
+            WINEPREFIX="$SK_WINE_TEMPLATE" wineserver -w
+            touch "$SK_WINE_TEMPLATE/.ready"
+        fi
+    ) 9>"$lock"
+}
+
+sk_wine_init() {
+    sk__make_template
+    SK_TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/sk-test.XXXXXX")
+    export WINEPREFIX="$SK_TEST_TMP/prefix"
+    cp -a "$SK_WINE_TEMPLATE" "$WINEPREFIX"
+    rm -f "$WINEPREFIX/.ready"
+    trap sk_wine_cleanup EXIT
+}
+
+sk_wine_cleanup() {
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+    fi
+    [ -n "${SK_KEEP:-}" ] || rm -rf "${SK_TEST_TMP:-/nonexistent}"
+}
+
+sk_wine_run() {
+    local secs=$1; shift
+    local rc=0
+    timeout --kill-after=5 "$secs" xvfb-run -a -s "-screen 0 1024x768x24" wine "$@" || rc=$?
+    wineserver -w
+    return $rc
+}
+
+sk_wine_reg_query() {
+    local key=$1 value=$2 view=$3
+    wine reg query "$key" /v "$value" /reg:"$view" 2>/dev/null | tr -d '\r' |
+        awk -v v="$value" '$1 == v { $1 = ""; $2 = ""; sub(/^  /, ""); print; found = 1 } END { exit !found }'
+}
+
+sk_wine_unix_path() {
+    local p=$1
+    local drive rest
+    drive=$(printf '%s' "${p:0:1}" | tr 'A-Z' 'a-z')
+    rest=${p:2}
+    printf '%s/dosdevices/%s:%s\n' "$WINEPREFIX" "$drive" "$(printf '%s' "$rest" | tr '\\' '/')"
+}
+
+sk_fail() { echo "FAIL: $*" >&2; exit 1; }
