@@ -1,0 +1,58 @@
+// A portable reader of Windows profile (INI) files, with the profile rules:
+// sections and keys in file order, names without regard to letter case, the
+// first occurrence of a key counts, blanks and one pair of quotation marks
+// around a value removed, values cut at 2,047 characters, bytes kept as read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class IniFile {
+public:
+    // How one line of an INI text reads.
+    struct Line {
+        enum Kind { kOther, kSection, kEntry } kind = kOther;
+        std::string name;   // section name, or key name
+        std::string value;  // for an entry: its value after the rules above
+    };
+    static Line ParseLine(const std::string& line);
+
+    static IniFile Parse(const std::string& text);
+    // A missing or unreadable file reads as empty.
+    static IniFile Load(const std::string& path);
+
+    bool HasSection(const std::string& section) const;  // at least one key
+    bool HasKey(const std::string& section, const std::string& key) const;
+    std::vector<std::string> Keys(const std::string& section) const;
+    std::vector<std::string> Sections() const;
+
+    std::string ReadText(const std::string& section, const std::string& key,
+                         const std::string& def = std::string()) const;
+    int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
+    bool ReadFlag(const std::string& section, const std::string& key, bool def) const;
+
+    // Decimal, or hexadecimal after "0x", "0X" or "$"; false when the text is
+    // no signed 32-bit number.
+    static bool ParseInteger(const std::string& text, int32_t* out);
+
+    static constexpr size_t kMaxValue = 2047;
+
+private:
+    struct Entry {
+        std::string key, value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    const Section* Find(const std::string& section) const;
+    const Entry* FindEntry(const std::string& section, const std::string& key) const;
+    std::vector<Section> sections_;
+};
+
+bool EqualsNoCase(const std::string& a, const std::string& b);
+
+}  // namespace sk

@@ -1,0 +1,291 @@
+#include "package_builder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "cab_writer.h"
+#include "platform/cabinet_directory.h"
+#include "setup_script.h"
+#include "startup/package_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace mksetup {
+namespace {
+
+constexpr uint64_t kMaxPackage = 0x7FFFFFFF;  // offsets are signed 32-bit
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && Lower(s.substr(s.size() - suffix.size())) == suffix;
+}
+
+struct FileLine {
+    int key = 0;
+    const ScriptLine* line = nullptr;
+    std::string storedName;
+    std::string source;
+    std::string tempCab;
+    uint64_t cabSize = 0;
+    uint64_t size = 0;
+};
+
+// A folder beside the output for the payload cabinets; removed on every path.
+class WorkFolder {
+public:
+    explicit WorkFolder(const fs::path& near) {
+        std::random_device rd;
+        for (int i = 0; i < 100; ++i) {
+            fs::path p = near.parent_path() / (near.filename().string() + ".parts" + std::to_string(rd() % 1000000));
+            std::error_code ec;
+            if (fs::create_directory(p, ec)) {
+                path_ = p;
+                return;
+            }
+        }
+        throw BuildError("cannot create a temporary folder beside " + near.string());
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class OutFile {
+public:
+    explicit OutFile(const std::string& path) : path_(path) {
+        f_ = std::fopen(path.c_str(), "wb+");
+        if (!f_) throw BuildError("cannot create " + path + ": " + std::strerror(errno));
+    }
+    ~OutFile() {
+        if (f_) std::fclose(f_);
+    }
+    std::FILE* get() { return f_; }
+    void Close() {
+        std::FILE* f = f_;
+        f_ = nullptr;
+        if (std::fclose(f) != 0) throw BuildError("cannot write " + path_ + ": " + std::strerror(errno));
+    }
+
+private:
+    std::string path_;
+    std::FILE* f_ = nullptr;
+};
+
+void AppendFile(std::FILE* out, const std::string& path, const std::string& outName) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) throw BuildError("cannot read " + path + ": " + std::strerror(errno));
+    std::vector<char> buf(1 << 20);
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0) {
+        if (std::fwrite(buf.data(), 1, n, out) != n) {
+            std::fclose(in);
+            throw BuildError("cannot write " + outName + ": " + std::strerror(errno));
+        }
+    }
+    bool bad = std::ferror(in) != 0;
+    std::fclose(in);
+    if (bad) throw BuildError("cannot read " + path);
+}
+
+std::string Where(const SetupScript& s, const ScriptLine& l) { return s.name() + ":" + std::to_string(l.number); }
+
+std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& scriptDir) {
+    std::map<int, FileLine> files;
+    std::map<int, const ScriptLine*> sources;
+    for (const ScriptLine& l : script.lines()) {
+        if (l.parsed.kind != sk::IniFile::Line::kEntry) continue;
+        bool isFiles = sk::EqualsNoCase(l.section, "Files");
+        bool isSources = sk::EqualsNoCase(l.section, "Sources");
+        if (!isFiles && !isSources) continue;
+        const char* sec = isFiles ? "[Files]" : "[Sources]";
+        int32_t key;
+        const std::string& k = l.parsed.name;
+        if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos || !sk::IniFile::ParseInteger(k, &key))
+            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" is not a line number");
+        if (isFiles) {
+            if (files.count(key)) throw BuildError(Where(script, l) + ": [Files] line " + k + " is given twice");
+            std::vector<std::string> f = SplitFields(l.parsed.value, "?");
+            if (f.size() < 4)
+                throw BuildError(Where(script, l) + ": [Files] line " + k +
+                                 " does not split into four fields (destination?size?exist mode?uninstall)");
+            const std::string& dest = f[0];
+            size_t cut = dest.find_last_of("\\/");
+            std::string name = cut == std::string::npos ? dest : dest.substr(cut + 1);
+            if (!sk::IsFlatStoredName(name))
+                throw BuildError(Where(script, l) + ": [Files] line " + k + ": the destination's file name \"" +
+                                 name + "\" is not a plain file name");
+            FileLine fl;
+            fl.key = key;
+            fl.line = &l;
+            fl.storedName = name;
+            files[key] = fl;
+        } else {
+            if (sources.count(key)) throw BuildError(Where(script, l) + ": [Sources] line " + k + " is given twice");
+            sources[key] = &l;
+        }
+    }
+    for (auto& [key, fl] : files) {
+        auto it = sources.find(key);
+        if (it == sources.end())
+            throw BuildError(Where(script, *fl.line) + ": [Files] line " + std::to_string(key) +
+                             " has no [Sources] entry");
+        fs::path src = it->second->parsed.value;
+        if (src.is_relative()) src = scriptDir / src;
+        fl.source = src.string();
+        struct stat st;
+        if (::stat(fl.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            throw BuildError(Where(script, *it->second) + ": source file " + fl.source + " is missing or not a file");
+        if (std::FILE* probe = std::fopen(fl.source.c_str(), "rb")) {
+            std::fclose(probe);
+        } else {
+            throw BuildError(Where(script, *it->second) + ": source file " + fl.source +
+                             " cannot be read: " + std::strerror(errno));
+        }
+        fl.size = static_cast<uint64_t>(st.st_size);
+    }
+    for (auto& [key, line] : sources)
+        if (!files.count(key))
+            throw BuildError(Where(script, *line) + ": [Sources] line " + std::to_string(key) +
+                             " has no [Files] line");
+    std::vector<FileLine> out;
+    for (auto& [key, fl] : files) out.push_back(fl);
+    return out;
+}
+
+// The setup-data files from the script's folder, with the project's defaults
+// for what is missing.
+std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::string& defaultsDir,
+                                     const std::string& packagedScript, const std::string& scriptPath) {
+    std::vector<CabEntry> entries;
+    bool haveLanguage = false, haveWizard = false, haveHeader = false;
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& de : fs::directory_iterator(scriptDir, ec)) {
+        if (!de.is_regular_file()) continue;
+        std::string n = de.path().filename().string();
+        std::string l = Lower(n);
+        bool take = EndsWithNoCase(n, "qs.lng") || l == "qswizard.bmp" || l == "qsheader.bmp" ||
+                    EndsWithNoCase(n, ".ttf") || l == "font.ini" ||
+                    ((l[0] == 'l' || l[0] == 'r') && EndsWithNoCase(n, ".rtf"));
+        if (!take || l == "qssetup.ini") continue;
+        haveLanguage |= EndsWithNoCase(n, "qs.lng");
+        haveWizard |= l == "qswizard.bmp";
+        haveHeader |= l == "qsheader.bmp";
+        found.push_back(de.path());
+    }
+    if (ec) throw BuildError("cannot list " + scriptDir.string() + ": " + ec.message());
+    fs::path defaults = defaultsDir;
+    if (!haveLanguage) found.push_back(defaults / "Englishqs.lng");
+    if (!haveWizard) found.push_back(defaults / "qswizard.bmp");
+    if (!haveHeader) found.push_back(defaults / "qsheader.bmp");
+    for (const fs::path& p : found) entries.push_back(EntryForFile(p.filename().string(), p.string()));
+
+    CabEntry script = EntryForFile("qssetup.ini", scriptPath);
+    script.sourcePath.clear();
+    script.data = packagedScript;
+    script.size = packagedScript.size();
+    script.attribs = 0x20;
+    entries.push_back(script);
+    std::sort(entries.begin(), entries.end(),
+              [](const CabEntry& a, const CabEntry& b) { return Lower(a.storedName) < Lower(b.storedName); });
+    return entries;
+}
+
+}  // namespace
+
+BuildResult BuildPackage(const BuildOptions& o) {
+    SetupScript script = SetupScript::Load(o.scriptPath);
+    fs::path scriptDir = fs::absolute(o.scriptPath).parent_path();
+    std::vector<FileLine> files = ReadFileLines(script, scriptDir);
+
+    struct stat st;
+    if (::stat(o.stubPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw BuildError("the stub " + o.stubPath + " is missing");
+    const uint64_t stubSize = static_cast<uint64_t>(st.st_size);
+
+    BuildResult r;
+    uint64_t totalRaw = 0;
+    for (const FileLine& f : files) totalRaw += f.size;
+    if (totalRaw > INT32_MAX)
+        throw BuildError("the payload files hold " + std::to_string(totalRaw) +
+                         " bytes; the setup counts them in a signed 32-bit number, so at most 2 GiB - 1");
+    r.filesSize = static_cast<int64_t>(totalRaw);
+    r.filesCount = files.empty() ? 0 : files.back().key + 1;
+
+    fs::path out = fs::absolute(o.outputPath);
+    WorkFolder work(out);
+
+    // Payload cabinets first: their sizes go into the script, which goes into
+    // the setup-data cabinet in front of them.
+    uint64_t done = 0, packageSize = stubSize + sk::kTenDigits + sk::kTrailerSize;
+    for (FileLine& f : files) {
+        f.tempCab = (work.path() / ("payload" + std::to_string(f.key) + ".cab")).string();
+        OutFile cab(f.tempCab);
+        const uint64_t base = done;
+        f.cabSize = WriteCabinet(cab.get(), {EntryForFile(f.storedName, f.source)}, CabMethod::Mszip,
+                                 [&](uint64_t n) {
+                                     if (o.progress) o.progress(base + n, totalRaw);
+                                 });
+        cab.Close();
+        done += f.size;
+        packageSize += f.cabSize;
+        if (packageSize > kMaxPackage)
+            throw BuildError("the package would pass 2 GiB (at [Files] line " + std::to_string(f.key) + ", " +
+                             f.source + ")");
+    }
+
+    std::vector<std::pair<int, uint32_t>> sizes;
+    for (const FileLine& f : files) sizes.emplace_back(f.key, static_cast<uint32_t>(f.cabSize));
+    std::string packaged = script.Packaged(sizes, r.filesCount, r.filesSize);
+
+    std::string dataCab = (work.path() / "setupdata.cab").string();
+    uint64_t dataSize;
+    {
+        OutFile cab(dataCab);
+        dataSize = WriteCabinet(cab.get(), SetupDataFiles(scriptDir, o.defaultsDir, packaged, o.scriptPath),
+                                CabMethod::Mszip);
+        cab.Close();
+    }
+    packageSize += dataSize;
+    if (packageSize > kMaxPackage) throw BuildError("the package would pass 2 GiB");
+    if (stubSize > kMaxPackage) throw BuildError("the stub is too large");
+
+    std::string tmp = (work.path() / "package.tmp").string();
+    {
+        OutFile pkg(tmp);
+        AppendFile(pkg.get(), o.stubPath, tmp);
+        std::string prefix = sk::FormatTenDigits(static_cast<int32_t>(dataSize));
+        std::fwrite(prefix.data(), 1, prefix.size(), pkg.get());
+        AppendFile(pkg.get(), dataCab, tmp);
+        for (const FileLine& f : files) AppendFile(pkg.get(), f.tempCab, tmp);
+        std::string trailer = std::string("ZYX") + sk::FormatTenDigits(static_cast<int32_t>(stubSize));
+        if (std::fwrite(trailer.data(), 1, trailer.size(), pkg.get()) != trailer.size())
+            throw BuildError("cannot write " + tmp + ": " + std::strerror(errno));
+        pkg.Close();
+    }
+    std::error_code ec;
+    fs::permissions(tmp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::rename(tmp, out, ec);
+    if (ec) throw BuildError("cannot write " + out.string() + ": " + ec.message());
+    r.packageSize = packageSize;
+    return r;
+}
+
+}  // namespace mksetup

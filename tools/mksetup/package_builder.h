@@ -1,0 +1,30 @@
+// Builds a setup package: the stub, the size prefix, the setup-data cabinet,
+// one payload cabinet per [Files] line, and the trailer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace mksetup {
+
+struct BuildOptions {
+    std::string scriptPath;
+    std::string stubPath;
+    std::string outputPath;
+    std::string defaultsDir;  // the project's default language file and pictures
+    // Called with bytes compressed so far and the total to compress.
+    std::function<void(uint64_t, uint64_t)> progress;
+};
+
+struct BuildResult {
+    int32_t filesCount = 0;
+    int64_t filesSize = 0;
+    uint64_t packageSize = 0;
+};
+
+// Throws BuildError with a message that names the file (and line) at fault.
+// The output is written under a temporary name and renamed when complete.
+BuildResult BuildPackage(const BuildOptions& options);
+
+}  // namespace mksetup

@@ -1,0 +1,160 @@
+#include "package_lister.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "cab_writer.h"
+#include "platform/cabinet_directory.h"
+#include "platform/cabinet_reader.h"
+#include "script/ini_file.h"
+#include "setup_script.h"
+#include "startup/package_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace mksetup {
+namespace {
+
+class FileSource : public sk::ByteSource {
+public:
+    explicit FileSource(const std::string& path) : path_(path) {
+        f_ = std::fopen(path.c_str(), "rb");
+        if (!f_) throw BuildError("cannot read " + path + ": " + std::strerror(errno));
+        std::fseek(f_, 0, SEEK_END);
+        size_ = std::ftell(f_);
+    }
+    ~FileSource() override { std::fclose(f_); }
+    int64_t Size() const override { return size_; }
+    bool ReadAt(int64_t off, void* buf, size_t n) override {
+        return std::fseek(f_, static_cast<long>(off), SEEK_SET) == 0 && std::fread(buf, 1, n, f_) == n;
+    }
+    std::FILE* file() { return f_; }
+
+    // Copies a region into a file of its own.
+    void CopyOut(int64_t off, int64_t len, const std::string& to) {
+        std::FILE* o = std::fopen(to.c_str(), "wb");
+        if (!o) throw BuildError("cannot create " + to);
+        std::vector<char> buf(1 << 20);
+        std::fseek(f_, static_cast<long>(off), SEEK_SET);
+        while (len > 0) {
+            size_t n = static_cast<size_t>(std::min<int64_t>(len, static_cast<int64_t>(buf.size())));
+            if (std::fread(buf.data(), 1, n, f_) != n || std::fwrite(buf.data(), 1, n, o) != n) {
+                std::fclose(o);
+                throw BuildError("cannot copy a cabinet out of " + path_);
+            }
+            len -= static_cast<int64_t>(n);
+        }
+        std::fclose(o);
+    }
+
+private:
+    std::string path_;
+    std::FILE* f_;
+    int64_t size_ = 0;
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device rd;
+        for (int i = 0; i < 100 && path_.empty(); ++i) {
+            fs::path p = fs::temp_directory_path() / ("mksetup-list" + std::to_string(rd() % 1000000));
+            std::error_code ec;
+            if (fs::create_directory(p, ec)) path_ = p;
+        }
+        if (path_.empty()) throw BuildError("cannot create a temporary folder");
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path path_;
+};
+
+// Test-extracts one cabinet region and returns its directory.
+sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len, const std::string& what,
+                                  const fs::path& tmp, fs::path* extractedTo = nullptr) {
+    std::fseek(src.file(), static_cast<long>(off), SEEK_SET);
+    sk::CabinetDirectory dir;
+    try {
+        dir = sk::ReadCabinetDirectory(src.file(), static_cast<uint64_t>(len));
+    } catch (const sk::CabinetError& e) {
+        throw BuildError(what + ": " + e.what());
+    }
+    if (dir.cabinetSize != len)
+        throw BuildError(what + ": the cabinet says it is " + std::to_string(dir.cabinetSize) + " bytes, the layout " +
+                         std::to_string(len));
+    std::string cab = (tmp / "check.cab").string();
+    fs::path into = tmp / "out";
+    std::error_code ec;
+    fs::remove_all(into, ec);
+    fs::create_directory(into);
+    src.CopyOut(off, len, cab);
+    try {
+        sk::MakeCabinetReader()->ExtractAll(cab, into.string());
+    } catch (const sk::CabinetError& e) {
+        throw BuildError(what + ": " + e.what());
+    }
+    if (extractedTo) *extractedTo = into;
+    return dir;
+}
+
+}  // namespace
+
+void ListPackage(const std::string& path, std::FILE* out) {
+    FileSource src(path);
+    const int64_t len = src.Size();
+    int32_t n = 0;
+    int64_t trailerPos = 0;
+    if (!sk::FindPackageTrailer(src, &n, &trailerPos)) throw BuildError("no package trailer");
+    if (trailerPos != len - sk::kTrailerSize)
+        throw BuildError("the trailer is not in the last 13 bytes (found at " + std::to_string(trailerPos) + ")");
+    char digits[10];
+    if (int64_t(n) + sk::kTenDigits > trailerPos || !src.ReadAt(n, digits, sizeof digits))
+        throw BuildError("the trailer points outside the file");
+    int32_t c = 0;
+    if (!sk::ParseTenDigits(digits, &c)) throw BuildError("the size prefix at " + std::to_string(n) + " is no number");
+    const int64_t dataAt = int64_t(n) + sk::kTenDigits;
+    if (dataAt + c > trailerPos) throw BuildError("the setup-data cabinet runs past the end of the file");
+
+    std::fprintf(out, "package %s, %" PRId64 " bytes\n", path.c_str(), len);
+    std::fprintf(out, "program image (N): %d bytes\n", n);
+    TempFolder tmp;
+    fs::path data;
+    sk::CabinetDirectory dd = CheckCabinet(src, dataAt, c, "setup-data cabinet", tmp.path_, &data);
+    std::fprintf(out, "setup-data cabinet (C): %d bytes at %" PRId64 ", %s\n", c, dataAt,
+                 dd.folderCompression.empty() ? "empty" : sk::CompressionName(dd.folderCompression[0]).c_str());
+    for (const sk::CabinetFileEntry& e : dd.files) std::fprintf(out, "  %10u  %s\n", e.size, e.name.c_str());
+
+    sk::IniFile ini = sk::IniFile::Load((data / "qssetup.ini").string());
+    if (!ini.HasKey("Setup", "FilesCount") && !fs::exists(data / "qssetup.ini"))
+        throw BuildError("the setup-data cabinet holds no qssetup.ini");
+    int32_t count = ini.ReadInteger("Setup", "FilesCount", 0);
+    int64_t pos = dataAt + c;
+    std::fprintf(out, "payload cabinets: %d\n", count);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string value = ini.ReadText("Files", std::to_string(i));
+        if (value.empty()) continue;
+        std::vector<std::string> f = SplitFields(value, "?");
+        int32_t size = 0;
+        if (f.size() < 4 || !sk::IniFile::ParseInteger(f[1], &size) || size < 0)
+            throw BuildError("[Files] line " + std::to_string(i) + " of the packaged script is malformed");
+        std::string what = "payload cabinet " + std::to_string(i);
+        if (pos + size > trailerPos) throw BuildError(what + " runs past the end of the file");
+        sk::CabinetDirectory pd = CheckCabinet(src, pos, size, what, tmp.path_);
+        if (pd.files.size() != 1) throw BuildError(what + " holds " + std::to_string(pd.files.size()) + " files, not one");
+        std::fprintf(out, "  %d: offset %" PRId64 ", %d bytes, %s, \"%s\" %u bytes -> %s\n", i, pos, size,
+                     sk::CompressionName(pd.folderCompression[0]).c_str(), pd.files[0].name.c_str(),
+                     pd.files[0].size, f[0].c_str());
+        pos += size;
+    }
+    if (pos != trailerPos)
+        throw BuildError(std::to_string(trailerPos - pos) + " bytes lie between the last cabinet and the trailer");
+    std::fprintf(out, "trailer: ZYX%s at %" PRId64 "\nOK\n", sk::FormatTenDigits(n).c_str(), trailerPos);
+}
+
+}  // namespace mksetup

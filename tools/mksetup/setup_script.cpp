@@ -1,0 +1,114 @@
+#include "setup_script.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "cab_writer.h"
+
+namespace mksetup {
+
+std::vector<std::string> SplitFields(const std::string& value, const std::string& sep) {
+    std::vector<std::string> fields;
+    size_t pos = 0;
+    for (;;) {
+        size_t at = value.find(sep, pos);
+        if (at == std::string::npos) {
+            if (pos < value.size()) fields.push_back(value.substr(pos));
+            return fields;
+        }
+        fields.push_back(value.substr(pos, at - pos));
+        pos = at + sep.size();
+    }
+}
+
+SetupScript SetupScript::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw BuildError("cannot read the setup script " + path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw BuildError("cannot read the setup script " + path);
+    return Parse(text, path);
+}
+
+SetupScript SetupScript::Parse(const std::string& text, const std::string& name) {
+    SetupScript s;
+    s.name_ = name;
+    std::string section;
+    size_t pos = 0;
+    int number = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        ScriptLine l;
+        l.number = ++number;
+        if (nl == std::string::npos) {
+            l.text = text.substr(pos);
+            pos = text.size();
+        } else {
+            l.text = text.substr(pos, nl - pos);
+            l.ending = "\n";
+            pos = nl + 1;
+        }
+        if (!l.text.empty() && l.text.back() == '\r') {
+            l.text.pop_back();
+            l.ending = "\r" + l.ending;
+        }
+        l.parsed = sk::IniFile::ParseLine(l.text);
+        if (l.parsed.kind == sk::IniFile::Line::kSection) section = l.parsed.name;
+        l.section = section;
+        s.lines_.push_back(std::move(l));
+    }
+    return s;
+}
+
+const ScriptLine* SetupScript::Find(const std::string& section, const std::string& key) const {
+    for (const ScriptLine& l : lines_)
+        if (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, section) &&
+            sk::EqualsNoCase(l.parsed.name, key))
+            return &l;
+    return nullptr;
+}
+
+std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& fileSizes, int32_t filesCount,
+                                  int64_t filesSize) const {
+    const ScriptLine* countLine = Find("Setup", "FilesCount");
+    const ScriptLine* sizeLine = Find("Setup", "FilesSize");
+    std::string eol = lines_.empty() || lines_[0].ending.empty() ? "\r\n" : lines_[0].ending;
+    std::string countEntry = "FilesCount=" + std::to_string(filesCount);
+    std::string sizeEntry = "FilesSize=" + std::to_string(filesSize);
+    bool haveSetup = false;
+    for (const ScriptLine& l : lines_)
+        if (l.parsed.kind == sk::IniFile::Line::kSection && sk::EqualsNoCase(l.parsed.name, "Setup")) haveSetup = true;
+
+    std::string out;
+    if (!haveSetup) out += "[Setup]" + eol + countEntry + eol + sizeEntry + eol;
+    bool setupDone = false;
+    for (const ScriptLine& l : lines_) {
+        if (sk::EqualsNoCase(l.section, "Sources")) continue;
+        std::string text = l.text;
+        if (&l == countLine) text = countEntry;
+        if (&l == sizeLine) text = sizeEntry;
+        if (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, "Files") &&
+            Find("Files", l.parsed.name) == &l) {
+            int32_t key;
+            if (sk::IniFile::ParseInteger(l.parsed.name, &key)) {
+                for (const auto& fs : fileSizes) {
+                    if (fs.first != key) continue;
+                    std::vector<std::string> f = SplitFields(l.parsed.value, "?");
+                    f[1] = std::to_string(fs.second);
+                    std::string v;
+                    for (size_t i = 0; i < f.size(); ++i) v += (i ? "?" : "") + f[i];
+                    text = l.parsed.name + "=" + v;
+                }
+            }
+        }
+        std::string ending = l.ending.empty() ? eol : l.ending;
+        out += text + ending;
+        if (!setupDone && l.parsed.kind == sk::IniFile::Line::kSection && sk::EqualsNoCase(l.parsed.name, "Setup")) {
+            setupDone = true;
+            if (!countLine) out += countEntry + ending;
+            if (!sizeLine) out += sizeEntry + ending;
+        }
+    }
+    return out;
+}
+
+}  // namespace mksetup

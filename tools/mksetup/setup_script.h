@@ -1,0 +1,46 @@
+// The builder's view of a setup script: every line with its number, so that
+// errors name the line, and the packaged form of the script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/ini_file.h"
+
+namespace mksetup {
+
+struct ScriptLine {
+    int number = 0;       // 1-based
+    std::string text;     // without its line ending
+    std::string ending;   // "\r\n", "\n" or "" for the last line
+    std::string section;  // the section it belongs to, as written
+    sk::IniFile::Line parsed;
+};
+
+// Splits a value into fields at every separator; an empty last field does
+// not count, as a list of lines drops a final empty line.
+std::vector<std::string> SplitFields(const std::string& value, const std::string& sep);
+
+class SetupScript {
+public:
+    static SetupScript Load(const std::string& path);  // throws BuildError
+    static SetupScript Parse(const std::string& text, const std::string& name);
+
+    const std::string& name() const { return name_; }
+    const std::vector<ScriptLine>& lines() const { return lines_; }
+    // The first entry of a key in a section, or nullptr.
+    const ScriptLine* Find(const std::string& section, const std::string& key) const;
+
+    // The packaged script: [Sources] left out, each [Files] line's size field
+    // set, and [Setup] FilesCount and FilesSize set (added when missing).
+    // fileSizes maps the [Files] line numbers (keys) to their cabinet sizes.
+    std::string Packaged(const std::vector<std::pair<int, uint32_t>>& fileSizes, int32_t filesCount,
+                         int64_t filesSize) const;
+
+private:
+    std::string name_;
+    std::vector<ScriptLine> lines_;
+};
+
+}  // namespace mksetup
