@@ -1,0 +1,58 @@
+// How the builder reads a setup script and writes its packaged form.
+#include <gtest/gtest.h>
+
+#include "script/ini_file.h"
+#include "setup_script.h"
+
+namespace {
+
+using mksetup::SetupScript;
+using mksetup::SplitFields;
+
+TEST(SplitFields, DropsOnlyAnEmptyLastField) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(SplitFields("a?b?c?d", "?"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitFields("a??c?", "?"), (V{"a", "", "c"}));
+    EXPECT_EQ(SplitFields("a*?b*?*?c", "*?"), (V{"a", "b", "", "c"}));
+    EXPECT_EQ(SplitFields("", "?"), V{});
+}
+
+TEST(PackagedScript, FillsSizesAndCountsAndLeavesSourcesOut) {
+    const std::string in =
+        "; demo\r\n"
+        "[Setup]\r\n"
+        "AppName=Demo\r\n"
+        "[Files]\r\n"
+        "0=<InstallDir>\\a.txt??Overwrite?Yes\r\n"
+        "1 = <InstallDir>\\b.txt?999?Ask?No?extra\r\n"
+        "[sources]\r\n"
+        "0=a.txt\r\n"
+        "1=b.txt\r\n"
+        "[Registry]\r\n"
+        "0=HKEY_CURRENT_USER*?Software\\X*?*?*?*?Yes*?Yes\r\n";
+    SetupScript s = SetupScript::Parse(in, "setup.ini");
+    std::string out = s.Packaged({{0, 148}, {1, 2048}}, 2, 170);
+    EXPECT_EQ(out,
+              "; demo\r\n"
+              "[Setup]\r\n"
+              "FilesCount=2\r\n"
+              "FilesSize=170\r\n"
+              "AppName=Demo\r\n"
+              "[Files]\r\n"
+              "0=<InstallDir>\\a.txt?148?Overwrite?Yes\r\n"
+              "1=<InstallDir>\\b.txt?2048?Ask?No?extra\r\n"
+              "[Registry]\r\n"
+              "0=HKEY_CURRENT_USER*?Software\\X*?*?*?*?Yes*?Yes\r\n");
+    sk::IniFile ini = sk::IniFile::Parse(out);
+    EXPECT_EQ(ini.ReadInteger("Setup", "FilesCount", -1), 2);
+    EXPECT_FALSE(ini.HasSection("Sources"));
+}
+
+TEST(PackagedScript, ReplacesExistingCountsAndAddsASetupSectionWhenMissing) {
+    SetupScript s = SetupScript::Parse("[setup]\nfilescount=7\nFilesSize=1\n", "x.ini");
+    EXPECT_EQ(s.Packaged({}, 0, 0), "[setup]\nFilesCount=0\nFilesSize=0\n");
+    SetupScript bare = SetupScript::Parse("[Files]\n", "x.ini");
+    EXPECT_EQ(bare.Packaged({}, 0, 0), "[Setup]\nFilesCount=0\nFilesSize=0\n[Files]\n");
+}
+
+}  // namespace
