@@ -86,7 +86,7 @@ class MszipEncoder {
 public:
     MszipEncoder() {
         std::memset(&z_, 0, sizeof z_);
-        if (deflateInit2(&z_, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw BuildError("cannot start the MSZIP compressor");
     }
     ~MszipEncoder() { deflateEnd(&z_); }
