@@ -1,0 +1,1 @@
+sk_add_wine_test(stub test_stub.sh)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The stub as shipped: a 32-bit GUI program, static (no MinGW DLLs), with
+# its manifest, stripped, at most 300 KB; a package built on it starts under
+# Wine and ends normally.
+source "$(dirname "$0")/harness.sh"
+stub=$SK_WIN32_BUILD_DIR/setup.exe
+mk=$SK_NATIVE_BUILD_DIR/mksetup
+objdump=i686-w64-mingw32-objdump
+
+[ -f "$stub" ] || sk_fail "no $stub"
+size=$(stat -c %s "$stub")
+echo "setup.exe: $size bytes"
+[ "$size" -le 307200 ] || sk_fail "the stub is $size bytes, more than 300 KB"
+head=$($objdump -p "$stub")
+grep -q 'file format pei-i386' <<<"$head" || sk_fail "not an i386 PE file"
+grep -qE 'Subsystem[[:space:]]+00000002' <<<"$head" || sk_fail "not a GUI program"
+if grep -iE 'DLL Name: (lib|mingw)' <<<"$head"; then sk_fail "depends on MinGW DLLs"; fi
+$objdump -h "$stub" | grep -q '\.debug' && sk_fail "not stripped"
+$objdump -t "$stub" 2>/dev/null | grep -q 'no symbols' || sk_fail "symbols left in the stub"
+grep -q 'ID: 0x000018' <<<"$head" || sk_fail "no manifest resource"
+strings -n 8 "$stub" | grep -q 'level="requireAdministrator"' || sk_fail "manifest does not ask for administrator rights"
+strings -n 8 "$stub" | grep -q 'Microsoft.Windows.Common-Controls' || sk_fail "manifest does not ask for common controls 6.0"
+
+sk_wine_init
+pkg=$SK_TEST_TMP/demo-setup.exe
+"$mk" --stub "$stub" -o "$pkg" "$SK_SOURCE_DIR/examples/demo/setup.ini" >/dev/null
+"$mk" --list "$pkg" >/dev/null || sk_fail "--list refused the package"
+rc=0
+sk_wine_run 60 "$pkg" || rc=$?
+[ "$rc" -eq 0 ] || sk_fail "the package ended with exit code $rc"
+echo "stub checks passed"
