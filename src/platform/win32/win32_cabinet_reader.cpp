@@ -1,0 +1,301 @@
+// Cabinet reader over FDI of cabinet.dll.
+#include <windows.h>
+#include <fcntl.h>
+#include <fdi.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/cabinet_directory.h"
+#include "platform/cabinet_reader.h"
+
+namespace sk {
+namespace {
+
+std::string WindowsErrorText(DWORD code) {
+    char* buf = nullptr;
+    DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
+    std::string text = n ? std::string(buf, n) : std::string();
+    if (buf) LocalFree(buf);
+    while (!text.empty() &&
+           (text.back() == '\r' || text.back() == '\n' || text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    std::string out;
+    // Callers and tests look for these words whatever language Windows speaks.
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) out = "the disk is full: ";
+    out += text.empty() ? "unknown error" : text;
+    return out + " (Windows error " + std::to_string(code) + ")";
+}
+
+struct Extraction;
+
+// What an FDI handle points to. FDI's file callbacks carry no context, so a
+// handle that we open for an output file carries its extraction with it.
+struct FdiFile {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    Extraction* owner = nullptr;  // null: opened by FDI itself, freed on close
+    uint64_t written = 0;
+};
+
+struct Extraction {
+    std::string cabinetPath;
+    std::string destFolder;  // ends with a backslash
+    std::string error;       // the first failure; later ones only follow from it
+    // The output file being written, until its close notification.
+    std::unique_ptr<FdiFile> out;
+    std::string outPath;
+    uint32_t outSize = 0;
+
+    void Fail(const std::string& what) {
+        if (error.empty()) error = what;
+    }
+    // Nothing half written stays behind.
+    void DiscardOutput() {
+        if (!out) return;
+        if (out->h != INVALID_HANDLE_VALUE) CloseHandle(out->h);
+        out.reset();
+        DeleteFileA(outPath.c_str());
+    }
+};
+
+FdiFile* AsFile(INT_PTR hf) { return reinterpret_cast<FdiFile*>(hf); }
+
+FNALLOC(FdiAlloc) { return std::malloc(cb); }
+FNFREE(FdiFree) { std::free(pv); }
+
+// FDI opens only cabinets, to read them; output files are opened in the
+// copy notice.
+FNOPEN(FdiOpen) {
+    (void)pmode;
+    if (oflag & (_O_WRONLY | _O_RDWR | _O_CREAT | _O_TRUNC)) return -1;
+    HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return -1;
+    FdiFile* f = new (std::nothrow) FdiFile;
+    if (!f) {
+        CloseHandle(h);
+        return -1;
+    }
+    f->h = h;
+    return reinterpret_cast<INT_PTR>(f);
+}
+
+FNREAD(FdiRead) {
+    DWORD got = 0;
+    if (!ReadFile(AsFile(hf)->h, pv, cb, &got, nullptr)) return static_cast<UINT>(-1);
+    return got;
+}
+
+FNWRITE(FdiWrite) {
+    FdiFile* f = AsFile(hf);
+    Extraction* x = f->owner;
+    DWORD put = 0;
+    BOOL ok = WriteFile(f->h, pv, cb, &put, nullptr);
+    if (!ok || put != cb) {
+        // A short write without an error means there was no more room.
+        DWORD err = ok ? ERROR_DISK_FULL : GetLastError();
+        if (x) x->Fail("cannot write " + x->outPath + ": " + WindowsErrorText(err));
+        return static_cast<UINT>(-1);
+    }
+    f->written += put;
+    return put;
+}
+
+FNCLOSE(FdiClose) {
+    FdiFile* f = AsFile(hf);
+    BOOL ok = TRUE;
+    if (f->h != INVALID_HANDLE_VALUE) ok = CloseHandle(f->h);
+    f->h = INVALID_HANDLE_VALUE;
+    if (!f->owner) delete f;
+    return ok ? 0 : -1;
+}
+
+FNSEEK(FdiSeek) {
+    DWORD method = seektype == SEEK_SET   ? FILE_BEGIN
+                   : seektype == SEEK_CUR ? FILE_CURRENT
+                                          : FILE_END;
+    DWORD pos = SetFilePointer(AsFile(hf)->h, dist, nullptr, method);
+    if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
+    return static_cast<__LONG32>(pos);
+}
+
+INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
+    // Wine's cabinet.dll goes on to the next file after a failed close notice.
+    if (!x.error.empty()) return -1;
+    std::string name = n.psz1 ? n.psz1 : "";
+    if (!IsFlatStoredName(name)) {
+        x.Fail(x.cabinetPath + ": refused stored name \"" + name +
+               "\": not a plain file name inside the destination folder");
+        return -1;
+    }
+    std::string path = x.destFolder + name;
+    DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+        if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
+            x.Fail("cannot replace " + path + ": it is a folder");
+            return -1;
+        }
+        // Delete rather than overwrite: a read-only, hidden or system file goes
+        // like any other, and a link is replaced, not written through.
+        if (!SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) ||
+            !DeleteFileA(path.c_str())) {
+            x.Fail("cannot replace " + path + ": " + WindowsErrorText(GetLastError()));
+            return -1;
+        }
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        x.Fail("cannot create " + path + ": " + WindowsErrorText(GetLastError()));
+        return -1;
+    }
+    x.out.reset(new FdiFile);
+    x.out->h = h;
+    x.out->owner = &x;
+    x.outPath = path;
+    x.outSize = n.cb;
+    return reinterpret_cast<INT_PTR>(x.out.get());
+}
+
+INT_PTR CloseFileNotice(Extraction& x, const FDINOTIFICATION& n) {
+    if (!x.out || AsFile(n.hf) != x.out.get()) {
+        x.Fail(x.cabinetPath + ": cabinet.dll closed a file it never opened");
+        return FALSE;
+    }
+    // cabinet.dll sends this notice after a decoding error too; only a
+    // complete file is kept.
+    if (!x.error.empty() || x.out->written != x.outSize) {
+        x.Fail(x.cabinetPath + ": damaged cabinet: \"" + std::string(n.psz1 ? n.psz1 : "") +
+               "\" cannot be decompressed in full");
+        x.DiscardOutput();
+        return FALSE;
+    }
+    FILETIME local, utc;
+    if (DosDateTimeToFileTime(n.date, n.time, &local) && LocalFileTimeToFileTime(&local, &utc) &&
+        !SetFileTime(x.out->h, nullptr, &utc, &utc)) {
+        x.Fail("cannot set the date of " + x.outPath + ": " + WindowsErrorText(GetLastError()));
+        x.DiscardOutput();
+        return FALSE;
+    }
+    HANDLE h = x.out->h;
+    x.out->h = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(h)) {
+        x.Fail("cannot write " + x.outPath + ": " + WindowsErrorText(GetLastError()));
+        x.DiscardOutput();
+        return FALSE;
+    }
+    // Last, since a read-only file cannot be written.
+    DWORD attrs = n.attribs & kCabAttrFileMask;
+    if (!SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+        x.Fail("cannot set the attributes of " + x.outPath + ": " +
+               WindowsErrorText(GetLastError()));
+        x.DiscardOutput();
+        return FALSE;
+    }
+    x.out.reset();
+    return TRUE;
+}
+
+FNFDINOTIFY(FdiNotify) {
+    Extraction& x = *static_cast<Extraction*>(pfdin->pv);
+    try {
+        switch (fdint) {
+            case fdintCABINET_INFO:
+                return 0;
+            case fdintCOPY_FILE:
+                return CopyFileNotice(x, *pfdin);
+            case fdintCLOSE_FILE_INFO:
+                return CloseFileNotice(x, *pfdin);
+            case fdintPARTIAL_FILE:
+            case fdintNEXT_CABINET:
+                x.Fail(x.cabinetPath + ": a file continues in another cabinet of its set");
+                return -1;
+            default:
+                return 0;
+        }
+    } catch (const std::exception& e) {  // nothing may unwind through cabinet.dll
+        x.Fail(x.cabinetPath + ": " + e.what());
+        return -1;
+    }
+}
+
+std::string FdiErrorText(int oper) {
+    switch (oper) {
+        case FDIERROR_CABINET_NOT_FOUND:
+            return "cannot open the cabinet";
+        case FDIERROR_NOT_A_CABINET:
+            return "not a cabinet";
+        case FDIERROR_UNKNOWN_CABINET_VERSION:
+            return "not a cabinet of a known version";
+        case FDIERROR_CORRUPT_CABINET:
+            return "damaged cabinet";
+        case FDIERROR_ALLOC_FAIL:
+            return "out of memory";
+        case FDIERROR_BAD_COMPR_TYPE:
+            return "damaged cabinet: unknown compression method";
+        case FDIERROR_MDI_FAIL:
+            return "damaged cabinet: the data cannot be decompressed";
+        case FDIERROR_TARGET_FILE:
+            return "cannot write a file";
+        case FDIERROR_RESERVE_MISMATCH:
+            return "damaged cabinet: its reserved sizes do not match";
+        case FDIERROR_WRONG_CABINET:
+            return "wrong cabinet of a set";
+        case FDIERROR_USER_ABORT:
+            return "extraction stopped";
+        default:
+            return "cabinet.dll error " + std::to_string(oper);
+    }
+}
+
+class Win32CabinetReader : public CabinetReader {
+public:
+    void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
+        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+        CheckStoredNames(dir, cabinetPath);
+        for (const CabinetFileEntry& e : dir.files) {
+            if (e.folder >= 0xFFFD)
+                throw CabinetError(cabinetPath + ": \"" + e.name +
+                                   "\" continues in another cabinet of its set");
+        }
+        DWORD attrs = GetFileAttributesA(destFolder.c_str());
+        if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+            throw CabinetError("destination folder " + destFolder + " does not exist");
+
+        Extraction x;
+        x.cabinetPath = cabinetPath;
+        x.destFolder = destFolder;
+        if (x.destFolder.empty() || (x.destFolder.back() != '\\' && x.destFolder.back() != '/'))
+            x.destFolder += '\\';
+
+        // FDI wants the folder (with its separator) and the name apart.
+        size_t cut = cabinetPath.find_last_of("\\/:");
+        std::string folder = cut == std::string::npos ? "" : cabinetPath.substr(0, cut + 1);
+        std::string name = cut == std::string::npos ? cabinetPath : cabinetPath.substr(cut + 1);
+
+        ERF erf{};
+        HFDI hfdi = FDICreate(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek,
+                              cpuUNKNOWN, &erf);
+        if (!hfdi)
+            throw CabinetError(cabinetPath +
+                               ": cannot start cabinet.dll: " + FdiErrorText(erf.erfOper));
+        BOOL ok = FDICopy(hfdi, &name[0], &folder[0], 0, FdiNotify, nullptr, &x);
+        FDIDestroy(hfdi);
+        x.DiscardOutput();
+        if (!x.error.empty()) throw CabinetError(x.error);
+        if (!ok) throw CabinetError(cabinetPath + ": " + FdiErrorText(erf.erfOper));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<CabinetReader> MakeCabinetReader() {
+    return std::make_unique<Win32CabinetReader>();
+}
+
+}  // namespace sk
