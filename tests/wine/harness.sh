@@ -39,6 +39,7 @@ sk_wine_cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         wineserver -k >/dev/null 2>&1 || true
     fi
+    sk_x_stop
     [ -n "${SK_KEEP:-}" ] || rm -rf "${SK_TEST_TMP:-/nonexistent}"
 }
 
@@ -65,3 +66,45 @@ sk_wine_unix_path() {
 }
 
 sk_fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# One X server for a whole test, for programs that must share a display (a
+# driver and the window it drives). Call after sk_wine_init; sk_wine_cleanup
+# stops it. sk_wine_run keeps starting its own server.
+#   sk_x_start              start Xvfb, export DISPLAY
+#   sk_wine_start SECS EXE..  start a Windows program in the background with a
+#                           time limit; its pid is left in SK_WINE_PID
+#   sk_wine_wait PID        wait for it; returns its exit code (124 on time-out)
+sk_x_start() {
+    [ -n "${SK_TEST_TMP:-}" ] || sk_fail "sk_x_start needs sk_wine_init first"
+    local fdfile="$SK_TEST_TMP/x-display" i
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+    SK_X_PID=$!
+    for i in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        kill -0 "$SK_X_PID" 2>/dev/null || sk_fail "Xvfb did not start"
+        sleep 0.05
+    done
+    [ -s "$fdfile" ] || sk_fail "Xvfb gave no display"
+    export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+}
+
+sk_x_stop() {
+    if [ -n "${SK_X_PID:-}" ]; then
+        kill "$SK_X_PID" 2>/dev/null || true
+        wait "$SK_X_PID" 2>/dev/null || true
+        SK_X_PID=
+    fi
+}
+
+sk_wine_start() {
+    local secs=$1; shift
+    timeout --kill-after=5 "$secs" wine "$@" &
+    SK_WINE_PID=$!
+}
+
+sk_wine_wait() {
+    local rc=0
+    wait "$1" || rc=$?
+    return $rc
+}

@@ -1,0 +1,2 @@
+# uidriver driving its own target window under Wine.
+sk_add_wine_test(uidriver test_uidriver.sh)
