@@ -131,7 +131,11 @@ uint32_t CabChecksum(const unsigned char* p, size_t n, uint32_t seed) {
 void ToDosDateTime(int64_t unixTime, uint16_t* date, uint16_t* time) {
     std::time_t t = static_cast<std::time_t>(unixTime);
     std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
     localtime_r(&t, &tm);
+#endif
     int year = tm.tm_year + 1900;
     if (year < 1980) {  // the earliest date the format knows
         year = 1980;
