@@ -1,0 +1,189 @@
+#include "platform/native/native_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace sk {
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The entry of dir whose name equals name without regard to letter case,
+// the exact name first.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+    struct stat st;
+    if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
+    std::string want = Lower(name), found = name;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (Lower(e->d_name) == want) {
+                found = e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+class NativeInput : public InputFile {
+public:
+    NativeInput(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~NativeInput() override { ::close(fd_); }
+    int64_t Size() override {
+        struct stat st;
+        return ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+    }
+    void Seek(int64_t off) override {
+        if (::lseek(fd_, off, SEEK_SET) < 0) throw FileError(Errno("cannot seek in " + path_));
+    }
+    size_t Read(void* buf, size_t n) override {
+        ssize_t r = ::read(fd_, buf, n);
+        if (r < 0) throw FileError(Errno("cannot read " + path_));
+        return static_cast<size_t>(r);
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+class NativeOutput : public OutputFile {
+public:
+    NativeOutput(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~NativeOutput() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void Write(const void* buf, size_t n) override {
+        const char* p = static_cast<const char*>(buf);
+        while (n > 0) {
+            ssize_t w = ::write(fd_, p, n);
+            if (w <= 0) throw FileError(Errno("cannot write " + path_));
+            p += w;
+            n -= static_cast<size_t>(w);
+        }
+    }
+    void SetSize(int64_t size) override {
+        if (::ftruncate(fd_, size) != 0 || ::lseek(fd_, size, SEEK_SET) < 0)
+            throw FileError(Errno("cannot set the size of " + path_));
+    }
+    void Close() override {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw FileError(Errno("cannot write " + path_));
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+NativeFileSystem::NativeFileSystem(std::string root, std::string tempPath, std::string programPath)
+    : root_(std::move(root)), tempPath_(std::move(tempPath)), programPath_(std::move(programPath)) {}
+
+std::string NativeFileSystem::HostPath(const std::string& path) const {
+    std::string rest;
+    std::string host = root_;
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        host += "/unc";
+        rest = path.substr(2);
+    } else if (path.size() >= 2 && path[1] == ':') {
+        host += "/" + Lower(path.substr(0, 1));
+        rest = path.substr(2);
+    } else {
+        rest = path;
+    }
+    size_t pos = 0;
+    while (pos <= rest.size()) {
+        size_t sep = rest.find_first_of("\\/", pos);
+        if (sep == std::string::npos) sep = rest.size();
+        std::string part = rest.substr(pos, sep - pos);
+        pos = sep + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            // Never above the drive's folder.
+            size_t cut = host.find_last_of('/');
+            if (cut >= root_.size() + 2) host.resize(cut);
+            continue;
+        }
+        host += "/" + FindNoCase(host, part);
+    }
+    return host;
+}
+
+bool NativeFileSystem::FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(HostPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool NativeFileSystem::FolderExists(const std::string& path) {
+    struct stat st;
+    return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool NativeFileSystem::CreateFolder(const std::string& path) { return ::mkdir(HostPath(path).c_str(), 0755) == 0; }
+bool NativeFileSystem::RemoveFolder(const std::string& path) { return ::rmdir(HostPath(path).c_str()) == 0; }
+
+bool NativeFileSystem::RemoveFile(const std::string& path) {
+    std::string h = HostPath(path);
+    // A read-only file cannot be deleted on Windows.
+    struct stat st;
+    if (::lstat(h.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+    return ::unlink(h.c_str()) == 0;
+}
+
+bool NativeFileSystem::MakeWritable(const std::string& path) {
+    std::string h = HostPath(path);
+    struct stat st;
+    return ::stat(h.c_str(), &st) == 0 && ::chmod(h.c_str(), st.st_mode | S_IWUSR) == 0;
+}
+
+std::vector<DirEntry> NativeFileSystem::List(const std::string& pattern) {
+    std::vector<DirEntry> out;
+    size_t cut = pattern.find_last_of('\\');
+    std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut);
+    std::string mask = pattern.substr(cut == std::string::npos ? 0 : cut + 1);
+    std::string host = HostPath(dir);
+    if (DIR* d = ::opendir(host.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == ".." || !MatchesWildcard(n, mask)) continue;
+            struct stat st;
+            bool folder = ::stat((host + "/" + n).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            out.push_back(DirEntry{n, folder});
+        }
+        ::closedir(d);
+    }
+    return out;
+}
+
+std::unique_ptr<InputFile> NativeFileSystem::OpenRead(const std::string& path) {
+    int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(Errno("cannot open " + path));
+    return std::make_unique<NativeInput>(fd, path);
+}
+
+std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
+    std::string h = HostPath(path);
+    struct stat st;
+    if (::stat(h.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
+        throw FileError("cannot create " + path + ": it is read-only");
+    int fd = ::open(h.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw FileError(Errno("cannot create " + path));
+    return std::make_unique<NativeOutput>(fd, path);
+}
+
+}  // namespace sk

@@ -1,0 +1,65 @@
+// The native backends of the system services: real Linux files under a root
+// folder that holds one folder per drive letter ("C:\x" is root/c/x), letter
+// case ignored as on Windows; fonts only recorded.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/cabinet_reader.h"
+#include "platform/system.h"
+
+namespace sk {
+
+class NativeFileSystem : public FileSystem {
+public:
+    // tempPath and programPath are Windows paths inside the root.
+    NativeFileSystem(std::string root, std::string tempPath, std::string programPath);
+
+    // The Linux path of a Windows path.
+    std::string HostPath(const std::string& path) const;
+
+    std::string TempPath() override { return tempPath_; }
+    std::string ProgramPath() override { return programPath_; }
+    bool FileExists(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    bool CreateFolder(const std::string& path) override;
+    bool RemoveFolder(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+    bool MakeWritable(const std::string& path) override;
+    std::vector<DirEntry> List(const std::string& pattern) override;
+    std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<OutputFile> Create(const std::string& path) override;
+
+private:
+    std::string root_, tempPath_, programPath_;
+};
+
+// A cabinet reader that takes Windows paths and hands the mapped ones on.
+class MappedCabinetReader : public CabinetReader {
+public:
+    MappedCabinetReader(NativeFileSystem& fs, std::unique_ptr<CabinetReader> inner)
+        : fs_(fs), inner_(std::move(inner)) {}
+    void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
+        inner_->ExtractAll(fs_.HostPath(cabinetPath), fs_.HostPath(destFolder));
+    }
+
+private:
+    NativeFileSystem& fs_;
+    std::unique_ptr<CabinetReader> inner_;
+};
+
+class RecordingFonts : public FontServices {
+public:
+    bool AddFont(const std::string& path) override {
+        added.insert(path);
+        return true;
+    }
+    bool RemoveFont(const std::string& path) override { return added.erase(path) != 0; }
+    void BroadcastFontChange() override { ++broadcasts; }
+    std::set<std::string> added;
+    int broadcasts = 0;
+};
+
+}  // namespace sk

@@ -1,0 +1,80 @@
+// The system services the core reaches through the platform: files and
+// folders, fonts, the program's own path. Paths are Windows paths
+// ("C:\dir\file"); the native backend maps drive letters to folders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file open for reading, shared with other readers.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+    virtual int64_t Size() = 0;
+    virtual void Seek(int64_t offset) = 0;             // throws FileError
+    virtual size_t Read(void* buf, size_t n) = 0;      // fewer bytes at the end; throws FileError
+    // Reads exactly n bytes at offset; false when that is not possible.
+    bool ReadAt(int64_t offset, void* buf, size_t n);
+};
+
+// A file open for writing, created or replaced.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual void Write(const void* buf, size_t n) = 0;  // throws FileError
+    virtual void SetSize(int64_t size) = 0;             // cut or extend; throws FileError
+    virtual void Close() = 0;                           // throws FileError
+};
+
+struct DirEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // The user's temporary folder, with its trailing backslash.
+    virtual std::string TempPath() = 0;
+    // The full path of the running program's own file.
+    virtual std::string ProgramPath() = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    virtual bool FolderExists(const std::string& path) = 0;
+    // Creates one folder; false when it exists already or cannot be made.
+    virtual bool CreateFolder(const std::string& path) = 0;
+    virtual bool RemoveFolder(const std::string& path) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
+    // Clears a file's read-only attribute; for the setup's own temporary files.
+    virtual bool MakeWritable(const std::string& path) = 0;
+    // The entries matching a wildcard pattern such as "C:\dir\*.ttf", every
+    // attribute included, "." and ".." left out.
+    virtual std::vector<DirEntry> List(const std::string& pattern) = 0;
+    virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;    // throws FileError
+    virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;     // throws FileError
+};
+
+class FontServices {
+public:
+    virtual ~FontServices() = default;
+    // Adds a font file to the fonts of the running system; false on failure.
+    virtual bool AddFont(const std::string& path) = 0;
+    virtual bool RemoveFont(const std::string& path) = 0;
+    // Tells every top-level window that the fonts changed.
+    virtual void BroadcastFontChange() = 0;
+};
+
+// Windows-style wildcard match of a file name, letter case ignored:
+// "*" any run, "?" one character; "*.*" matches every name.
+bool MatchesWildcard(const std::string& name, const std::string& pattern);
+
+}  // namespace sk

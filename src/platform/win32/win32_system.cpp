@@ -1,0 +1,133 @@
+#include "platform/win32/win32_system.h"
+
+#include <windows.h>
+
+namespace sk {
+namespace {
+
+std::string LastError(const std::string& what) {
+    return what + " (Windows error " + std::to_string(GetLastError()) + ")";
+}
+
+class Win32Input : public InputFile {
+public:
+    Win32Input(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+    ~Win32Input() override { CloseHandle(h_); }
+    int64_t Size() override {
+        LARGE_INTEGER li;
+        return GetFileSizeEx(h_, &li) ? li.QuadPart : 0;
+    }
+    void Seek(int64_t off) override {
+        LARGE_INTEGER li;
+        li.QuadPart = off;
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN)) throw FileError(LastError("cannot seek in " + path_));
+    }
+    size_t Read(void* buf, size_t n) override {
+        DWORD got = 0;
+        if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr)) throw FileError(LastError("cannot read " + path_));
+        return got;
+    }
+
+private:
+    HANDLE h_;
+    std::string path_;
+};
+
+class Win32Output : public OutputFile {
+public:
+    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+    ~Win32Output() override {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+    void Write(const void* buf, size_t n) override {
+        DWORD done = 0;
+        if (!WriteFile(h_, buf, static_cast<DWORD>(n), &done, nullptr) || done != n)
+            throw FileError(LastError("cannot write " + path_));
+    }
+    void SetSize(int64_t size) override {
+        LARGE_INTEGER li;
+        li.QuadPart = size;
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_))
+            throw FileError(LastError("cannot set the size of " + path_));
+    }
+    void Close() override {
+        HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        if (!CloseHandle(h)) throw FileError(LastError("cannot write " + path_));
+    }
+
+private:
+    HANDLE h_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::string Win32FileSystem::TempPath() {
+    char buf[MAX_PATH + 1];
+    DWORD n = GetTempPathA(sizeof buf, buf);
+    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+
+std::string Win32FileSystem::ProgramPath() {
+    char buf[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+
+bool Win32FileSystem::FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::FolderExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32FileSystem::CreateFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
+bool Win32FileSystem::RemoveFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
+bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+bool Win32FileSystem::MakeWritable(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(path.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
+}
+
+std::vector<DirEntry> Win32FileSystem::List(const std::string& pattern) {
+    std::vector<DirEntry> out;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return out;
+    do {
+        std::string n = fd.cFileName;
+        if (n == "." || n == "..") continue;
+        out.push_back(DirEntry{n, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return out;
+}
+
+std::unique_ptr<InputFile> Win32FileSystem::OpenRead(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot open " + path));
+    return std::unique_ptr<InputFile>(new Win32Input(h, path));
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create " + path));
+    return std::unique_ptr<OutputFile>(new Win32Output(h, path));
+}
+
+bool Win32Fonts::AddFont(const std::string& path) { return AddFontResourceA(path.c_str()) != 0; }
+bool Win32Fonts::RemoveFont(const std::string& path) { return RemoveFontResourceA(path.c_str()) != 0; }
+
+void Win32Fonts::BroadcastFontChange() {
+    // A hung window elsewhere must not hang the setup.
+    DWORD_PTR result;
+    SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+}
+
+}  // namespace sk

@@ -1,0 +1,30 @@
+// The Windows backends of the system services.
+#pragma once
+
+#include "platform/system.h"
+
+namespace sk {
+
+class Win32FileSystem : public FileSystem {
+public:
+    std::string TempPath() override;
+    std::string ProgramPath() override;
+    bool FileExists(const std::string& path) override;
+    bool FolderExists(const std::string& path) override;
+    bool CreateFolder(const std::string& path) override;
+    bool RemoveFolder(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
+    bool MakeWritable(const std::string& path) override;
+    std::vector<DirEntry> List(const std::string& pattern) override;
+    std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
+    std::unique_ptr<OutputFile> Create(const std::string& path) override;
+};
+
+class Win32Fonts : public FontServices {
+public:
+    bool AddFont(const std::string& path) override;
+    bool RemoveFont(const std::string& path) override;
+    void BroadcastFontChange() override;
+};
+
+}  // namespace sk

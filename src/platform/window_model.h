@@ -1,0 +1,102 @@
+// The wizard window as the core sees it: controls by name, their texts and
+// states, message boxes, and the processing of pending window messages. The
+// Win32 window implements it with real controls, the headless model with
+// plain records. The window itself is the control named "Form1".
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+constexpr const char kForm[] = "Form1";
+
+struct FontSpec {
+    std::string face = "Tahoma";
+    int points = 8;
+    bool bold = false;
+    int charset = 1;  // DEFAULT_CHARSET
+    bool operator==(const FontSpec& o) const {
+        return face == o.face && points == o.points && bold == o.bold && charset == o.charset;
+    }
+};
+
+enum class MsgIcon { None, Error, Warning, Question, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoNoAllYesAll };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, YesToAll, NoToAll, Closed };
+
+struct MessageBoxRequest {
+    std::string text;
+    std::string caption;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 0;  // 0-based among the buttons
+    bool owned = false;     // owned by the wizard window, or without owner
+};
+
+// Raised when a picture cannot be loaded.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the window tells the core: the handlers of TForm1.
+class WindowEvents {
+public:
+    virtual ~WindowEvents() = default;
+    virtual void OnActivate() {}
+    virtual bool OnCloseQuery() { return true; }  // false keeps the window open
+    virtual void OnClose() {}
+    virtual void OnClick(const std::string& /*control*/) {}
+    virtual void OnChange(const std::string& /*control*/) {}
+    // A character typed into a control; set key to 0 to swallow it.
+    virtual void OnKeyPress(const std::string& /*control*/, char& /*key*/) {}
+};
+
+class WindowModel {
+public:
+    virtual ~WindowModel() = default;
+
+    virtual void SetEvents(WindowEvents* events) = 0;
+    virtual bool Has(const std::string& name) const = 0;
+
+    // Caption or text; for "Form1" the window title.
+    virtual std::string Text(const std::string& name) const = 0;
+    virtual void SetText(const std::string& name, const std::string& text) = 0;
+    virtual bool Visible(const std::string& name) const = 0;
+    virtual void SetVisible(const std::string& name, bool visible) = 0;
+    virtual bool Enabled(const std::string& name) const = 0;
+    virtual void SetEnabled(const std::string& name, bool enabled) = 0;
+    virtual bool Checked(const std::string& name) const = 0;
+    virtual void SetChecked(const std::string& name, bool checked) = 0;
+    virtual std::vector<std::string> Items(const std::string& name) const = 0;
+    virtual void SetItems(const std::string& name, const std::vector<std::string>& items) = 0;
+    virtual int Selected(const std::string& name) const = 0;  // -1: none
+    virtual void SetSelected(const std::string& name, int index) = 0;
+    virtual int Position(const std::string& name) const = 0;  // a progress bar's position
+    virtual void SetPosition(const std::string& name, int position) = 0;
+
+    // Focus only goes to a control that can take it (shown and enabled, on a
+    // shown parent).
+    virtual bool CanFocus(const std::string& name) const = 0;
+    virtual void SetFocus(const std::string& name) = 0;
+    // As a user's click: the control's handler runs.
+    virtual void Click(const std::string& name) = 0;
+
+    // Loads a Windows bitmap file into an image control; throws PictureError.
+    virtual void LoadPicture(const std::string& name, const std::string& path) = 0;
+    // The font a control is drawn with. Controls without a font of their own
+    // follow the window's ("Form1"); setting one gives the control its own.
+    virtual FontSpec Font(const std::string& name) const = 0;
+    virtual void SetFont(const std::string& name, const FontSpec& font) = 0;
+
+    // The title of the application (the taskbar button).
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+    virtual MsgAnswer ShowMessage(const MessageBoxRequest& request) = 0;
+    virtual void ProcessMessages() = 0;
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+};
+
+}  // namespace sk

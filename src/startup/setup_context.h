@@ -1,0 +1,48 @@
+// The state of one setup run and the platform it runs on: one object that
+// the window owns and every operation receives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/cabinet_reader.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+
+namespace sk {
+
+struct Platform {
+    FileSystem& files;
+    CabinetReader& cabinets;  // takes paths as FileSystem does
+    FontServices& fonts;
+    WindowModel& window;
+};
+
+struct SetupState {
+    bool pendingFirstPage = false;
+    std::string workDir;       // without a trailing backslash
+    bool workDirCreated = false;  // only a folder this run made is ever removed
+    int32_t packagePos = 0;
+    std::string fontFile;
+    int stageCode = 1;
+};
+
+// Ending the process: thrown by EndProcess, carried out by the entry point
+// (tests catch it and go on). Not a std::exception, so that no handler of
+// ordinary errors swallows it.
+struct ProcessExit {
+    int code;
+};
+
+[[noreturn]] inline void EndProcess(int code) { throw ProcessExit{code}; }
+
+struct SetupContext {
+    explicit SetupContext(Platform p) : platform(p) {}
+    Platform platform;
+    SetupState state;
+    // One decimal digit at random; a test may make it predictable.
+    std::function<int()> randomDigit;
+};
+
+}  // namespace sk

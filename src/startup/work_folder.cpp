@@ -1,0 +1,55 @@
+#include "startup/work_folder.h"
+
+#include <chrono>
+#include <random>
+
+namespace sk {
+
+void SeedRandomDigits(SetupContext& ctx) {
+    if (ctx.randomDigit) return;
+    auto seed = static_cast<std::mt19937::result_type>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    auto rng = std::make_shared<std::mt19937>(seed);
+    ctx.randomDigit = [rng] { return static_cast<int>((*rng)() % 10); };
+}
+
+std::string DrawWorkFolderName(SetupContext& ctx) {
+    std::string temp = ctx.platform.files.TempPath();
+    if (!temp.empty() && temp.back() == '\\') temp.pop_back();
+    std::string name = temp + "\\QSTMP";
+    for (int i = 0; i < 3; ++i) name += static_cast<char>('0' + ctx.randomDigit());
+    return name;
+}
+
+void CreateWorkFolder(SetupContext& ctx) {
+    FileSystem& fs = ctx.platform.files;
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        if (i > 0) ctx.state.workDir = DrawWorkFolderName(ctx);
+        if (fs.CreateFolder(ctx.state.workDir)) {
+            ctx.state.workDirCreated = true;
+            return;
+        }
+        // Only a name that is taken is worth another draw.
+        if (!fs.FolderExists(ctx.state.workDir) && !fs.FileExists(ctx.state.workDir)) break;
+    }
+    throw FileError("cannot create the work folder " + ctx.state.workDir);
+}
+
+void RemoveWorkFolder(SetupContext& ctx) {
+    SetupState& s = ctx.state;
+    if (!s.workDirCreated) return;
+    FileSystem& fs = ctx.platform.files;
+    try {
+        for (const DirEntry& e : fs.List(s.workDir + "\\*.*")) {
+            if (e.isFolder) continue;
+            std::string path = s.workDir + "\\" + e.name;
+            // Files from the setup data may arrive read-only; they are ours.
+            if (!fs.RemoveFile(path) && fs.MakeWritable(path)) fs.RemoveFile(path);
+        }
+        if (fs.FolderExists(s.workDir)) fs.RemoveFolder(s.workDir);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace sk
