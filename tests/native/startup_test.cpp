@@ -1,0 +1,293 @@
+// Start-up from the package on the headless window and real files: the
+// work folder, the trailer and size prefix, the copy and unpacking, the
+// pictures, the package font, and the damaged-package report.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cab_writer.h"
+#include "platform/native/headless_window.h"
+#include "platform/native/native_system.h"
+#include "startup/package_layout.h"
+#include "startup/unpacking.h"
+#include "startup/work_folder.h"
+#include "wizard/form.h"
+
+namespace {
+
+using mksetup::CabEntry;
+
+std::string ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+CabEntry Entry(const std::string& name, const std::string& data) {
+    CabEntry e;
+    e.storedName = name;
+    e.data = data;
+    e.size = data.size();
+    e.date = 0x5A21;
+    e.time = 0x6000;
+    e.attribs = 0x20;
+    return e;
+}
+
+// The bytes of a cabinet holding these entries.
+std::string Cabinet(const std::vector<CabEntry>& entries, mksetup::CabMethod method = mksetup::CabMethod::Mszip) {
+    std::FILE* f = std::tmpfile();
+    mksetup::WriteCabinet(f, entries, method);
+    std::fseek(f, 0, SEEK_END);
+    std::string bytes(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    return bytes;
+}
+
+std::string Package(const std::string& image, const std::string& dataCab, const std::string& payload = "") {
+    return image + sk::FormatTenDigits(static_cast<int32_t>(dataCab.size())) + dataCab + payload + "ZYX" +
+           sk::FormatTenDigits(static_cast<int32_t>(image.size()));
+}
+
+std::vector<CabEntry> GoodSetupData() {
+    return {Entry("qssetup.ini", "[Setup]\r\nAppName=Test\r\n"), Entry("Englishqs.lng", "[Title]\r\n0=Setup\r\n"),
+            Entry("qswizard.bmp", ReadHost(SK_DATA_DIR "/qswizard.bmp")),
+            Entry("qsheader.bmp", ReadHost(SK_DATA_DIR "/qsheader.bmp"))};
+}
+
+// Every file under a folder with its contents, to see what a run changed.
+std::map<std::string, std::string> Tree(const std::string& dir, const std::string& rel = "") {
+    std::map<std::string, std::string> out;
+    if (DIR* d = opendir((dir + rel).c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            std::string r = rel + "/" + n;
+            struct stat st;
+            stat((dir + r).c_str(), &st);
+            if (S_ISDIR(st.st_mode)) {
+                out[r + "/"] = "";
+                auto sub = Tree(dir, r);
+                out.insert(sub.begin(), sub.end());
+            } else {
+                out[r] = ReadHost(dir + r);
+            }
+        }
+        closedir(d);
+    }
+    return out;
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sk-startup-XXXXXX";
+        root_ = mkdtemp(tmpl);
+        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup'").c_str());
+        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
+        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
+        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
+    }
+    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+    void WritePackage(const std::string& bytes) {
+        std::ofstream(root_ + "/c/Setup/setup.exe", std::ios::binary) << bytes;
+    }
+    // Runs start-up; the exit code when the process ended, -1 otherwise.
+    int Run(sk::TForm1& form) {
+        try {
+            form.FormCreate();
+            return -1;
+        } catch (const sk::ProcessExit& e) {
+            return e.code;
+        }
+    }
+    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_}; }
+    // Digits that repeat a fixed sequence, so names are known in advance.
+    static std::function<int()> Digits(std::vector<int> seq) {
+        auto i = std::make_shared<size_t>(0);
+        return [seq, i] { return seq[(*i)++ % seq.size()]; };
+    }
+
+    std::string root_;
+    std::unique_ptr<sk::NativeFileSystem> fs_;
+    std::unique_ptr<sk::CabinetReader> cab_;
+    sk::RecordingFonts fonts_;
+    sk::HeadlessWindow window_;
+};
+
+TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
+    std::string image(5000, 'M');
+    image.replace(1000, 13, "ZYXnotdigits!");  // a stray marker in the image is passed over
+    std::string data = Cabinet(GoodSetupData());
+    WritePackage(Package(image, data, std::string(777, 'p')));
+    sk::TForm1 form(Platform());
+    form.context().randomDigit = Digits({4, 0, 7});
+    ASSERT_EQ(Run(form), -1);
+    const sk::SetupState& s = form.context().state;
+    EXPECT_TRUE(s.pendingFirstPage);
+    EXPECT_EQ(s.workDir, "C:\\Temp\\QSTMP407");
+    EXPECT_EQ(s.packagePos, 5000 + 10 + static_cast<int32_t>(data.size()));
+    auto files = Tree(root_ + "/c/Temp/QSTMP407");
+    EXPECT_EQ(files["/qssetup.cab"], data);
+    EXPECT_EQ(files["/qssetup.ini"], "[Setup]\r\nAppName=Test\r\n");
+    EXPECT_EQ(files.size(), 5u);
+    EXPECT_EQ(window_.Get("Image1").picture, "C:\\Temp\\QSTMP407\\qswizard.bmp");
+    EXPECT_EQ(window_.Get("Image2").picture, "C:\\Temp\\QSTMP407\\qsheader.bmp");
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_TRUE(form.context().state.fontFile.empty());
+    window_.Show();
+    EXPECT_FALSE(s.pendingFirstPage);
+    window_.Close();
+    EXPECT_TRUE(Tree(root_ + "/c/Temp").empty());
+}
+
+TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
+    // Pad the script until the cabinet is a multiple of 2,048 bytes, and
+    // try it with and without payload behind it.
+    std::vector<CabEntry> entries = GoodSetupData();
+    std::string data;
+    size_t pad = 0;
+    for (int tries = 0; tries < 4; ++tries) {
+        entries[0] = Entry("qssetup.ini", "[Setup]\r\n;" + std::string(pad, 'x') + "\r\n");
+        data = Cabinet(entries, mksetup::CabMethod::Stored);  // grows byte for byte with the padding
+        pad += (2048 - data.size() % 2048) % 2048;
+        if (data.size() % 2048 == 0) break;
+    }
+    ASSERT_EQ(data.size() % 2048, 0u);
+    for (const std::string& payload : {std::string(), std::string(5000, 'p')}) {
+        SCOPED_TRACE(payload.size());
+        WritePackage(Package("MZ", data, payload));
+        sk::HeadlessWindow w;
+        w.readFile = window_.readFile;
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w});
+        ASSERT_EQ(Run(form), -1);
+        EXPECT_EQ(ReadHost(fs_->HostPath(form.context().state.workDir + "\\qssetup.cab")), data);
+        sk::RemoveWorkFolder(form.context());
+    }
+}
+
+TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
+    std::string data = Cabinet(GoodSetupData());
+    std::string good = Package(std::string(3000, 'M'), data);
+    std::vector<CabEntry> noHeader = GoodSetupData();
+    noHeader.pop_back();
+    std::vector<CabEntry> badHeader = GoodSetupData();
+    badHeader.back() = Entry("qsheader.bmp", "BM this is no bitmap at all, only text");
+    std::string flipped = good;
+    flipped[3000 + 10 + data.size() - 40] ^= 0x55;  // inside the compressed data
+    std::string badPrefix = good;
+    badPrefix.replace(3000, 10, "00000x1234");
+    struct {
+        const char* what;
+        std::string bytes;
+        int code;
+    } cases[] = {
+        {"no trailer", std::string(5000, 'M'), 1},
+        {"a file of 13 bytes", "ZYX0000000000", 1},
+        {"size prefix no number", badPrefix, 1},
+        {"cabinet cut short", good.substr(0, 3000 + 10 + data.size() / 2) + good.substr(good.size() - 13), 1},
+        {"damaged cabinet data", flipped, 1},
+        {"no qsheader.bmp", Package("MZ", Cabinet(noHeader)), 2},
+        {"unreadable qsheader.bmp", Package("MZ", Cabinet(badHeader)), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePackage(c.bytes);
+        auto before = Tree(root_);
+        sk::HeadlessWindow w;
+        w.readFile = window_.readFile;
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w});
+        EXPECT_EQ(Run(form), 0);
+        ASSERT_EQ(w.Messages().size(), 1u);
+        const sk::MessageBoxRequest& m = w.Messages()[0];
+        EXPECT_EQ(m.text, "The setup file is corrupt.\r\n\r\nCode: " + std::to_string(c.code));
+        EXPECT_EQ(m.caption, "Error");
+        EXPECT_EQ(m.icon, sk::MsgIcon::Error);
+        EXPECT_EQ(m.buttons, sk::MsgButtons::Ok);
+        EXPECT_FALSE(m.owned);
+        EXPECT_EQ(Tree(root_), before);  // no work folder, nothing written anywhere
+    }
+}
+
+TEST_F(Startup, DrawsAnotherNameWhenTheWorkFolderExistsAndLeavesTheOtherAlone) {
+    WritePackage(Package("MZ", Cabinet(GoodSetupData())));
+    std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP407' && echo mine > '" + root_ + "/c/Temp/QSTMP407/keep.txt'").c_str());
+    sk::TForm1 form(Platform());
+    form.context().randomDigit = Digits({4, 0, 7, 4, 0, 7, 1, 2, 3});
+    ASSERT_EQ(Run(form), -1);
+    EXPECT_EQ(form.context().state.workDir, "C:\\Temp\\QSTMP123");
+    sk::RemoveWorkFolder(form.context());
+    auto left = Tree(root_ + "/c/Temp");
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(left["/QSTMP407/keep.txt"], "mine\n");
+}
+
+TEST_F(Startup, FailsWithCodeOneWhenNoWorkFolderCanBeMade) {
+    WritePackage(Package("MZ", Cabinet(GoodSetupData())));
+    std::system(("rm -rf '" + root_ + "/c/Temp'").c_str());  // the temporary folder is gone
+    sk::TForm1 form(Platform());
+    EXPECT_EQ(Run(form), 0);
+    ASSERT_EQ(window_.Messages().size(), 1u);
+    EXPECT_EQ(window_.Messages()[0].text, "The setup file is corrupt.\r\n\r\nCode: 1");
+}
+
+TEST_F(Startup, AddsTheLastListedFontAndAppliesFontIni) {
+    std::vector<CabEntry> entries = GoodSetupData();
+    entries.push_back(Entry("Alpha Face.ttf", "not really a font"));
+    entries.push_back(Entry("Beta Face.ttf", "not really a font either"));
+    entries.push_back(Entry("font.ini", "[Font]\r\nTextSize=9\r\nHeaderSize=12\r\nCharset=204\r\n"));
+    WritePackage(Package("MZ", Cabinet(entries)));
+    sk::TForm1 form(Platform());
+    ASSERT_EQ(Run(form), -1);
+    const std::string& dir = form.context().state.workDir;
+    std::string last;
+    for (const sk::DirEntry& e : fs_->List(dir + "\\*.ttf")) last = e.name;
+    std::string face = last.substr(0, last.size() - 4);
+    EXPECT_EQ(form.context().state.fontFile, dir + "\\" + last);
+    EXPECT_EQ(fonts_.added, std::set<std::string>{dir + "\\" + last});
+    EXPECT_EQ(fonts_.broadcasts, 1);
+    EXPECT_EQ(window_.Font("Form1"), (sk::FontSpec{face, 9, false, 204}));
+    EXPECT_EQ(window_.Font("Label1"), (sk::FontSpec{face, 12, true, 204}));
+    EXPECT_EQ(window_.Font("Text1"), (sk::FontSpec{face, 9, true, 204}));
+    EXPECT_EQ(window_.Font("BtnCancel"), (sk::FontSpec{face, 9, false, 204}));
+    EXPECT_EQ(window_.Font("BtnNext").face, face);  // follows the window
+    window_.Close();
+    EXPECT_TRUE(fonts_.added.empty());
+    EXPECT_EQ(fonts_.broadcasts, 2);
+}
+
+TEST_F(Startup, KeepsTheDesignFontsWithoutFontFiles) {
+    WritePackage(Package("MZ", Cabinet(GoodSetupData())));
+    sk::TForm1 form(Platform());
+    ASSERT_EQ(Run(form), -1);
+    EXPECT_EQ(window_.Font("Form1"), (sk::FontSpec{"Tahoma", 8, false, 1}));
+    EXPECT_EQ(window_.Font("Label1"), (sk::FontSpec{"Tahoma", 10, true, 1}));
+    EXPECT_EQ(window_.Font("Text1"), (sk::FontSpec{"Tahoma", 8, true, 1}));
+    EXPECT_EQ(fonts_.broadcasts, 0);
+}
+
+TEST(Wildcard, MatchesAsWindowsDoes) {
+    struct {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"Englishqs.lng", "*qs.lng", true}, {"qs.lng", "*qs.lng", true},   {"ENGLISHQS.LNG", "*qs.lng", true},
+        {"English.lng", "*qs.lng", false},  {"A.ttf", "*.ttf", true},      {"A.ttf.bak", "*.ttf", false},
+        {"noext", "*.*", true},             {"a.b.c", "*.*", true},        {"ab", "a?", true},
+        {"abc", "a?", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sk::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+}  // namespace
