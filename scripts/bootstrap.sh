@@ -7,7 +7,8 @@ PKGS=(cmake g++ make ninja-build git pkg-config
       g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
       wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
       libmspack-dev zlib1g-dev libz-mingw-w64-dev cabextract gcab liblnk-utils
-      googletest libgtest-dev libbenchmark-dev clang-format tzdata)
+      googletest libgtest-dev libbenchmark-dev clang-format tzdata
+      fonts-dejavu-core python3-fonttools)
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -108,3 +108,29 @@ sk_wine_wait() {
     wait "$1" || rc=$?
     return $rc
 }
+
+# Runs uidriver on a script (one command per line) against the shared
+# display; its output lands in $SK_DRIVEN. Fails the test when the driver
+# does, unless the expected exit code is given first: sk_drive [-rc N] SCRIPT
+sk_drive() {
+    local want=0 rc=0
+    if [ "$1" = "-rc" ]; then want=$2; shift 2; fi
+    printf '%s\n' "$1" >"$SK_TEST_TMP/drive-script"
+    SK_DRIVEN=$(timeout 90 wine "${SK_WIN32_BUILD_DIR:?}/tools/uidriver/uidriver.exe" \
+        "Z:${SK_TEST_TMP//\//\\}\\drive-script" | tr -d '\r') || rc=$?
+    [ "$rc" = "$want" ] || sk_fail "uidriver exited $rc, not $want, on:
+$1
+output:
+$SK_DRIVEN"
+}
+
+# The prefix's temporary folder of the user (C:\users\<user>\Temp).
+sk_wine_temp() {
+    find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -name Temp ! -path '*/Public/*' | head -1
+}
+
+# Every file of drive C: outside the user's temporary folder, with its size,
+# to show what a run wrote.
+sk_wine_c_listing() {
+    (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp' -prune -o -printf '%p %s\n' | sort)
+}

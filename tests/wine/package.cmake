@@ -1,1 +1,2 @@
 sk_add_wine_test(stub test_stub.sh)
+sk_add_wine_test(startup test_startup.sh)

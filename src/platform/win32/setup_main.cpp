@@ -1,5 +1,24 @@
-// Entry of the setup program. Start-up proper arrives with the wizard; for
-// now the entry only proves the program starts with its manifest.
+// Entry of the setup program: the window is created hidden, start-up runs in
+// its creation handler, then the window is shown and its message loop runs.
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "platform/cabinet_reader.h"
+#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_window.h"
+#include "wizard/form.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    sk::Win32FileSystem files;
+    sk::Win32Fonts fonts;
+    std::unique_ptr<sk::CabinetReader> cabinets = sk::MakeCabinetReader();
+    sk::Win32Window window;
+    window.SetApplicationTitle("Setup");
+    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window});
+    try {
+        form.FormCreate();
+        window.Show();
+        return window.RunMessageLoop();
+    } catch (const sk::ProcessExit& e) {
+        return e.code;
+    }
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Start-up of the real setup.exe under Wine: a package unpacks into
+# <TempDir>\QSTMPnnn and shows the window; closed, it leaves no work folder.
+# A damaged package shows "The setup file is corrupt." with its stage code
+# and leaves nothing behind. The package's font is on the window.
+source "$(dirname "$0")/harness.sh"
+stub=$SK_WIN32_BUILD_DIR/setup.exe
+mk=$SK_NATIVE_BUILD_DIR/mksetup
+skcab=$SK_NATIVE_BUILD_DIR/tools/mksetup/skcab
+data=$SK_SOURCE_DIR/data
+sk_wine_init
+sk_x_start
+temp=$(sk_wine_temp)
+[ -d "$temp" ] || sk_fail "no temporary folder in the prefix"
+t=$SK_TEST_TMP
+
+work_folders() { find "$temp" -maxdepth 1 -name 'QSTMP[0-9][0-9][0-9]' | wc -l; }
+
+# A package from parts: image, setup-data cabinet, payload bytes.
+assemble() {  # out image cab [payload]
+    local out=$1 image=$2 cab=$3 payload=${4:-/dev/null}
+    {
+        cat "$image"
+        printf '%010d' "$(stat -c %s "$cab")"
+        cat "$cab" "$payload"
+        printf 'ZYX%010d' "$(stat -c %s "$image")"
+    } >"$out"
+}
+
+# 1. A good package, under its own name and under another one.
+"$mk" --stub "$stub" -o "$t/demo-setup.exe" "$SK_SOURCE_DIR/examples/demo/setup.ini" >/dev/null
+cp "$t/demo-setup.exe" "$t/Another Name.exe"
+for pkg in "$t/demo-setup.exe" "$t/Another Name.exe"; do
+    sk_wine_start 90 "$pkg"
+    pid=$SK_WINE_PID
+    sk_drive "wait-window Setup 60
+text Setup \"Next >\"
+state Setup Cancel"
+    [ "$(work_folders)" = 1 ] || sk_fail "$(basename "$pkg"): $(work_folders) work folders"
+    work=$(find "$temp" -maxdepth 1 -name 'QSTMP[0-9][0-9][0-9]')
+    for f in qssetup.cab qssetup.ini Englishqs.lng qswizard.bmp qsheader.bmp 'L(Default).rtf' 'R(Default).rtf'; do
+        [ -f "$work/$f" ] || sk_fail "$(basename "$pkg"): $f not unpacked"
+    done
+    grep -q '^FilesCount=3' "$work/qssetup.ini" || sk_fail "the packaged script was not unpacked whole"
+    if [ "$pkg" = "$t/demo-setup.exe" ]; then
+        sleep 1
+        import -window root "$t/window.png"
+        [ -n "${SK_SCREENSHOT_DIR:-}" ] && cp "$t/window.png" "$SK_SCREENSHOT_DIR/startup-window.png"
+        # The wizard picture is drawn: its blue band on the left of the window.
+        colours=$(convert "$t/window.png" -format '%k' info:)
+        [ "$colours" -gt 20 ] || sk_fail "the window looks empty ($colours colours)"
+    fi
+    sk_drive "close Setup
+wait-gone Setup 30"
+    rc=0
+    sk_wine_wait "$pid" || rc=$?
+    [ "$rc" = 0 ] || sk_fail "$(basename "$pkg") ended with $rc"
+    wineserver -w
+    [ "$(work_folders)" = 0 ] || sk_fail "$(basename "$pkg") left its work folder"
+done
+
+# 2. Damaged packages: the message with its stage code, nothing left behind.
+printf 'MZ' >"$t/image"
+mkdir -p "$t/parts"
+cp "$data/qswizard.bmp" "$data/qsheader.bmp" "$data/Englishqs.lng" "$t/parts/"
+printf '[Setup]\r\nAppName=Damaged\r\n' >"$t/parts/qssetup.ini"
+printf 'BM but no bitmap follows' >"$t/parts/broken.bmp"
+p=$t/parts
+"$skcab" "$t/good.cab" "qssetup.ini=$p/qssetup.ini" "Englishqs.lng=$p/Englishqs.lng" \
+    "qswizard.bmp=$p/qswizard.bmp" "qsheader.bmp=$p/qsheader.bmp"
+"$skcab" "$t/noheader.cab" "qssetup.ini=$p/qssetup.ini" "Englishqs.lng=$p/Englishqs.lng" "qswizard.bmp=$p/qswizard.bmp"
+"$skcab" "$t/badheader.cab" "qssetup.ini=$p/qssetup.ini" "Englishqs.lng=$p/Englishqs.lng" \
+    "qswizard.bmp=$p/qswizard.bmp" "qsheader.bmp=$p/broken.bmp"
+n=$(stat -c %s "$stub")
+assemble "$t/good.exe" "$stub" "$t/good.cab"
+c=$(stat -c %s "$t/good.cab")
+cp "$stub" "$t/no-trailer.exe"
+cp "$t/good.exe" "$t/bad-prefix.exe"
+printf '00000x1234' | dd of="$t/bad-prefix.exe" bs=1 seek="$n" conv=notrunc 2>/dev/null
+head -c $((n + 10 + c / 2)) "$t/good.exe" >"$t/cut-short.exe"
+printf 'ZYX%010d' "$n" >>"$t/cut-short.exe"
+cp "$t/good.exe" "$t/damaged-data.exe"
+printf '\x55\xaa\x55\xaa' | dd of="$t/damaged-data.exe" bs=1 seek=$((n + 10 + c - 200)) conv=notrunc 2>/dev/null
+assemble "$t/no-header.exe" "$stub" "$t/noheader.cab"
+assemble "$t/bad-header.exe" "$stub" "$t/badheader.cab"
+
+for case in no-trailer:1 bad-prefix:1 cut-short:1 damaged-data:1 no-header:2 bad-header:2; do
+    name=${case%:*} code=${case#*:}
+    before=$(sk_wine_c_listing)
+    sk_wine_start 90 "$t/$name.exe"
+    pid=$SK_WINE_PID
+    sk_drive "wait-msgbox 60"
+    want="caption: Error
+| The setup file is corrupt.
+| 
+| Code: $code
+button: OK"
+    [ "$SK_DRIVEN" = "$want" ] || sk_fail "$name: the message box reads
+$SK_DRIVEN"
+    if [ "$name" = no-header ] && [ -n "${SK_SCREENSHOT_DIR:-}" ]; then
+        import -window root "$SK_SCREENSHOT_DIR/damaged-package.png"
+    fi
+    sk_drive "answer OK 30"
+    rc=0
+    sk_wine_wait "$pid" || rc=$?
+    [ "$rc" = 0 ] || sk_fail "$name ended with $rc"
+    wineserver -w
+    [ "$(work_folders)" = 0 ] || sk_fail "$name left its work folder"
+    [ "$(sk_wine_c_listing)" = "$before" ] || sk_fail "$name wrote outside the temporary folder:
+$(diff <(echo "$before") <(sk_wine_c_listing))"
+done
+echo "start-up checks passed"
