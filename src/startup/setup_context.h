@@ -8,7 +8,9 @@
 
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
+#include "platform/system_queries.h"
 #include "platform/window_model.h"
+#include "script/ini_file.h"
 
 namespace sk {
 
@@ -17,6 +19,8 @@ struct Platform {
     CabinetReader& cabinets;  // takes paths as FileSystem does
     FontServices& fonts;
     WindowModel& window;
+    Registry& registry;
+    SystemQueries& system;
 };
 
 struct SetupState {
@@ -26,6 +30,12 @@ struct SetupState {
     int32_t packagePos = 0;
     std::string fontFile;
     int stageCode = 1;
+
+    IniFile setupIni;     // the setup script, read once
+    IniFile languageIni;  // the current language file
+    std::string productTitle;
+    bool is64BitSetup = false;
+    bool uninstallEnabled = false;
 };
 
 // Ending the process: thrown by EndProcess, carried out by the entry point

@@ -1,5 +1,7 @@
 #include "wizard/form.h"
 
+#include "script/languages.h"
+#include "startup/preparation.h"
 #include "startup/unpacking.h"
 #include "startup/work_folder.h"
 
@@ -7,7 +9,18 @@ namespace sk {
 
 TForm1::TForm1(Platform platform) : ctx_(platform) { ctx_.platform.window.SetEvents(this); }
 
-void TForm1::FormCreate() { UnpackSetupData(ctx_); }
+void TForm1::FormCreate() {
+    UnpackSetupData(ctx_);
+    PrepareStartup(ctx_);
+}
+
+void TForm1::OnChange(const std::string& control) {
+    if (control == "ComboLng") ComboLngChange(ctx_);
+}
+
+void TForm1::OnKeyPress(const std::string& control, char& key) {
+    if (control == "ComboLng") ComboLngKeyPress(ctx_, key);
+}
 
 void TForm1::OnActivate() {
     // The first activation shows the first page; the pages come later, so

@@ -18,6 +18,8 @@ public:
     void OnActivate() override;
     bool OnCloseQuery() override;
     void OnClose() override;
+    void OnChange(const std::string& control) override;
+    void OnKeyPress(const std::string& control, char& key) override;
 
     SetupContext& context() { return ctx_; }
 

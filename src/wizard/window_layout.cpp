@@ -87,4 +87,11 @@ const ControlSpec* FindControlSpec(const std::string& name) {
     return nullptr;
 }
 
+int ControlId(const std::string& name) {
+    const std::vector<ControlSpec>& all = WizardLayout();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (name == all[i].name) return 1000 + static_cast<int>(i);
+    return -1;
+}
+
 }  // namespace sk

@@ -54,5 +54,8 @@ constexpr int kClientHeight = 362;
 
 const std::vector<ControlSpec>& WizardLayout();
 const ControlSpec* FindControlSpec(const std::string& name);
+// A control's stable id (1000 + its index in the table), or -1. Tests driving
+// the window from another process address controls by it.
+int ControlId(const std::string& name);
 
 }  // namespace sk

@@ -13,6 +13,7 @@
 
 #include "cab_writer.h"
 #include "platform/native/headless_window.h"
+#include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "startup/package_layout.h"
 #include "startup/unpacking.h"
@@ -111,7 +112,7 @@ protected:
             return e.code;
         }
     }
-    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_}; }
+    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_}; }
     // Digits that repeat a fixed sequence, so names are known in advance.
     static std::function<int()> Digits(std::vector<int> seq) {
         auto i = std::make_shared<size_t>(0);
@@ -123,6 +124,8 @@ protected:
     std::unique_ptr<sk::CabinetReader> cab_;
     sk::RecordingFonts fonts_;
     sk::HeadlessWindow window_;
+    sk::MemoryRegistry registry_;
+    sk::FixedSystemQueries system_;
 };
 
 TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
@@ -169,7 +172,7 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
         WritePackage(Package("MZ", data, payload));
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_});
         ASSERT_EQ(Run(form), -1);
         EXPECT_EQ(ReadHost(fs_->HostPath(form.context().state.workDir + "\\qssetup.cab")), data);
         sk::RemoveWorkFolder(form.context());
@@ -206,7 +209,7 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         auto before = Tree(root_);
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_});
         EXPECT_EQ(Run(form), 0);
         ASSERT_EQ(w.Messages().size(), 1u);
         const sk::MessageBoxRequest& m = w.Messages()[0];

@@ -1,0 +1,79 @@
+#include "script/languages.h"
+
+#include "script/setup_keys.h"
+#include "script/variables.h"
+#include "startup/unpacking.h"
+
+namespace sk {
+namespace {
+
+std::string LanguagePath(SetupContext& ctx, const std::string& name) {
+    return ctx.state.workDir + "\\" + name + "qs.lng";
+}
+
+IniFile OpenIni(SetupContext& ctx, const std::string& path) {
+    std::string text;
+    // A file that does not exist reads as empty.
+    return ReadWholeFile(ctx.platform.files, path, &text) ? IniFile::Parse(text) : IniFile();
+}
+
+}  // namespace
+
+std::string LanguageText(SetupContext& ctx, const std::string& section, int index) {
+    return ctx.state.languageIni.ReadText(section, std::to_string(index));
+}
+
+void LoadLanguages(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    std::vector<std::string> names;
+    for (const DirEntry& e : ctx.platform.files.List(ctx.state.workDir + "\\*qs.lng"))
+        if (!e.isFolder) names.push_back(e.name.substr(0, e.name.size() - 6));
+    w.SetItems("ComboLng", names);
+    if (names.empty()) {
+        ctx.state.setupIni = IniFile();
+        ReportDamagedPackage(ctx, 0);
+    }
+    int selected = -1;
+    std::string def = ReadSetupText(ctx.state.setupIni, "DefaultLanguage");
+    for (size_t i = 0; i < names.size() && selected < 0; ++i)
+        if (names[i] == def) selected = static_cast<int>(i);  // letter case counts
+    std::string system = std::to_string(ctx.platform.system.SystemDefaultLangId());
+    if (ReadSetupFlag(ctx.state.setupIni, "AutoDetectLanguage")) {
+        // Every file is looked at: the last one with the system's id wins.
+        for (size_t i = 0; i < names.size(); ++i)
+            if (OpenIni(ctx, LanguagePath(ctx, names[i])).ReadText("Info", "id") == system)
+                selected = static_cast<int>(i);
+    }
+    // Nothing chosen: the first language rather than none at all.
+    if (selected < 0) selected = 0;
+    w.SetSelected("ComboLng", selected);
+    ApplyLanguage(ctx, LanguagePath(ctx, w.Text("ComboLng")));
+}
+
+void ApplyLanguage(SetupContext& ctx, const std::string& path) {
+    WindowModel& w = ctx.platform.window;
+    ctx.state.languageIni = OpenIni(ctx, path);
+    std::string title = ExpandVariables(ctx, LanguageText(ctx, "Title", 0));
+    w.SetText(kForm, title);
+    w.SetApplicationTitle(title);
+    w.SetText("Label1", ExpandVariables(ctx, LanguageText(ctx, "Language", 0)));
+    w.SetText("Label2", ExpandVariables(ctx, LanguageText(ctx, "Language", 1)));
+    w.SetText("BtnBack", LanguageText(ctx, "Buttons", 0));
+    w.SetText("BtnNext", LanguageText(ctx, "Buttons", 1));
+    w.SetText("BtnCancel", LanguageText(ctx, "Buttons", 2));
+}
+
+void ComboLngChange(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    ctx.state.languageIni = IniFile();
+    ApplyLanguage(ctx, LanguagePath(ctx, w.Text("ComboLng")));
+    if (w.CanFocus("ComboLng")) w.SetFocus("ComboLng");
+}
+
+void ComboLngKeyPress(SetupContext& ctx, char& key) {
+    if (key != 13) return;
+    key = 0;
+    ctx.platform.window.Click("BtnNext");
+}
+
+}  // namespace sk

@@ -1,0 +1,42 @@
+// The built-in variables, the expansion of texts, and the formatting of
+// message texts. Texts of the language file and the script are data: they
+// are never handed to a printf-style formatter.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "startup/setup_context.h"
+
+namespace sk {
+
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The 52 names, brackets included, in the order ExpandVariables tries them.
+const std::vector<std::string>& VariableNames();
+
+// The value of one built-in variable (letter case ignored), with one
+// trailing backslash removed. Errors of its sources propagate; an unknown
+// name is std::invalid_argument.
+std::string GetVariableValue(SetupContext& ctx, const std::string& name);
+
+// Replaces the built-in variables in table order, then the first
+// environment variable written "<%NAME%>", then "<#>" by a line break.
+// Never fails.
+std::string ExpandVariables(SetupContext& ctx, const std::string& text);
+
+// The whole value of an environment variable; empty when unset.
+std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name);
+
+// Replaces the one "%s" by the argument and "%%" by "%", then "<#>" by a
+// line break. Any other conversion, or a second "%s", raises FormatError.
+std::string FormatMessageText(const std::string& format, const std::string& argument);
+
+// Every occurrence of what in text, letter case ignored, replaced by with.
+std::string ReplaceAllNoCase(const std::string& text, const std::string& what, const std::string& with);
+
+}  // namespace sk
