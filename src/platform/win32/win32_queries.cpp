@@ -1,0 +1,95 @@
+#include "platform/win32/win32_queries.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace sk {
+namespace {
+
+HKEY RootKey(RegRoot r) {
+    switch (r) {
+        case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+        case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
+        case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+        case RegRoot::Users: return HKEY_USERS;
+        case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+    }
+    return HKEY_LOCAL_MACHINE;
+}
+
+}  // namespace
+
+std::optional<std::string> Win32Registry::ReadText(RegRoot root, const std::string& key, const std::string& value,
+                                                   bool view64) {
+    HKEY h;
+    REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0, size = 0;
+    LONG rc = RegQueryValueExA(h, value.c_str(), nullptr, &type, nullptr, &size);
+    if (rc != ERROR_SUCCESS) {
+        RegCloseKey(h);
+        return std::nullopt;
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) {
+        RegCloseKey(h);
+        throw RegistryError("the registry value " + value + " is not text");
+    }
+    std::vector<char> buf(size + 2, '\0');
+    DWORD got = size;
+    rc = RegQueryValueExA(h, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS) throw RegistryError("cannot read the registry value " + value);
+    std::string s(buf.data(), got);
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+}
+
+std::string Win32SystemQueries::SpecialFolder(int csidl) {
+    LPITEMIDLIST pidl = nullptr;
+    if (SHGetSpecialFolderLocation(nullptr, csidl, &pidl) != S_OK || !pidl) return std::string();
+    char path[MAX_PATH] = {};
+    BOOL ok = SHGetPathFromIDListA(pidl, path);
+    CoTaskMemFree(pidl);
+    return ok ? std::string(path) : std::string();
+}
+
+std::string Win32SystemQueries::WindowsDirectory() {
+    char buf[MAX_PATH + 1];
+    UINT n = GetWindowsDirectoryA(buf, sizeof buf);
+    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+
+std::string Win32SystemQueries::SystemDirectory() {
+    char buf[MAX_PATH + 1];
+    UINT n = GetSystemDirectoryA(buf, sizeof buf);
+    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+}
+
+bool Win32SystemQueries::Environment(const std::string& name, std::string* value) {
+    std::vector<char> buf(260);
+    for (;;) {
+        SetLastError(0);
+        DWORD n = GetEnvironmentVariableA(name.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) {
+            value->clear();
+            return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+        }
+        if (n < buf.size()) {
+            value->assign(buf.data(), n);
+            return true;
+        }
+        buf.resize(n + 1);  // too small: n is the size needed
+    }
+}
+
+uint16_t Win32SystemQueries::SystemDefaultLangId() { return GetSystemDefaultLangID(); }
+
+std::string Win32SystemQueries::ShortDate() {
+    char buf[128];
+    int n = GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, sizeof buf);
+    return n > 0 ? std::string(buf, n - 1) : std::string();
+}
+
+}  // namespace sk

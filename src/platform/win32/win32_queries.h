@@ -1,0 +1,24 @@
+// The registry and the system queries on Windows.
+#pragma once
+
+#include "platform/system_queries.h"
+
+namespace sk {
+
+class Win32Registry : public Registry {
+public:
+    std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
+                                        bool view64) override;
+};
+
+class Win32SystemQueries : public SystemQueries {
+public:
+    std::string SpecialFolder(int csidl) override;
+    std::string WindowsDirectory() override;
+    std::string SystemDirectory() override;
+    bool Environment(const std::string& name, std::string* value) override;
+    uint16_t SystemDefaultLangId() override;
+    std::string ShortDate() override;
+};
+
+}  // namespace sk
