@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/native/headless_window.h"
+#include "platform/headless_window.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"

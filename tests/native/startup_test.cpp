@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cab_writer.h"
-#include "platform/native/headless_window.h"
+#include "platform/headless_window.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "startup/package_layout.h"

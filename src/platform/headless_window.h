@@ -1,6 +1,6 @@
 // The window model without a window: plain records built from the layout
-// table, for tests and runs without a display. Message boxes are recorded
-// and answered from a script the test gives.
+// table, for tests and runs without a display, on either platform. Message
+// boxes are recorded and answered from a script the test gives.
 #pragma once
 
 #include <deque>

@@ -1,4 +1,4 @@
-#include "platform/native/headless_window.h"
+#include "platform/headless_window.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,0 +1,3 @@
+add_executable(sk_show_variables show_variables.cpp)
+target_link_libraries(sk_show_variables PRIVATE sk_platform_win32)
+target_link_options(sk_show_variables PRIVATE -static)
