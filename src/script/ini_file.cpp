@@ -1,8 +1,6 @@
 #include "script/ini_file.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace sk {
 namespace {
@@ -75,13 +73,6 @@ IniFile IniFile::Parse(const std::string& text) {
         }
     }
     return ini;
-}
-
-IniFile IniFile::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return IniFile();
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Parse(text);
 }
 
 const IniFile::Section* IniFile::Find(const std::string& section) const {

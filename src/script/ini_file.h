@@ -20,9 +20,8 @@ public:
     };
     static Line ParseLine(const std::string& line);
 
+    // Files are read through the platform's file system (ReadWholeFile).
     static IniFile Parse(const std::string& text);
-    // A missing or unreadable file reads as empty.
-    static IniFile Load(const std::string& path);
 
     bool HasSection(const std::string& section) const;  // at least one key
     bool HasKey(const std::string& section, const std::string& key) const;

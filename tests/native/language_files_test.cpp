@@ -11,6 +11,13 @@ namespace {
 
 const std::string kData = SK_DATA_DIR;
 
+sk::IniFile Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return sk::IniFile::Parse(ss.str());
+}
+
 TEST(LanguageFiles, HoldEveryTextTheProgramReads) {
     std::ifstream list(kData + "/indexes-read.txt");
     ASSERT_TRUE(list.good());
@@ -31,7 +38,7 @@ TEST(LanguageFiles, HoldEveryTextTheProgramReads) {
     ASSERT_GT(wanted.size(), 100u);
     for (const auto& l : langs) {
         SCOPED_TRACE(l.file);
-        sk::IniFile ini = sk::IniFile::Load(kData + "/" + l.file);
+        sk::IniFile ini = Load(kData + "/" + l.file);
         EXPECT_EQ(ini.ReadText("Info", "id"), l.id);
         EXPECT_EQ(ini.ReadText("Info", "lng"), l.lng);
         for (const auto& w : wanted) {
@@ -52,7 +59,7 @@ TEST(LanguageFiles, HoldEveryTextTheProgramReads) {
 }
 
 TEST(LanguageFiles, QuoteTheKnownEnglishTexts) {
-    sk::IniFile en = sk::IniFile::Load(kData + "/Englishqs.lng");
+    sk::IniFile en = Load(kData + "/Englishqs.lng");
     EXPECT_EQ(en.ReadText("Title", "0"), "Setup - <AppName> <AppVersion>");
     EXPECT_EQ(en.ReadText("Buttons", "0"), "< &Back");
     EXPECT_EQ(en.ReadText("Buttons", "1"), "&Next >");

@@ -4,6 +4,8 @@
 #include <cinttypes>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <vector>
 
@@ -130,7 +132,13 @@ void ListPackage(const std::string& path, std::FILE* out) {
                  dd.folderCompression.empty() ? "empty" : sk::CompressionName(dd.folderCompression[0]).c_str());
     for (const sk::CabinetFileEntry& e : dd.files) std::fprintf(out, "  %10u  %s\n", e.size, e.name.c_str());
 
-    sk::IniFile ini = sk::IniFile::Load((data / "qssetup.ini").string());
+    sk::IniFile ini;
+    {
+        std::ifstream in(data / "qssetup.ini", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        ini = sk::IniFile::Parse(text.str());
+    }
     if (!ini.HasKey("Setup", "FilesCount") && !fs::exists(data / "qssetup.ini"))
         throw BuildError("the setup-data cabinet holds no qssetup.ini");
     int32_t count = ini.ReadInteger("Setup", "FilesCount", 0);
