@@ -33,7 +33,7 @@ std::string Folder(SetupContext& ctx, int csidl) { return ctx.platform.system.Sp
 std::string Field(SetupContext& ctx, const char* control) { return ctx.platform.window.Text(control); }
 std::string Script(SetupContext& ctx, const char* key) { return ReadSetupText(ctx.state.setupIni, key); }
 
-using Source = std::function<std::string(SetupContext&)>;
+using Source = std::string (*)(SetupContext&);
 
 struct Variable {
     const char* name;
