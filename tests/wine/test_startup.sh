@@ -27,15 +27,17 @@ assemble() {  # out image cab [payload]
     } >"$out"
 }
 
-# 1. A good package, under its own name and under another one.
+# 1. A good package, under its own name and under another one. The title
+# comes from the English language file.
+title="Setup - Demo Notes 1.0"
 "$mk" --stub "$stub" -o "$t/demo-setup.exe" "$SK_SOURCE_DIR/examples/demo/setup.ini" >/dev/null
 cp "$t/demo-setup.exe" "$t/Another Name.exe"
 for pkg in "$t/demo-setup.exe" "$t/Another Name.exe"; do
     sk_wine_start 90 "$pkg"
     pid=$SK_WINE_PID
-    sk_drive "wait-window Setup 60
-text Setup \"Next >\"
-state Setup Cancel"
+    sk_drive "wait-window \"$title\" 60
+text \"$title\" \"Next >\"
+state \"$title\" Cancel"
     [ "$(work_folders)" = 1 ] || sk_fail "$(basename "$pkg"): $(work_folders) work folders"
     work=$(find "$temp" -maxdepth 1 -name 'QSTMP[0-9][0-9][0-9]')
     for f in qssetup.cab qssetup.ini Englishqs.lng qswizard.bmp qsheader.bmp 'L(Default).rtf' 'R(Default).rtf'; do
@@ -50,8 +52,8 @@ state Setup Cancel"
         colours=$(convert "$t/window.png" -format '%k' info:)
         [ "$colours" -gt 20 ] || sk_fail "the window looks empty ($colours colours)"
     fi
-    sk_drive "close Setup
-wait-gone Setup 30"
+    sk_drive "close \"$title\"
+wait-gone \"$title\" 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
     [ "$rc" = 0 ] || sk_fail "$(basename "$pkg") ended with $rc"

@@ -21,11 +21,4 @@ grep -q 'ID: 0x000018' <<<"$head" || sk_fail "no manifest resource"
 strings -n 8 "$stub" | grep -q 'level="requireAdministrator"' || sk_fail "manifest does not ask for administrator rights"
 strings -n 8 "$stub" | grep -q 'Microsoft.Windows.Common-Controls' || sk_fail "manifest does not ask for common controls 6.0"
 
-sk_wine_init
-pkg=$SK_TEST_TMP/demo-setup.exe
-"$mk" --stub "$stub" -o "$pkg" "$SK_SOURCE_DIR/examples/demo/setup.ini" >/dev/null
-"$mk" --list "$pkg" >/dev/null || sk_fail "--list refused the package"
-rc=0
-sk_wine_run 60 "$pkg" || rc=$?
-[ "$rc" -eq 0 ] || sk_fail "the package ended with exit code $rc"
 echo "stub checks passed"
