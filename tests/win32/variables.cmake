@@ -1,3 +1,6 @@
 add_executable(sk_show_variables show_variables.cpp)
 target_link_libraries(sk_show_variables PRIVATE sk_platform_win32)
 target_link_options(sk_show_variables PRIVATE -static)
+add_executable(sk_startup_font startup_font.cpp)
+target_link_libraries(sk_startup_font PRIVATE sk_platform_win32)
+target_link_options(sk_startup_font PRIVATE -static)

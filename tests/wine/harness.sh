@@ -53,8 +53,11 @@ sk_wine_run() {
 
 sk_wine_reg_query() {
     local key=$1 value=$2 view=$3
+    # Lines read "    NAME    TYPE    DATA"; names and data may hold blanks.
     wine reg query "$key" /v "$value" /reg:"$view" 2>/dev/null | tr -d '\r' |
-        awk -v v="$value" '$1 == v { $1 = ""; $2 = ""; sub(/^  /, ""); print; found = 1 } END { exit !found }'
+        awk -v v="$value" 'index($0, "    " v "    ") == 1 {
+            rest = substr($0, length(v) + 9); sub(/^[A-Z_]+    /, "", rest); print rest; found = 1 }
+            END { exit !found }'
 }
 
 sk_wine_unix_path() {
