@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The language of the real setup.exe under Wine: with AutoDetectLanguage=1 a
+# German system (LC_ALL=de_DE.UTF-8 makes Wine report 1031) gets the German
+# file, its title and its three buttons; without it DefaultLanguage decides.
+source "$(dirname "$0")/harness.sh"
+stub=$SK_WIN32_BUILD_DIR/setup.exe
+sk_wine_init
+sk_x_start
+t=$SK_TEST_TMP
+mkdir -p "$t/pkg"
+cp "$SK_SOURCE_DIR/data/Englishqs.lng" "$SK_SOURCE_DIR/data/Germanqs.lng" "$t/pkg/"
+
+run() {  # LOCALE SETUP-LINES EXPECTED-TITLE NEXT CANCEL BACK
+    local locale=$1 lines=$2 title=$3 next=$4 cancel=$5 back=$6
+    printf '[Setup]\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n%b' "$lines" >"$t/pkg/setup.ini"
+    "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/lang-setup.exe" "$t/pkg/setup.ini" >/dev/null
+    LC_ALL=$locale sk_wine_start 90 "$t/lang-setup.exe"
+    local pid=$SK_WINE_PID
+    sk_drive "wait-window \"$title\" 60
+text \"$title\" \"$next\"
+text \"$title\" \"$cancel\"
+state \"$title\" \"$back\"
+items \"$title\" class:ComboBox:0"
+    grep -qxF "$next" <<<"$SK_DRIVEN" && grep -qxF "$cancel" <<<"$SK_DRIVEN" &&
+        grep -qx 'visible=0 enabled=1 checked=0' <<<"$SK_DRIVEN" ||
+        sk_fail "$title: the buttons read
+$SK_DRIVEN"
+    grep -qxF English <<<"$SK_DRIVEN" && grep -qxF German <<<"$SK_DRIVEN" || sk_fail "the language list lacks a language"
+    sk_drive "close \"$title\"
+wait-gone \"$title\" 30"
+    sk_wine_wait "$pid" || true
+    wineserver -w
+}
+
+run de_DE.UTF-8 'AutoDetectLanguage=1\r\n' "Installation - Lang Test 1.0" "&Weiter >" "Abbrechen" "< &Zurück"
+run en_US.UTF-8 'AutoDetectLanguage=1\r\n' "Setup - Lang Test 1.0" "&Next >" "Cancel" "< &Back"
+run de_DE.UTF-8 'AutoDetectLanguage=0\r\nDefaultLanguage=English\r\n' "Setup - Lang Test 1.0" "&Next >" "Cancel" "< &Back"
+run en_US.UTF-8 'DefaultLanguage=German\r\n' "Installation - Lang Test 1.0" "&Weiter >" "Abbrechen" "< &Zurück"
+echo "language checks passed"
