@@ -31,9 +31,9 @@ measure() {
     start=$(date +%s%N)
     sk_wine_start 120 "$pkg"
     local pid=$SK_WINE_PID
-    sk_drive "wait-window Setup 60"
+    sk_drive "wait-window \"Setup - Bench \" 60"
     end=$(date +%s%N)
-    sk_drive "close Setup"
+    sk_drive "close \"Setup - Bench \""
     sk_wine_wait "$pid" || true
     wineserver -w
     echo $(((end - start) / 1000000))

@@ -36,4 +36,19 @@ run de_DE.UTF-8 'AutoDetectLanguage=1\r\n' "Installation - Lang Test 1.0" "&Weit
 run en_US.UTF-8 'AutoDetectLanguage=1\r\n' "Setup - Lang Test 1.0" "&Next >" "Cancel" "< &Back"
 run de_DE.UTF-8 'AutoDetectLanguage=0\r\nDefaultLanguage=English\r\n' "Setup - Lang Test 1.0" "&Next >" "Cancel" "< &Back"
 run en_US.UTF-8 'DefaultLanguage=German\r\n' "Installation - Lang Test 1.0" "&Weiter >" "Abbrechen" "< &Zurück"
+# Picking another language in the list applies it at once.
+printf '[Setup]\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n' >"$t/pkg/setup.ini"
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/lang-setup.exe" "$t/pkg/setup.ini" >/dev/null
+LC_ALL=en_US.UTF-8 sk_wine_start 90 "$t/lang-setup.exe"
+pid=$SK_WINE_PID
+sk_drive "wait-window \"Setup - Lang Test 1.0\" 60
+items \"Setup - Lang Test 1.0\" class:ComboBox:0"
+german=$(grep -nxF German <<<"$SK_DRIVEN" | cut -d: -f1)
+sk_drive "select \"Setup - Lang Test 1.0\" class:ComboBox:0 $((german - 1))
+wait-window \"Installation - Lang Test 1.0\" 10
+text \"Installation - Lang Test 1.0\" \"Weiter >\"
+text \"Installation - Lang Test 1.0\" Abbrechen"
+grep -qxF '&Weiter >' <<<"$SK_DRIVEN" || sk_fail "the buttons did not follow the language: $SK_DRIVEN"
+sk_drive "close \"Installation - Lang Test 1.0\""
+sk_wine_wait "$pid" || true
 echo "language checks passed"
