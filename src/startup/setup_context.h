@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
+#include "script/ini_document.h"
 #include "script/ini_file.h"
 
 namespace sk {
@@ -21,6 +22,22 @@ struct Platform {
     WindowModel& window;
     Registry& registry;
     SystemQueries& system;
+};
+
+enum class OverwriteAllChoice { None, OverwriteAll, SkipAll };
+
+// The flags and counters of one installation run, reset when it starts.
+struct RunState {
+    bool cancelRequested = false;
+    bool installErrors = false;
+    int32_t folderCount = 0;
+    int32_t fileCount = 0;
+    int32_t registryKeyCount = 0;
+    int32_t registryValueCount = 0;
+    int32_t iniValueCount = 0;
+    OverwriteAllChoice overwriteAll = OverwriteAllChoice::None;
+    IniDocument uninstallLog;  // the work copy while it is written
+    bool logOpen = false;
 };
 
 struct SetupState {
@@ -36,6 +53,7 @@ struct SetupState {
     std::string productTitle;
     bool is64BitSetup = false;
     bool uninstallEnabled = false;
+    RunState run;
 };
 
 // Ending the process: thrown by EndProcess, carried out by the entry point

@@ -1,0 +1,111 @@
+#include "script/ini_document.h"
+
+#include "script/ini_file.h"
+
+namespace sk {
+
+IniDocument IniDocument::Parse(const std::string& text) {
+    IniDocument d;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        Line l;
+        if (nl == std::string::npos) {
+            l.text = text.substr(pos);
+            pos = text.size();
+        } else {
+            l.text = text.substr(pos, nl - pos);
+            l.ending = "\n";
+            pos = nl + 1;
+        }
+        if (!l.text.empty() && l.text.back() == '\r') {
+            l.text.pop_back();
+            l.ending = "\r" + l.ending;
+        }
+        d.lines_.push_back(l);
+    }
+    return d;
+}
+
+std::string IniDocument::Eol() const {
+    for (const Line& l : lines_)
+        if (!l.ending.empty()) return l.ending;
+    return "\r\n";
+}
+
+int IniDocument::SectionStart(const std::string& section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        IniFile::Line p = IniFile::ParseLine(lines_[i].text);
+        if (p.kind == IniFile::Line::kSection && EqualsNoCase(p.name, section)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int IniDocument::SectionEnd(int start) const {
+    int i = start + 1;
+    while (i < static_cast<int>(lines_.size()) &&
+           IniFile::ParseLine(lines_[i].text).kind != IniFile::Line::kSection)
+        ++i;
+    return i;
+}
+
+int IniDocument::FindKey(const std::string& section, const std::string& key) const {
+    // Every header of the section counts, as the reader merges repeated ones.
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        IniFile::Line p = IniFile::ParseLine(lines_[i].text);
+        if (p.kind != IniFile::Line::kSection || !EqualsNoCase(p.name, section)) continue;
+        int end = SectionEnd(static_cast<int>(i));
+        for (int j = static_cast<int>(i) + 1; j < end; ++j) {
+            IniFile::Line e = IniFile::ParseLine(lines_[j].text);
+            if (e.kind == IniFile::Line::kEntry && EqualsNoCase(e.name, key)) return j;
+        }
+    }
+    return -1;
+}
+
+bool IniDocument::HasKey(const std::string& section, const std::string& key) const {
+    return FindKey(section, key) >= 0;
+}
+
+std::string IniDocument::Get(const std::string& section, const std::string& key, const std::string& def) const {
+    int i = FindKey(section, key);
+    return i < 0 ? def : IniFile::ParseLine(lines_[i].text).value;
+}
+
+std::vector<std::string> IniDocument::Keys(const std::string& section) const {
+    return IniFile::Parse(Text()).Keys(section);
+}
+
+void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
+    std::string entry = key + "=" + value;
+    int at = FindKey(section, key);
+    if (at >= 0) {
+        lines_[at].text = entry;
+        return;
+    }
+    std::string eol = Eol();
+    int start = SectionStart(section);
+    if (start < 0) {
+        if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = eol;
+        lines_.push_back(Line{"[" + section + "]", eol});
+        lines_.push_back(Line{entry, eol});
+        return;
+    }
+    // After the section's last entry, before blank lines that part it from the next.
+    int end = SectionEnd(start);
+    int insert = end;
+    while (insert - 1 > start && IniFile::ParseLine(lines_[insert - 1].text).kind == IniFile::Line::kOther &&
+           lines_[insert - 1].text.find_first_not_of(" \t") == std::string::npos)
+        --insert;
+    if (insert == static_cast<int>(lines_.size()) && !lines_.empty() && lines_.back().ending.empty())
+        lines_.back().ending = eol;
+    lines_.insert(lines_.begin() + insert, Line{entry, eol});
+}
+
+std::string IniDocument::Text() const {
+    std::string out;
+    for (const Line& l : lines_) out += l.text + l.ending;
+    return out;
+}
+
+}  // namespace sk
