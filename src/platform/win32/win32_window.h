@@ -1,0 +1,147 @@
+// The wizard window with real Win32 controls, built from WizardLayout().
+//
+// Changes made by the program (SetText, SetChecked, SetSelected, SetItems)
+// raise no events; only a user's action or Click() does. Click() sends a
+// button in sight BM_CLICK; one nobody sees (the window hidden, as in a
+// silent run) gets the same effect without taking the focus.
+//
+// The application title is kept but not shown: the window is the only
+// top-level window, so its taskbar button carries the window's own text.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/window_model.h"
+#include "wizard/window_layout.h"
+
+namespace sk {
+
+class Win32Window : public WindowModel {
+public:
+    Win32Window();
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    void SetEvents(WindowEvents* events) override { events_ = events; }
+    bool Has(const std::string& name) const override;
+    std::string Text(const std::string& name) const override;
+    void SetText(const std::string& name, const std::string& text) override;
+    bool Visible(const std::string& name) const override;
+    void SetVisible(const std::string& name, bool visible) override;
+    bool Enabled(const std::string& name) const override;
+    void SetEnabled(const std::string& name, bool enabled) override;
+    bool Checked(const std::string& name) const override;
+    void SetChecked(const std::string& name, bool checked) override;
+    std::vector<std::string> Items(const std::string& name) const override;
+    void SetItems(const std::string& name, const std::vector<std::string>& items) override;
+    int Selected(const std::string& name) const override;
+    void SetSelected(const std::string& name, int index) override;
+    int Position(const std::string& name) const override;
+    void SetPosition(const std::string& name, int position) override;
+    bool CanFocus(const std::string& name) const override;
+    void SetFocus(const std::string& name) override;
+    void Click(const std::string& name) override;
+    void LoadPicture(const std::string& name, const std::string& path) override;
+    FontSpec Font(const std::string& name) const override;
+    void SetFont(const std::string& name, const FontSpec& font) override;
+    void SetApplicationTitle(const std::string& title) override { appTitle_ = title; }
+    MsgAnswer ShowMessage(const MessageBoxRequest& request) override;
+    void ProcessMessages() override;
+    void Show() override;
+    void Close() override;
+
+    // Streams an RTF file into a rich edit; throws FileError.
+    void LoadRichText(const std::string& name, const std::string& path);
+    // Runs until the window is destroyed; returns 0.
+    int RunMessageLoop();
+    // The window of a control, or of the wizard for "Form1"; null after Close.
+    HWND Handle(const std::string& name) const;
+    const std::string& ApplicationTitle() const { return appTitle_; }
+
+private:
+    struct Control {
+        const ControlSpec* row = nullptr;
+        HWND hwnd = nullptr;
+        int parent = -1;  // index of the parent control, -1 for the form
+        bool ownFont = false;
+        FontSpec font;
+        HFONT hfont = nullptr;      // own font, or null
+        HBITMAP picture = nullptr;  // images
+        mutable HBITMAP scaled = nullptr;
+        mutable int scaledW = 0, scaledH = 0;
+        mutable COLORREF key = 0;
+        std::vector<HWND> radios;  // the radio group's buttons
+        std::vector<std::string> items;
+        int lastSelected = 0;
+    };
+
+    static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK ImageProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    LRESULT OnFormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    // Messages a container (the form, a panel, a group box) gets from its children.
+    bool OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+    void OnCommand(WPARAM wp, HWND from);
+    LRESULT OnCtlColor(HDC dc, HWND from);
+    bool PreTranslate(const MSG& msg);
+    void Pump(const MSG& msg);
+    void MoveFocusFrom(HWND h);
+
+    // Handlers run inside window procedures, where an exception must not
+    // pass: it is kept, no handler runs after it, and the call that led
+    // there (Click, Show, the loops) throws it.
+    template <typename F>
+    void Fire(F f) {
+        if (!events_ || pending_) return;
+        try {
+            f();
+        } catch (...) {
+            pending_ = std::current_exception();
+        }
+    }
+    void Rethrow();
+
+    void Create();
+    void CreateControl(size_t index);
+    void BuildRadios(Control& c);
+    void ArrangeRadios(Control& c);
+    void FitAutoSize(Control& c);
+    void ApplyFont(Control& c);
+    HFONT EffectiveFont(const Control& c) const;
+    HFONT MakeFont(const FontSpec& f) const;
+
+    void PaintPanel(HDC dc, const Control& panel, POINT offset, const RECT& area) const;
+    HBITMAP Scaled(const Control& image, int w, int h) const;
+    void PaintImage(HDC dc, const Control& image, const RECT& dest) const;
+    void PaintLabel(HDC dc, const Control& label) const;
+    COLORREF Backcolor(int index) const;
+
+    Control& Get(const std::string& name);
+    const Control& Get(const std::string& name) const;
+    int IndexOf(HWND h) const;
+    int RadioIndex(const Control& group, HWND h) const;
+    int CheckedRadio(const Control& group) const;
+    void SelectRadio(Control& group, int index);
+    RECT RectInParent(HWND h) const;
+
+    HWND hwnd_ = nullptr;
+    HWND focus_ = nullptr;  // restored on activation
+    std::vector<Control> controls_;
+    WindowEvents* events_ = nullptr;
+    FontSpec formFont_;
+    HFONT formHfont_ = nullptr;
+    HMODULE richedit_ = nullptr;
+    const char* richClass_ = nullptr;
+    std::string appTitle_;
+    bool activating_ = false;
+    std::exception_ptr pending_;
+};
+
+}  // namespace sk
