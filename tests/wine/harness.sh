@@ -20,6 +20,9 @@ sk__make_template() {
         if [ ! -f "$SK_WINE_TEMPLATE/.ready" ]; then
             rm -rf "$SK_WINE_TEMPLATE"
             WINEPREFIX="$SK_WINE_TEMPLATE" WINEARCH=win64 wineboot -i >/dev/null 2>&1
+            # Without a window manager Wine waits 2 s for every visible
+            # window that closes, unless it manages the windows itself.
+            WINEPREFIX="$SK_WINE_TEMPLATE" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
             WINEPREFIX="$SK_WINE_TEMPLATE" wineserver -w
             touch "$SK_WINE_TEMPLATE/.ready"
         fi
