@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cabinet_reader.h"
+#include "platform/file_versions.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
@@ -22,6 +23,7 @@ struct Platform {
     WindowModel& window;
     Registry& registry;
     SystemQueries& system;
+    FileVersions& versions;
 };
 
 enum class OverwriteAllChoice { None, OverwriteAll, SkipAll };

@@ -7,6 +7,7 @@
 
 #include "platform/headless_window.h"
 #include "platform/native/native_queries.h"
+#include "platform/native/native_file_versions.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"
 #include "script/languages.h"
@@ -112,8 +113,9 @@ protected:
         root_ = mkdtemp(tmpl);
         std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Setup'").c_str());
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
+        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_});
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.setupIni = IniFile::Parse(
             "[Setup]\nAppName=Demo App\nAppVersion=2.5\nCompanyName=ACME\nWebSite=https://acme.invalid\n"
@@ -133,6 +135,7 @@ protected:
     sk::HeadlessWindow window_;
     sk::MemoryRegistry registry_;
     sk::FixedSystemQueries system_;
+    std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 

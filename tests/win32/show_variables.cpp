@@ -5,6 +5,7 @@
 
 #include "platform/cabinet_reader.h"
 #include "platform/headless_window.h"
+#include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "script/variables.h"
@@ -19,9 +20,10 @@ int main(int argc, char** argv) {
     sk::Win32Fonts fonts;
     sk::Win32Registry registry;
     sk::Win32SystemQueries system;
+    sk::Win32FileVersions versions;
     auto cabinets = sk::MakeCabinetReader();
     sk::HeadlessWindow window;
-    sk::SetupContext ctx(sk::Platform{files, *cabinets, fonts, window, registry, system});
+    sk::SetupContext ctx(sk::Platform{files, *cabinets, fonts, window, registry, system, versions});
     std::string text;
     if (!sk::ReadWholeFile(files, argv[1], &text)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);

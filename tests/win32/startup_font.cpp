@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/cabinet_reader.h"
+#include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_window.h"
@@ -63,9 +64,10 @@ int main(int argc, char** argv) {
     sk::Win32Fonts fonts;
     sk::Win32Registry registry;
     sk::Win32SystemQueries system;
+    sk::Win32FileVersions versions;
     auto cabinets = sk::MakeCabinetReader();
     sk::Win32Window window;
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system});
+    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions});
     try {
         form.FormCreate();
     } catch (const sk::ProcessExit& e) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/cabinet_reader.h"
+#include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_window.h"
@@ -13,10 +14,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sk::Win32Fonts fonts;
     sk::Win32Registry registry;
     sk::Win32SystemQueries system;
+    sk::Win32FileVersions versions;
     std::unique_ptr<sk::CabinetReader> cabinets = sk::MakeCabinetReader();
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system});
+    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions});
     try {
         form.FormCreate();
         window.Show();
