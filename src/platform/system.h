@@ -61,6 +61,9 @@ public:
     virtual std::vector<DirEntry> List(const std::string& pattern) = 0;
     virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;    // throws FileError
     virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;     // throws FileError
+    // Copies a file over another of that name, as CopyFileA does without
+    // bFailIfExists; false on failure (a read-only target is not replaced).
+    virtual bool CopyFileReplacing(const std::string& from, const std::string& to) = 0;
 };
 
 class FontServices {

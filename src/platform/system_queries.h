@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,9 +18,37 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+enum class RegType { Sz, ExpandSz, Dword, Binary, MultiSz };
+
+// A REG_DWORD's data: four bytes, the lowest first.
+inline std::string DwordBytes(uint32_t v) {
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+    return std::string(b, 4);
+}
+
+// A key open with all access rights; closed when the object goes.
+class RegistryKey {
+public:
+    virtual ~RegistryKey() = default;
+    // data holds the value's bytes as the registry stores them, without the
+    // terminating zero of a REG_SZ or REG_EXPAND_SZ text (it is added);
+    // a REG_MULTI_SZ brings its own zeros. False when it cannot be written.
+    virtual bool SetValue(const std::string& name, RegType type, const std::string& data) = 0;
+    bool SetText(const std::string& name, const std::string& text) { return SetValue(name, RegType::Sz, text); }
+    bool SetDword(const std::string& name, uint32_t v) { return SetValue(name, RegType::Dword, DwordBytes(v)); }
+};
+
 class Registry {
 public:
     virtual ~Registry() = default;
+    // Opens or creates a key (and its missing parents) with all access
+    // rights; nullptr when it cannot. created, when given, tells whether the
+    // key was new.
+    virtual std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
+                                                   bool* created) = 0;
+    virtual bool KeyExists(RegRoot root, const std::string& key, bool view64) const = 0;
+    virtual bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const = 0;
     // The text of a value (REG_SZ or REG_EXPAND_SZ, unexpanded); nullopt when
     // the key or the value does not exist. A value of another type raises
     // RegistryError. view64 selects the 64-bit view of 64-bit Windows.
@@ -40,6 +69,8 @@ public:
     virtual uint16_t SystemDefaultLangId() = 0;
     // Today's date in the user's short date format.
     virtual std::string ShortDate() = 0;
+    // Today's local date.
+    virtual void LocalDate(int* year, int* month, int* day) = 0;
 };
 
 }  // namespace sk

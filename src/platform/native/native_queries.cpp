@@ -21,20 +21,89 @@ std::string MemoryRegistry::KeyId(RegRoot root, const std::string& key, bool vie
     return std::to_string(static_cast<int>(root)) + (split ? (view64 ? ":64:" : ":32:") : "::") + k;
 }
 
+bool MemoryRegistry::Make(RegRoot root, const std::string& key, bool view64) {
+    bool isNew = false;
+    size_t pos = 0;
+    for (;;) {
+        size_t sep = key.find('\\', pos);
+        std::string part = key.substr(0, sep);
+        if (!part.empty() && keys_.emplace(KeyId(root, part, view64), Key{}).second) isNew = true;
+        if (sep == std::string::npos) return isNew;
+        pos = sep + 1;
+    }
+}
+
 void MemoryRegistry::Set(RegRoot root, const std::string& key, const std::string& name, Value v, bool view64) {
-    keys_[KeyId(root, key, view64)][Upper(name)] = std::move(v);
+    Make(root, key, view64);
+    Key& k = keys_[KeyId(root, key, view64)];
+    auto [it, added] = k.values.insert_or_assign(Upper(name), std::move(v));
+    (void)it;
+    if (added) k.order.push_back(name);
 }
 
 const MemoryRegistry::Value* MemoryRegistry::Find(RegRoot root, const std::string& key, const std::string& name,
                                                   bool view64) const {
     auto k = keys_.find(KeyId(root, key, view64));
     if (k == keys_.end()) return nullptr;
-    auto v = k->second.find(Upper(name));
-    return v == k->second.end() ? nullptr : &v->second;
+    auto v = k->second.values.find(Upper(name));
+    return v == k->second.values.end() ? nullptr : &v->second;
+}
+
+std::vector<std::string> MemoryRegistry::ValueNames(RegRoot root, const std::string& key, bool view64) const {
+    auto k = keys_.find(KeyId(root, key, view64));
+    return k == keys_.end() ? std::vector<std::string>() : k->second.order;
 }
 
 bool MemoryRegistry::KeyExists(RegRoot root, const std::string& key, bool view64) const {
     return keys_.count(KeyId(root, key, view64)) != 0;
+}
+
+void MemoryRegistry::RefuseKey(RegRoot root, const std::string& key, bool view64) {
+    refusedKeys_.insert(KeyId(root, key, view64));
+}
+
+void MemoryRegistry::RefuseValue(RegRoot root, const std::string& key, const std::string& name, bool view64) {
+    refusedValues_.insert(KeyId(root, key, view64) + "\n" + Upper(name));
+}
+
+bool MemoryRegistry::Refused(const std::string& id) const {
+    for (const std::string& r : refusedKeys_)
+        if (id == r || (id.size() > r.size() && id.compare(0, r.size(), r) == 0 && id[r.size()] == '\\')) return true;
+    return false;
+}
+
+namespace {
+
+class MemoryKey : public RegistryKey {
+public:
+    MemoryKey(MemoryRegistry& reg, RegRoot root, std::string key, bool view64, std::string id,
+              const std::set<std::string>& refused)
+        : reg_(reg), root_(root), key_(std::move(key)), view64_(view64), id_(std::move(id)), refused_(refused) {}
+    bool SetValue(const std::string& name, RegType type, const std::string& data) override {
+        if (refused_.count(id_ + "\n" + Upper(name))) return false;
+        reg_.Set(root_, key_, name, MemoryRegistry::Value{type, data}, view64_);
+        return true;
+    }
+
+private:
+    MemoryRegistry& reg_;
+    RegRoot root_;
+    std::string key_;
+    bool view64_;
+    std::string id_;
+    const std::set<std::string>& refused_;
+};
+
+}  // namespace
+
+std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RegRoot root, const std::string& key, bool view64,
+                                                       bool* created) {
+    std::string id = KeyId(root, key, view64);
+    if (key.empty() || Refused(id)) return nullptr;
+    bool isNew = Make(root, key, view64);
+    if (isNew) createdKeys.push_back(KeyRef{root, key, view64});
+    if (created) *created = isNew;
+    return std::make_unique<MemoryKey>(*this, root, key, view64, id, refusedValues_);
 }
 
 std::optional<std::string> MemoryRegistry::ReadText(RegRoot root, const std::string& key, const std::string& value,

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/system_queries.h"
 
@@ -12,7 +14,7 @@ namespace sk {
 
 class MemoryRegistry : public Registry {
 public:
-    enum class Type { Sz, ExpandSz, Dword, Binary, MultiSz };
+    using Type = RegType;
     struct Value {
         Type type = Type::Sz;
         std::string data;
@@ -23,14 +25,42 @@ public:
         Set(root, key, name, Value{Type::Sz, text}, view64);
     }
     const Value* Find(RegRoot root, const std::string& key, const std::string& name, bool view64) const;
-    bool KeyExists(RegRoot root, const std::string& key, bool view64) const;
+    // Value names of a key in the order they were first written.
+    std::vector<std::string> ValueNames(RegRoot root, const std::string& key, bool view64) const;
 
+    // Makes CreateKey fail for this key and the keys below it, or SetValue
+    // fail for one value name of it, as a key without access rights would.
+    void RefuseKey(RegRoot root, const std::string& key, bool view64);
+    void RefuseValue(RegRoot root, const std::string& key, const std::string& name, bool view64);
+
+    struct KeyRef {
+        RegRoot root;
+        std::string key;
+        bool view64;
+    };
+    // Keys that CreateKey made new, in order.
+    std::vector<KeyRef> createdKeys;
+
+    std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
+                                           bool* created) override;
+    bool KeyExists(RegRoot root, const std::string& key, bool view64) const override;
+    bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const override {
+        return Find(root, key, value, view64) != nullptr;
+    }
     std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
                                         bool view64) override;
 
 private:
+    struct Key {
+        std::map<std::string, Value> values;  // upper-cased names
+        std::vector<std::string> order;       // names as first written
+    };
     std::string KeyId(RegRoot root, const std::string& key, bool view64) const;
-    std::map<std::string, std::map<std::string, Value>> keys_;  // upper-cased ids and names
+    bool Refused(const std::string& id) const;
+    // Creates a key and its parents; true when the key itself was new.
+    bool Make(RegRoot root, const std::string& key, bool view64);
+    std::map<std::string, Key> keys_;  // upper-cased ids
+    std::set<std::string> refusedKeys_, refusedValues_;
 };
 
 class FixedSystemQueries : public SystemQueries {
@@ -41,6 +71,7 @@ public:
     std::map<std::string, std::string> environment;  // names compared without case
     uint16_t langId = 1033;
     std::string shortDate = "12/31/2026";
+    int year = 2026, month = 12, day = 31;
 
     std::string SpecialFolder(int csidl) override {
         auto it = specialFolders.find(csidl);
@@ -51,6 +82,11 @@ public:
     bool Environment(const std::string& name, std::string* value) override;
     uint16_t SystemDefaultLangId() override { return langId; }
     std::string ShortDate() override { return shortDate; }
+    void LocalDate(int* y, int* m, int* d) override {
+        *y = year;
+        *m = month;
+        *d = day;
+    }
 };
 
 }  // namespace sk

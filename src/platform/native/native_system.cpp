@@ -186,4 +186,17 @@ std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
     return std::make_unique<NativeOutput>(fd, path);
 }
 
+bool NativeFileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
+    try {
+        auto in = OpenRead(from);
+        auto out = Create(to);
+        char buf[65536];
+        while (size_t n = in->Read(buf, sizeof buf)) out->Write(buf, n);
+        out->Close();
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
 }  // namespace sk

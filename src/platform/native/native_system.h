@@ -31,6 +31,7 @@ public:
     std::vector<DirEntry> List(const std::string& pattern) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
+    bool CopyFileReplacing(const std::string& from, const std::string& to) override;
 
 private:
     std::string root_, tempPath_, programPath_;

@@ -19,7 +19,65 @@ HKEY RootKey(RegRoot r) {
     return HKEY_LOCAL_MACHINE;
 }
 
+DWORD RegType32(RegType t) {
+    switch (t) {
+        case RegType::Sz: return REG_SZ;
+        case RegType::ExpandSz: return REG_EXPAND_SZ;
+        case RegType::Dword: return REG_DWORD;
+        case RegType::Binary: return REG_BINARY;
+        case RegType::MultiSz: return REG_MULTI_SZ;
+    }
+    return REG_SZ;
+}
+
+class Win32Key : public RegistryKey {
+public:
+    explicit Win32Key(HKEY h) : h_(h) {}
+    ~Win32Key() override { RegCloseKey(h_); }
+    Win32Key(const Win32Key&) = delete;
+    Win32Key& operator=(const Win32Key&) = delete;
+    bool SetValue(const std::string& name, RegType type, const std::string& data) override {
+        // Texts are stored with their terminating zero, which c_str() holds.
+        bool text = type == RegType::Sz || type == RegType::ExpandSz;
+        DWORD size = static_cast<DWORD>(data.size() + (text ? 1 : 0));
+        return RegSetValueExA(h_, name.c_str(), 0, RegType32(type), reinterpret_cast<const BYTE*>(data.c_str()),
+                              size) == ERROR_SUCCESS;
+    }
+
+private:
+    HKEY h_;
+};
+
 }  // namespace
+
+std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::string& key, bool view64,
+                                                      bool* created) {
+    HKEY h;
+    DWORD disposition = 0;
+    REGSAM sam = KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
+    if (RegCreateKeyExA(RootKey(root), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &h,
+                        &disposition) != ERROR_SUCCESS)
+        return nullptr;
+    if (created) *created = disposition == REG_CREATED_NEW_KEY;
+    return std::unique_ptr<RegistryKey>(new Win32Key(h));
+}
+
+bool Win32Registry::KeyExists(RegRoot root, const std::string& key, bool view64) const {
+    HKEY h;
+    REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+}
+
+bool Win32Registry::ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const {
+    HKEY h;
+    REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return false;
+    LONG rc = RegQueryValueExA(h, value.c_str(), nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(h);
+    return rc == ERROR_SUCCESS;
+}
 
 std::optional<std::string> Win32Registry::ReadText(RegRoot root, const std::string& key, const std::string& value,
                                                    bool view64) {
@@ -82,6 +140,14 @@ bool Win32SystemQueries::Environment(const std::string& name, std::string* value
         }
         buf.resize(n + 1);  // too small: n is the size needed
     }
+}
+
+void Win32SystemQueries::LocalDate(int* year, int* month, int* day) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    *year = t.wYear;
+    *month = t.wMonth;
+    *day = t.wDay;
 }
 
 uint16_t Win32SystemQueries::SystemDefaultLangId() { return GetSystemDefaultLangID(); }

@@ -7,6 +7,10 @@ namespace sk {
 
 class Win32Registry : public Registry {
 public:
+    std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
+                                           bool* created) override;
+    bool KeyExists(RegRoot root, const std::string& key, bool view64) const override;
+    bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const override;
     std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
                                         bool view64) override;
 };
@@ -19,6 +23,7 @@ public:
     bool Environment(const std::string& name, std::string* value) override;
     uint16_t SystemDefaultLangId() override;
     std::string ShortDate() override;
+    void LocalDate(int* year, int* month, int* day) override;
 };
 
 }  // namespace sk

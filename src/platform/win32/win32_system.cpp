@@ -121,6 +121,10 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
     return std::unique_ptr<OutputFile>(new Win32Output(h, path));
 }
 
+bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
+    return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
 bool Win32Fonts::AddFont(const std::string& path) { return AddFontResourceA(path.c_str()) != 0; }
 bool Win32Fonts::RemoveFont(const std::string& path) { return RemoveFontResourceA(path.c_str()) != 0; }
 
