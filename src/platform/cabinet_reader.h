@@ -3,15 +3,16 @@
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "platform/error.h"
 
 namespace sk {
 
 // Raised for every failure of a cabinet operation; what() says what failed.
-class CabinetError : public std::runtime_error {
+class CabinetError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 class CabinetReader {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
+#include "platform/error.h"
 
 #include "wizard/window_layout.h"
 
@@ -94,13 +94,13 @@ HeadlessWindow::HeadlessWindow() {
 
 const HeadlessWindow::Control& HeadlessWindow::Get(const std::string& name) const {
     auto it = controls_.find(name);
-    if (it == controls_.end()) throw std::logic_error("no control named " + name);
+    if (it == controls_.end()) throw ProgramError("no control named " + name);
     return it->second;
 }
 
 HeadlessWindow::Control& HeadlessWindow::Mut(const std::string& name) {
     auto it = controls_.find(name);
-    if (it == controls_.end()) throw std::logic_error("no control named " + name);
+    if (it == controls_.end()) throw ProgramError("no control named " + name);
     return it->second;
 }
 

@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "platform/error.h"
 
 namespace sk {
 
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
 
-class RegistryError : public std::runtime_error {
+class RegistryError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 enum class RegType { Sz, ExpandSz, Dword, Binary, MultiSz };
@@ -71,6 +72,8 @@ public:
     virtual std::string ShortDate() = 0;
     // Today's local date.
     virtual void LocalDate(int* year, int* month, int* day) = 0;
+    // Waits, as a released component may need a moment to let go of its file.
+    virtual void Sleep(int milliseconds) = 0;
 };
 
 }  // namespace sk

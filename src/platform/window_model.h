@@ -4,9 +4,10 @@
 // plain records. The window itself is the control named "Form1".
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace sk {
 
@@ -36,9 +37,9 @@ struct MessageBoxRequest {
 };
 
 // Raised when a picture cannot be loaded.
-class PictureError : public std::runtime_error {
+class PictureError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // What the window tells the core: the handlers of TForm1.

@@ -1,6 +1,6 @@
 #include "script/setup_keys.h"
 
-#include <stdexcept>
+#include "platform/error.h"
 
 #include "script/ini_file.h"
 
@@ -101,8 +101,8 @@ const SetupKey kKeys[] = {
 
 const SetupKey& Require(const std::string& name, KeyType type) {
     const SetupKey* k = FindSetupKey(name);
-    if (!k) throw std::logic_error("[Setup] " + name + " is not a known key");
-    if (k->type != type) throw std::logic_error("[Setup] " + name + " is read with another type than its own");
+    if (!k) throw ProgramError("[Setup] " + name + " is not a known key");
+    if (k->type != type) throw ProgramError("[Setup] " + name + " is read with another type than its own");
     return *k;
 }
 

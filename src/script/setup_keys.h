@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/error.h"
+
 namespace sk {
 
 class IniFile;
@@ -22,7 +24,7 @@ const SetupKey* FindSetupKey(const std::string& name);
 
 // Reads of [Setup] with the table's default; a key that is not in the table,
 // or read with another type than its own, is a programming error
-// (std::logic_error).
+// (ProgramError).
 std::string ReadSetupText(const IniFile& ini, const std::string& key);
 int32_t ReadSetupInteger(const IniFile& ini, const std::string& key);
 bool ReadSetupFlag(const IniFile& ini, const std::string& key);

@@ -170,7 +170,7 @@ std::string GetVariableValue(SetupContext& ctx, const std::string& name) {
         if (!value.empty() && value.back() == '\\') value.pop_back();
         return value;
     }
-    throw std::invalid_argument("no built-in variable " + name);
+    throw ProgramError("no built-in variable " + name);
 }
 
 std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name) {

@@ -3,17 +3,18 @@
 // are never handed to a printf-style formatter.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/error.h"
 
 #include "startup/setup_context.h"
 
 namespace sk {
 
-class FormatError : public std::runtime_error {
+class FormatError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The 52 names, brackets included, in the order ExpandVariables tries them.
@@ -21,7 +22,7 @@ const std::vector<std::string>& VariableNames();
 
 // The value of one built-in variable (letter case ignored), with one
 // trailing backslash removed. Errors of its sources propagate; an unknown
-// name is std::invalid_argument.
+// name is a ProgramError.
 std::string GetVariableValue(SetupContext& ctx, const std::string& name);
 
 // Replaces the built-in variables in table order, then the first

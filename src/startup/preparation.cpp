@@ -1,6 +1,7 @@
 #include "startup/preparation.h"
 
 #include "script/languages.h"
+#include "startup/command_line.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
@@ -19,9 +20,15 @@ void PrepareStartup(SetupContext& ctx) {
     // the system information is in place.
     ctx.platform.window.SetText("ECustomInfo", "");
     LoadLanguages(ctx);
-    // Next in this order: the requirement checks unless /N, the installation
-    // folder, the page flags, the program-group list, an earlier
-    // installation, the shortcut and file-type choices, silent mode.
+    // The requirement checks (unless /N) come here with the system checks.
+    WindowModel& w = ctx.platform.window;
+    w.SetText("Edit1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "InstallationPath")));
+    if (int p = FindSwitch(ctx, "/P")) w.SetText("Edit1", ExpandVariables(ctx, ParameterAfter(ctx, p)));
+    // Then the page flags, the program-group list, an earlier installation
+    // (for now: none, as with UpgradeMode 1), the shortcut and file-type
+    // choices; the group list holds only the script's default group.
+    w.SetText("ComboBox1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "ProgramGroup")));
+    RunSilentInstallationStep(ctx);
 }
 
 }  // namespace sk

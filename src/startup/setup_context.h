@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/cabinet_reader.h"
 #include "platform/file_versions.h"
@@ -73,6 +74,9 @@ struct SetupContext {
     SetupState state;
     // One decimal digit at random; a test may make it predictable.
     std::function<int()> randomDigit;
+    // The command-line parameters after the program's own path, split the
+    // Windows way (blanks separate, quotation marks group).
+    std::vector<std::string> arguments;
 };
 
 }  // namespace sk

@@ -22,9 +22,9 @@ private:
     int64_t size_;
 };
 
-class UnpackError : public std::runtime_error {
+class UnpackError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Copies the setup-data cabinet in blocks of 2,048 bytes through one buffer,

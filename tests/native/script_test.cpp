@@ -92,8 +92,8 @@ TEST(SetupKeys, GiveTheirDefaults) {
     EXPECT_EQ(sk::ReadSetupInteger(set, "FilesSize"), 0);
     EXPECT_TRUE(sk::ReadSetupFlag(set, "x64"));
     EXPECT_EQ(sk::ReadSetupText(set, "AppName"), "lower");
-    EXPECT_THROW(sk::ReadSetupFlag(set, "AppName"), std::logic_error);
-    EXPECT_THROW(sk::ReadSetupText(set, "NoSuchKey"), std::logic_error);
+    EXPECT_THROW(sk::ReadSetupFlag(set, "AppName"), sk::ProgramError);
+    EXPECT_THROW(sk::ReadSetupText(set, "NoSuchKey"), sk::ProgramError);
 }
 
 TEST(FormatMessageText, ReplacesOnlyOnePercentS) {

@@ -329,7 +329,7 @@ TEST_F(WindowTest, StartsHiddenAsAFixedFrameTitledSetupCentredOnTheScreen) {
     EXPECT_TRUE(w.Has("Form1"));
     EXPECT_TRUE(w.Has("RadioGroup1"));
     EXPECT_FALSE(w.Has(items[0]));
-    EXPECT_THROW(w.Text("NoSuchControl"), std::logic_error);
+    EXPECT_THROW(w.Text("NoSuchControl"), sk::ProgramError);
 
     ShowAndPaint();
     EXPECT_TRUE(ev.Saw("activate"));

@@ -49,6 +49,9 @@ sk_wine_cleanup() {
 sk_wine_run() {
     local secs=$1; shift
     local rc=0
+    # A server left by a command without a display (wine reg) would give
+    # this program a desktop without a display driver.
+    wineserver -w
     timeout --kill-after=5 "$secs" xvfb-run -a -s "-screen 0 1024x768x24" wine "$@" || rc=$?
     wineserver -w
     return $rc
@@ -105,6 +108,7 @@ sk_x_stop() {
 
 sk_wine_start() {
     local secs=$1; shift
+    wineserver -w
     timeout --kill-after=5 "$secs" wine "$@" &
     SK_WINE_PID=$!
 }

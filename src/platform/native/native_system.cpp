@@ -134,7 +134,11 @@ bool NativeFileSystem::FolderExists(const std::string& path) {
     return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool NativeFileSystem::CreateFolder(const std::string& path) { return ::mkdir(HostPath(path).c_str(), 0755) == 0; }
+bool NativeFileSystem::CreateFolder(const std::string& path) {
+    // A drive is there or not; it cannot be made.
+    if (path.size() == 2 && path[1] == ':') return false;
+    return ::mkdir(HostPath(path).c_str(), 0755) == 0;
+}
 bool NativeFileSystem::RemoveFolder(const std::string& path) { return ::rmdir(HostPath(path).c_str()) == 0; }
 
 bool NativeFileSystem::RemoveFile(const std::string& path) {

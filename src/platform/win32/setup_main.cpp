@@ -2,6 +2,8 @@
 // its creation handler, then the window is shown and its message loop runs.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "platform/cabinet_reader.h"
 #include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_queries.h"
@@ -9,7 +11,9 @@
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+namespace {
+
+int RunSetup() {
     sk::Win32FileSystem files;
     sk::Win32Fonts fonts;
     sk::Win32Registry registry;
@@ -19,11 +23,25 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");
     sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions});
+    // The C runtime splits the command line the Windows way.
+    for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
     try {
         form.FormCreate();
         window.Show();
         return window.RunMessageLoop();
     } catch (const sk::ProcessExit& e) {
         return e.code;
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    try {
+        return RunSetup();
+    } catch (const std::exception& e) {
+        // Only a setup that cannot even make its window gets here.
+        MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
+        return 1;
     }
 }

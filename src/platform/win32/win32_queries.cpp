@@ -158,4 +158,6 @@ std::string Win32SystemQueries::ShortDate() {
     return n > 0 ? std::string(buf, n - 1) : std::string();
 }
 
+void Win32SystemQueries::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
 }  // namespace sk

@@ -24,6 +24,7 @@ public:
     uint16_t SystemDefaultLangId() override;
     std::string ShortDate() override;
     void LocalDate(int* year, int* month, int* day) override;
+    void Sleep(int milliseconds) override;
 };
 
 }  // namespace sk

@@ -224,7 +224,7 @@ void Win32Window::Create() {
     int w = r.right - r.left, h = r.bottom - r.top;
     CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
                     (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
-    if (!hwnd_) throw std::runtime_error("cannot create the wizard window");
+    if (!hwnd_) throw Error("cannot create the wizard window");
     formHfont_ = MakeFont(formFont_);
 
     const std::vector<ControlSpec>& layout = WizardLayout();
@@ -859,7 +859,7 @@ Win32Window::Control& Win32Window::Get(const std::string& name) {
 const Win32Window::Control& Win32Window::Get(const std::string& name) const {
     for (const Control& c : controls_)
         if (name == c.row->name) return c;
-    throw std::logic_error("no control named " + name);
+    throw ProgramError("no control named " + name);
 }
 
 int Win32Window::IndexOf(HWND h) const {
@@ -1141,7 +1141,7 @@ void Win32Window::Click(const std::string& name) {
 
 void Win32Window::LoadPicture(const std::string& name, const std::string& path) {
     Control& c = Get(name);
-    if (c.row->kind != K::Image) throw std::logic_error(name + " is not an image");
+    if (c.row->kind != K::Image) throw ProgramError(name + " is not an image");
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) throw PictureError("cannot load the picture " + path);
@@ -1156,7 +1156,7 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
 
 void Win32Window::LoadRichText(const std::string& name, const std::string& path) {
     const Control& c = Get(name);
-    if (c.row->kind != K::RichEdit) throw std::logic_error(name + " is not a rich edit");
+    if (c.row->kind != K::RichEdit) throw ProgramError(name + " is not a rich edit");
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     if (f == INVALID_HANDLE_VALUE) throw FileError("cannot open " + path);

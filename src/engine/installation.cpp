@@ -1,0 +1,125 @@
+#include "engine/installation.h"
+
+#include "engine/payload_files.h"
+#include "engine/uninstall_log.h"
+#include "script/languages.h"
+#include "script/setup_keys.h"
+#include "script/variables.h"
+#include "startup/work_folder.h"
+
+namespace sk {
+namespace {
+
+// A task text of [Install], with its built-in English default.
+std::string TaskText(SetupContext& ctx, int index, const char* def) {
+    std::string t = LanguageText(ctx, "Install", index);
+    return t.empty() ? def : t;
+}
+
+// Blanks and control characters off both ends, then one trailing delimiter.
+std::string NormaliseFolder(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    std::string t = text.substr(b, e - b);
+    if (!t.empty() && t.back() == '\\') t.pop_back();
+    return t;
+}
+
+}  // namespace
+
+MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons, int defaultButton) {
+    MessageBoxRequest box;
+    box.text = text;
+    box.caption = "Setup";
+    box.icon = MsgIcon::Error;
+    box.buttons = buttons;
+    box.defaultButton = defaultButton;
+    box.owned = true;
+    return ctx.platform.window.ShowMessage(box);
+}
+
+bool ConfirmCancel(SetupContext& ctx) {
+    MessageBoxRequest box;
+    box.caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
+    box.text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::YesNo;
+    box.defaultButton = 1;
+    box.owned = true;
+    return ctx.platform.window.ShowMessage(box) == MsgAnswer::Yes;
+}
+
+void AbortSetup(SetupContext& ctx) {
+    ctx.state.setupIni = IniFile();
+    ctx.state.languageIni = IniFile();
+    ctx.state.run.uninstallLog = IniDocument();
+    ctx.state.run.logOpen = false;
+    RemoveWorkFolder(ctx);
+    EndProcess(0);
+}
+
+// Shortcuts, registry entries and INI values arrive with their own tasks.
+void CreateShortcut(SetupContext&, const std::string&) {}
+void WriteRegistryEntry(SetupContext&, const std::string&) {}
+void WriteIniEntry(SetupContext&, const std::string&) {}
+
+void RunInstallation(SetupContext& ctx) {
+    SetupState& s = ctx.state;
+    RunState& run = s.run;
+    WindowModel& w = ctx.platform.window;
+    run.folderCount = run.fileCount = run.registryKeyCount = run.registryValueCount = run.iniValueCount = 0;
+    run.cancelRequested = false;
+    run.installErrors = false;
+    run.overwriteAll = OverwriteAllChoice::None;
+
+    w.SetText("Edit1", NormaliseFolder(w.Text("Edit1")));
+    w.SetPosition("ProgressBar1", 0);
+    w.SetText("LTask", TaskText(ctx, 2, "Installing files..."));
+
+    OpenUninstallLog(ctx);
+    WriteUninstallLogHeader(ctx);
+
+    // Files, by number: their order is the order of the cabinets.
+    std::unique_ptr<InputFile> package;
+    try {
+        package = ctx.platform.files.OpenRead(ctx.platform.files.ProgramPath());
+    } catch (const FileError&) {
+        ShowRunError(ctx, FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.",
+                                            ctx.platform.files.ProgramPath()));
+        AbortSetup(ctx);
+    }
+    const int32_t filesCount = ReadSetupInteger(s.setupIni, "FilesCount");
+    for (int32_t i = 0; i < filesCount; ++i) ProcessFileLine(ctx, package, i, filesCount);
+    package.reset();
+    w.ProcessMessages();
+
+    if (s.uninstallEnabled && w.Enabled("Edit1"))
+        AddLogRecord(ctx, "Files", run.fileCount, w.Text("Edit1") + "\\Uninstall.ini");
+
+    // The other lists in the order their keys stand in the script.
+    w.SetText("LTask", TaskText(ctx, 3, "Creating shortcuts..."));
+    for (const std::string& key : s.setupIni.Keys("Shortcuts")) CreateShortcut(ctx, s.setupIni.ReadText("Shortcuts", key));
+    w.SetText("LFile", "");
+
+    w.SetText("LTask", TaskText(ctx, 4, "Creating registry entries..."));
+    for (const std::string& key : s.setupIni.Keys("Registry")) {
+        if (run.cancelRequested) break;
+        WriteRegistryEntry(ctx, s.setupIni.ReadText("Registry", key));
+    }
+    w.SetText("LFile", "");
+
+    w.SetText("LTask", TaskText(ctx, 5, "Modifying INI files..."));
+    for (const std::string& key : s.setupIni.Keys("INI")) WriteIniEntry(ctx, s.setupIni.ReadText("INI", key));
+    w.SetText("LFile", "");
+
+    w.SetPosition("ProgressBar1", 100);
+    w.SetText("LTask", TaskText(ctx, 10, "Finishing setup..."));
+    w.ProcessMessages();
+
+    if (s.uninstallEnabled && ReadSetupFlag(s.setupIni, "ShowAddRemove")) RegisterAddRemoveEntry(ctx);
+    CloseUninstallLog(ctx);
+    w.ProcessMessages();
+}
+
+}  // namespace sk

@@ -1,0 +1,32 @@
+// The file task of the installation run: each [Files] line's payload cabinet
+// cut out of the package and its one file extracted into place.
+#pragma once
+
+#include <string>
+
+#include "platform/system.h"
+#include "startup/setup_context.h"
+
+namespace sk {
+
+// What to do when a folder cannot be created.
+enum class FolderFailure { Abort, Report };
+
+// Creates each missing folder of a full file path (network paths from the
+// share on), recording the created ones when record is set. Returns false
+// when a folder could not be created; with Abort the failure is reported with
+// [Messages] 13 and the setup ends (package, when given, is closed first).
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure,
+                          std::unique_ptr<InputFile>* package = nullptr);
+
+// The path as shown in LFile: unchanged up to 60 characters, otherwise with
+// its last three elements replaced by "..\" and the file name.
+std::string ShortenDisplayPath(const std::string& path);
+
+// Processes [Files] line i against the open setup package.
+void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i, int32_t filesCount);
+
+// The position of the progress bar after c of s bytes of line i of n.
+int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s);
+
+}  // namespace sk

@@ -1,0 +1,26 @@
+// Linked into the stub only. Two parts of libstdc++ cost far more than they
+// give a setup program of this size:
+// - the default terminate handler demangles the type of the exception it
+//   reports (46 KB of demangler); an uncaught exception is a bug either way;
+// - the library's own throws (length_error and the like) build their
+//   std::logic_error on the copy-on-write string (40 KB); they throw the
+//   setup's ProgramError instead, which every handler of std::exception
+//   still catches.
+#include <bits/functexcept.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "platform/error.h"
+
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+
+namespace std {
+void __throw_bad_alloc() { throw std::bad_alloc(); }
+void __throw_bad_array_new_length() { throw std::bad_array_new_length(); }
+void __throw_logic_error(const char* what) { throw sk::ProgramError(what); }
+void __throw_length_error(const char* what) { throw sk::ProgramError(what); }
+void __throw_out_of_range_fmt(const char* what, ...) { throw sk::ProgramError(what); }
+}  // namespace std

@@ -1,0 +1,20 @@
+// The command-line switches /S, /N and /P, and the silent installation.
+#pragma once
+
+#include <string>
+
+#include "startup/setup_context.h"
+
+namespace sk {
+
+// The 1-based position of the first parameter equal to the switch, letter
+// case ignored; 0 when there is none.
+int FindSwitch(const SetupContext& ctx, const std::string& name);
+// The parameter after position pos, empty when there is none.
+std::string ParameterAfter(const SetupContext& ctx, int pos);
+
+// The last step of start-up: with /S or [Setup] SilentInstall the
+// installation runs at once and the process ends; otherwise nothing.
+void RunSilentInstallationStep(SetupContext& ctx);
+
+}  // namespace sk

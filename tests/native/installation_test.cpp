@@ -1,0 +1,338 @@
+// The installation run on the headless window and real files: the payload
+// files with their exist modes and failures, the records, the progress
+// formula, and the command-line switches.
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/installation.h"
+#include "engine/payload_files.h"
+#include "package_builder.h"
+#include "platform/headless_window.h"
+#include "platform/native/native_file_versions.h"
+#include "platform/native/native_queries.h"
+#include "platform/native/native_system.h"
+#include "startup/command_line.h"
+#include "startup/unpacking.h"
+#include "wizard/form.h"
+
+namespace {
+
+std::string ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteHost(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(Progress, FollowsTheFormulaWithEvenRounding) {
+    struct {
+        int32_t i, n;
+        int64_t c, s;
+        int want;
+    } cases[] = {
+        {0, 1, 0, 4096, 0},       {0, 1, 2048, 4096, 50},  {0, 1, 4096, 4096, 100},
+        {1, 8, 0, 100, 12},       // 12.5 goes to the even 12
+        {3, 8, 0, 100, 38},       // 37.5 goes to the even 38
+        {0, 8, 100, 100, 12},     // 100 * R(12.5) / 101 = 11.88
+        {2, 3, 1, 1, 83},         // R(66.67) + R(1 * R(33.3) / 2) = 67 + R(16.5) = 67 + 16
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sk::ProgressPosition(c.i, c.n, c.c, c.s), c.want) << c.i << "/" << c.n << " " << c.c << "/" << c.s;
+    }
+}
+
+TEST(ShortenDisplayPath, CutsOnlyPathsOverSixtyCharacters) {
+    std::string sixty = "C:\\" + std::string(51, 'a') + "\\b.txt";
+    ASSERT_EQ(sixty.size(), 60u);
+    EXPECT_EQ(sk::ShortenDisplayPath(sixty), sixty);
+    std::string longer = "C:\\Program Files\\Some Company\\Some Product\\bin\\plugins\\codec.dll";
+    EXPECT_EQ(longer.size(), 64u);
+    EXPECT_EQ(sk::ShortenDisplayPath(longer), "C:\\Program Files\\Some Company\\Some Product\\..\\codec.dll");
+    std::string sixtyOne = "C:\\x\\y\\" + std::string(48, 'a') + "\\b.txt";
+    ASSERT_EQ(sixtyOne.size(), 61u);
+    EXPECT_EQ(sk::ShortenDisplayPath(sixtyOne), "C:\\x\\..\\b.txt");
+}
+
+TEST(FindSwitch, MatchesWholeParametersWithoutCase) {
+    struct {
+        std::vector<std::string> args;
+        const char* sw;
+        int pos;
+        const char* after;
+    } cases[] = {
+        {{"/s"}, "/S", 1, ""},
+        {{"/Silent"}, "/S", 0, ""},
+        {{"/N", "/P", "D:\\App"}, "/P", 2, "D:\\App"},
+        {{"/P"}, "/P", 1, ""},
+        {{"/p", "C:\\One", "/P", "C:\\Two"}, "/P", 1, "C:\\One"},
+        {{}, "/S", 0, ""},
+    };
+    for (const auto& c : cases) {
+        sk::MemoryRegistry r;
+        sk::FixedSystemQueries q;
+        sk::RecordingFonts f;
+        sk::HeadlessWindow w;
+        sk::NativeFileSystem fs("/nonexistent", "C:\\T\\", "C:\\s.exe");
+        auto cab = sk::MakeCabinetReader();
+        sk::NativeFileVersions v(fs);
+        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v});
+        ctx.arguments = c.args;
+        int pos = sk::FindSwitch(ctx, c.sw);
+        EXPECT_EQ(pos, c.pos);
+        EXPECT_EQ(sk::ParameterAfter(ctx, pos), c.after);
+    }
+}
+
+class Install : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sk-install-XXXXXX";
+        root_ = mkdtemp(tmpl);
+        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src'").c_str());
+        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
+        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
+        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
+        window_ = sk::HeadlessWindow();
+        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
+    }
+    void TearDown() override { std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str()); }
+
+    // Builds a package from [Files] lines (destination?size?mode?flag) and
+    // their contents, and runs start-up up to the run.
+    void Build(const std::string& setup, const std::vector<std::pair<std::string, std::string>>& files) {
+        std::string script = "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n" +
+                             setup + "[Files]\r\n";
+        std::string sources = "[Sources]\r\n";
+        for (size_t i = 0; i < files.size(); ++i) {
+            script += std::to_string(i) + "=" + files[i].first + "\r\n";
+            WriteHost(root_ + "/src/f" + std::to_string(i), files[i].second);
+            sources += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
+        }
+        WriteHost(root_ + "/src/setup.ini", script + sources);
+        WriteHost(root_ + "/stub.exe", "MZ");
+        mksetup::BuildOptions o;
+        o.scriptPath = root_ + "/src/setup.ini";
+        o.stubPath = root_ + "/stub.exe";
+        o.outputPath = root_ + "/c/Setup/setup.exe";
+        o.defaultsDir = SK_DATA_DIR;
+        mksetup::BuildPackage(o);
+        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_});
+        form_->FormCreate();
+    }
+    // Runs the installation; the exit code when it ended the process, else -1.
+    int Run() {
+        try {
+            sk::RunInstallation(form_->context());
+            return -1;
+        } catch (const sk::ProcessExit& e) {
+            return e.code;
+        }
+    }
+    std::string Installed(const std::string& rel) { return ReadHost(root_ + "/c/App/" + rel); }
+    bool Exists(const std::string& rel) {
+        struct stat st;
+        return stat((root_ + "/c/App/" + rel).c_str(), &st) == 0;
+    }
+    sk::IniFile Log() { return sk::IniFile::Parse(Installed("Uninstall.ini")); }
+
+    std::string root_;
+    std::unique_ptr<sk::NativeFileSystem> fs_;
+    std::unique_ptr<sk::CabinetReader> cab_;
+    sk::RecordingFonts fonts_;
+    sk::HeadlessWindow window_;
+    sk::MemoryRegistry registry_;
+    sk::FixedSystemQueries system_;
+    std::unique_ptr<sk::NativeFileVersions> versions_;
+    std::unique_ptr<sk::TForm1> form_;
+};
+
+TEST_F(Install, InstallsEveryLineAndRecordsItInOrder) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "alpha"},
+               {"<InstallDir>\\sub\\deeper\\b.txt??Overwrite?yes", std::string(70000, 'b')},
+               {"<InstallDir>\\sub\\c.txt??Overwrite?No", "gamma"}});
+    window_.SetText("Edit1", "  C:\\App\\ ");
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(window_.Text("Edit1"), "C:\\App");
+    EXPECT_EQ(Installed("a.txt"), "alpha");
+    EXPECT_EQ(Installed("sub/deeper/b.txt"), std::string(70000, 'b'));
+    EXPECT_EQ(Installed("sub/c.txt"), "gamma");
+    sk::IniFile log = Log();
+    EXPECT_EQ(log.Keys("Folders"), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(log.ReadText("Folders", "0"), "C:\\App");
+    EXPECT_EQ(log.ReadText("Folders", "1"), "C:\\App\\sub");
+    EXPECT_EQ(log.ReadText("Folders", "2"), "C:\\App\\sub\\deeper");
+    EXPECT_EQ(log.ReadText("Files", "0"), "C:\\App\\a.txt");
+    EXPECT_EQ(log.ReadText("Files", "1"), "C:\\App\\sub\\deeper\\b.txt");
+    EXPECT_EQ(log.ReadText("Files", "2"), "C:\\App\\Uninstall.ini");
+    EXPECT_FALSE(log.HasKey("Files", "3"));
+    EXPECT_EQ(window_.Position("ProgressBar1"), 100);
+    EXPECT_EQ(window_.Text("LTask"), "Finishing setup...");
+    EXPECT_FALSE(form_->context().state.run.installErrors);
+    EXPECT_TRUE(window_.Messages().empty());
+}
+
+TEST_F(Install, FollowsTheExistModesAndTheOverwriteQuestion) {
+    struct {
+        const char* mode;
+        std::vector<sk::MsgAnswer> answers;
+        bool replaced;
+    } cases[] = {
+        {"Overwrite", {}, true},
+        {"Skip", {}, false},
+        {"Something else", {}, true},
+        {"Ask", {sk::MsgAnswer::Yes}, true},
+        {"Ask", {sk::MsgAnswer::No}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode));
+        TearDown();
+        SetUp();
+        Build("", {{std::string("<InstallDir>\\a.txt??") + c.mode + "?Yes", "new"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+        std::system(("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
+        for (sk::MsgAnswer a : c.answers) window_.QueueAnswer(a);
+        ASSERT_EQ(Run(), -1);
+        EXPECT_EQ(Installed("a.txt"), c.replaced ? "new" : "old");
+        EXPECT_EQ(Installed("b.txt"), "b");  // the next cabinet is read from the right place
+        EXPECT_EQ(Log().ReadText("Files", "0"), c.replaced ? "C:\\App\\a.txt" : "C:\\App\\b.txt");
+        if (!c.answers.empty()) {
+            ASSERT_EQ(window_.Messages().size(), 1u);
+            EXPECT_EQ(window_.Messages()[0].text,
+                      "File \"C:\\App\\a.txt\" already exists.\r\n\r\nWould you like to overwrite it?");
+            EXPECT_EQ(window_.Messages()[0].buttons, sk::MsgButtons::YesNoNoAllYesAll);
+            EXPECT_EQ(window_.Messages()[0].icon, sk::MsgIcon::Warning);
+        }
+    }
+}
+
+TEST_F(Install, RemembersYesToAllAndNoToAll) {
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"<InstallDir>\\a.txt??Ask?Yes", "A"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "B"},
+        {"<InstallDir>\\c.txt??Skip?Yes", "C"}, {"<InstallDir>\\d.txt??Ask?Yes", "D"}};
+    for (sk::MsgAnswer all : {sk::MsgAnswer::YesToAll, sk::MsgAnswer::NoToAll}) {
+        TearDown();
+        SetUp();
+        Build("", files);
+        std::system(("mkdir -p '" + root_ + "/c/App' && cd '" + root_ + "/c/App' && for f in a b c d; do printf old > $f.txt; done").c_str());
+        window_.QueueAnswer(all);
+        ASSERT_EQ(Run(), -1);
+        EXPECT_EQ(window_.Messages().size(), 1u);  // asked once only
+        bool yes = all == sk::MsgAnswer::YesToAll;
+        EXPECT_EQ(Installed("a.txt"), yes ? "A" : "old");
+        EXPECT_EQ(Installed("b.txt"), yes ? "B" : "old");  // No to All keeps even Overwrite lines
+        EXPECT_EQ(Installed("c.txt"), "old");              // Skip stays skipped after Yes to All
+        EXPECT_EQ(Installed("d.txt"), yes ? "D" : "old");
+    }
+}
+
+TEST_F(Install, ClosedQuestionAsksWhetherToLeave) {
+    for (bool leave : {true, false}) {
+        TearDown();
+        SetUp();
+        Build("", {{"<InstallDir>\\a.txt??Ask?Yes", "new"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+        std::system(("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
+        window_.QueueAnswer(sk::MsgAnswer::Closed);
+        window_.QueueAnswer(leave ? sk::MsgAnswer::Yes : sk::MsgAnswer::No);
+        EXPECT_EQ(Run(), leave ? 0 : -1);
+        ASSERT_EQ(window_.Messages().size(), 2u);
+        EXPECT_EQ(window_.Messages()[1].text, "Are you sure you want to abort the installation?");
+        EXPECT_EQ(Installed("a.txt"), "old");
+        EXPECT_EQ(Exists("b.txt"), !leave);
+        EXPECT_EQ(Exists("Uninstall.ini"), !leave);
+    }
+}
+
+TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
+    struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"<InstallDir>\\a.txt?12?Overwrite", "The setup file is corrupted."},
+        {"<InstallDir>\\a.txt?abc?Overwrite?Yes", "The setup file is corrupted."},
+        {"<InstallDir>\\a.txt?12?Overwrite?", "The setup file is corrupted."},
+        {"Q:\\nodrive\\a.txt?0?Overwrite?Yes",
+         "Error creating directory:\r\nQ:\r\n\r\nAccess is denied.\r\n\r\nInstallation cannot continue. Log on "
+         "as administrator or contact your system administrator."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        Build("", {{"<InstallDir>\\x.txt??Overwrite?Yes", "x"}});
+        // Replace the built line by the damaged one.
+        form_->context().state.setupIni =
+            sk::IniFile::Parse("[Setup]\r\nFilesCount=1\r\nUninstall=1\r\n[Files]\r\n0=" + std::string(c.line) + "\r\n");
+        ASSERT_EQ(Run(), 0);
+        ASSERT_EQ(window_.Messages().size(), 1u);
+        EXPECT_EQ(window_.Messages()[0].text, c.message);
+        EXPECT_FALSE(fs_->FolderExists(form_->context().state.workDir));
+        EXPECT_FALSE(Exists("Uninstall.ini"));
+    }
+}
+
+TEST_F(Install, OffersAbortRetryIgnoreWhenAFileCannotBeWritten) {
+    Build("", {{"<InstallDir>\\locked\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    // A folder in the way of the file: extraction cannot replace it.
+    std::system(("mkdir -p '" + root_ + "/c/App/locked/a.txt'").c_str());
+    window_.QueueAnswer(sk::MsgAnswer::Retry);
+    window_.QueueAnswer(sk::MsgAnswer::Ignore);
+    ASSERT_EQ(Run(), -1);
+    ASSERT_EQ(window_.Messages().size(), 2u);
+    const sk::MessageBoxRequest& m = window_.Messages()[0];
+    EXPECT_EQ(m.text, "Error creating file:\r\nC:\\App\\locked\\a.txt\r\n\r\nAccess is denied.");
+    EXPECT_EQ(m.buttons, sk::MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(m.defaultButton, 1);
+    EXPECT_EQ(m.caption, "Setup");
+    EXPECT_EQ(m.icon, sk::MsgIcon::Error);
+    EXPECT_TRUE(form_->context().state.run.installErrors);
+    EXPECT_EQ(Installed("b.txt"), "b");
+    EXPECT_EQ(Log().ReadText("Files", "0"), "C:\\App\\b.txt");
+}
+
+TEST_F(Install, CancelDuringTheCopyEndsTheSetup) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\big.bin??Overwrite?Yes", std::string(200000, 'z')}});
+    int blocks = 0;
+    window_.onProcessMessages = [&] {
+        if (++blocks == 5) form_->context().state.run.cancelRequested = true;
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Installed("a.txt"), "a");  // what was installed stays
+    EXPECT_FALSE(Exists("big.bin"));
+    EXPECT_FALSE(Exists("Uninstall.ini"));
+    EXPECT_FALSE(fs_->FolderExists(form_->context().state.workDir));
+}
+
+TEST_F(Install, SkipsAMissingLineWithoutMovingOn) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    // Line 1 is gone but FilesCount says 3: line 2 is line 1's cabinet.
+    form_->context().state.setupIni = sk::IniFile::Parse(
+        "[Setup]\r\nFilesCount=3\r\nUninstall=1\r\n[Files]\r\n0=" +
+        form_->context().state.setupIni.ReadText("Files", "0") + "\r\n2=" +
+        form_->context().state.setupIni.ReadText("Files", "1") + "\r\n");
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(Installed("a.txt"), "a");
+    EXPECT_EQ(Installed("b.txt"), "b");
+}
+
+TEST_F(Install, RecordsNothingWithoutUninstallAndLeavesNoLog) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
+    form_->context().state.uninstallEnabled = false;
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(Installed("a.txt"), "a");
+    EXPECT_FALSE(Exists("Uninstall.ini"));
+    sk::IniFile work = sk::IniFile::Parse(ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
+    EXPECT_TRUE(work.HasSection("General"));
+    EXPECT_FALSE(work.HasSection("Files"));
+    EXPECT_FALSE(work.HasSection("Folders"));
+}
+
+}  // namespace
