@@ -6,24 +6,7 @@ namespace sk {
 
 IniDocument IniDocument::Parse(const std::string& text) {
     IniDocument d;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        Line l;
-        if (nl == std::string::npos) {
-            l.text = text.substr(pos);
-            pos = text.size();
-        } else {
-            l.text = text.substr(pos, nl - pos);
-            l.ending = "\n";
-            pos = nl + 1;
-        }
-        if (!l.text.empty() && l.text.back() == '\r') {
-            l.text.pop_back();
-            l.ending = "\r" + l.ending;
-        }
-        d.lines_.push_back(l);
-    }
+    for (TextLine& l : SplitTextLines(text)) d.lines_.push_back(Line{std::move(l.text), std::move(l.ending)});
     return d;
 }
 

@@ -24,6 +24,29 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::vector<TextLine> SplitTextLines(const std::string& text) {
+    std::vector<TextLine> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        TextLine l;
+        if (nl == std::string::npos) {
+            l.text = text.substr(pos);
+            pos = text.size();
+        } else {
+            l.text = text.substr(pos, nl - pos);
+            l.ending = "\n";
+            pos = nl + 1;
+        }
+        if (!l.text.empty() && l.text.back() == '\r') {
+            l.text.pop_back();
+            l.ending = "\r" + l.ending;
+        }
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
 IniFile::Line IniFile::ParseLine(const std::string& raw) {
     Line l;
     std::string s = raw;

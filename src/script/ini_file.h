@@ -54,4 +54,12 @@ private:
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
 
+// The lines of a text with their own endings ("\r\n", "\n", or "" for a
+// last line without one), so that they can be written back unchanged.
+struct TextLine {
+    std::string text;
+    std::string ending;
+};
+std::vector<TextLine> SplitTextLines(const std::string& text);
+
 }  // namespace sk

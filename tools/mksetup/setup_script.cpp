@@ -33,24 +33,12 @@ SetupScript SetupScript::Parse(const std::string& text, const std::string& name)
     SetupScript s;
     s.name_ = name;
     std::string section;
-    size_t pos = 0;
     int number = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
+    for (sk::TextLine& t : sk::SplitTextLines(text)) {
         ScriptLine l;
         l.number = ++number;
-        if (nl == std::string::npos) {
-            l.text = text.substr(pos);
-            pos = text.size();
-        } else {
-            l.text = text.substr(pos, nl - pos);
-            l.ending = "\n";
-            pos = nl + 1;
-        }
-        if (!l.text.empty() && l.text.back() == '\r') {
-            l.text.pop_back();
-            l.ending = "\r" + l.ending;
-        }
+        l.text = std::move(t.text);
+        l.ending = std::move(t.ending);
         l.parsed = sk::IniFile::ParseLine(l.text);
         if (l.parsed.kind == sk::IniFile::Line::kSection) section = l.parsed.name;
         l.section = section;
