@@ -92,10 +92,10 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
             continue;
         }
         if (onFailure == FolderFailure::Abort) {
-            ShowRunError(ctx, FormatMessageText(LanguageText(ctx, "Messages", 13), folder));
+            ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
             AbortWithPackage(ctx, package);
         }
-        ShowRunError(ctx, FormatMessageText(LanguageText(ctx, "Messages", 13), folder));
+        ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
         return false;
     }
     return true;
@@ -129,7 +129,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     if (fs.FileExists(dest)) {
         if (run.overwriteAll == OverwriteAllChoice::None && mode == "ASK") {
             MessageBoxRequest ask;
-            ask.text = FormatMessageText(LanguageText(ctx, "Messages", 12), dest);
+            ask.text = LanguageMessage(ctx, 12, dest);
             ask.caption = w.Text(kForm);
             ask.icon = MsgIcon::Warning;
             ask.buttons = MsgButtons::YesNoNoAllYesAll;
@@ -206,7 +206,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         try {
             ctx.platform.cabinets.ExtractAll(copyPath, s.workDir);
         } catch (const std::exception&) {
-            ShowRunError(ctx, FormatMessageText(LanguageText(ctx, "Messages", 14), dest));
+            ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"));
             package.reset();
             AbortSetup(ctx);
         }
@@ -233,9 +233,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             ctx.platform.system.Sleep(300);  // the component lets go of its file
             w.ProcessMessages();
         }
-        std::string text = LanguageText(ctx, "Messages", 14);
-        if (text.empty()) text = "Error creating file:";
-        MsgAnswer a = ShowRunError(ctx, FormatMessageText(text, dest), MsgButtons::AbortRetryIgnore, 1);
+        MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"), MsgButtons::AbortRetryIgnore, 1);
         if (a == MsgAnswer::Retry) continue;
         if (a == MsgAnswer::Ignore) {
             skipLine();

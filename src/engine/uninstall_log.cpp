@@ -226,11 +226,7 @@ void RegisterAddRemoveEntry(SetupContext& ctx) {
         return;
     }
     MessageBoxRequest box;
-    box.text = LanguageText(ctx, "Messages", 15);
-    try {
-        box.text = FormatMessageText(box.text, fullPath);
-    } catch (const FormatError&) {
-    }
+    box.text = LanguageMessage(ctx, 15, fullPath);
     box.caption = "Setup";
     box.icon = MsgIcon::Error;
     box.owned = true;

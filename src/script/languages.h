@@ -21,4 +21,10 @@ void ComboLngKeyPress(SetupContext& ctx, char& key);
 // A text of the current language file ("" when missing).
 std::string LanguageText(SetupContext& ctx, const std::string& section, int index);
 
+// [Messages] index (or fallback when the file has none) formatted with one
+// argument. A text that is no valid format is shown as it stands with the
+// argument on a line of its own: a faulty language file must not end the
+// setup at the moment it reports something else.
+std::string LanguageMessage(SetupContext& ctx, int index, const std::string& argument, const char* fallback = "");
+
 }  // namespace sk

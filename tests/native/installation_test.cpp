@@ -279,6 +279,14 @@ TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
     }
 }
 
+TEST_F(Install, ShowsAFaultyLanguageTextAsItStands) {
+    Build("", {{"Q:\\nodrive\\a.txt??Overwrite?Yes", "a"}});
+    form_->context().state.languageIni = sk::IniFile::Parse("[Messages]\r\n13=Cannot make %d<#>folder %s\r\n");
+    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(window_.Messages().size(), 1u);
+    EXPECT_EQ(window_.Messages()[0].text, "Cannot make %d\r\nfolder %s\r\nQ:");
+}
+
 TEST_F(Install, OffersAbortRetryIgnoreWhenAFileCannotBeWritten) {
     Build("", {{"<InstallDir>\\locked\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
     // A folder in the way of the file: extraction cannot replace it.
