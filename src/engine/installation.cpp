@@ -59,11 +59,6 @@ void AbortSetup(SetupContext& ctx) {
     EndProcess(0);
 }
 
-// Shortcuts, registry entries and INI values arrive with their own tasks.
-void CreateShortcut(SetupContext&, const std::string&) {}
-void WriteRegistryEntry(SetupContext&, const std::string&) {}
-void WriteIniEntry(SetupContext&, const std::string&) {}
-
 void RunInstallation(SetupContext& ctx) {
     SetupState& s = ctx.state;
     RunState& run = s.run;

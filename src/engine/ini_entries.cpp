@@ -1,0 +1,8 @@
+#include "engine/installation.h"
+
+namespace sk {
+
+// Not written yet: the line is passed over.
+void WriteIniEntry(SetupContext&, const std::string&) {}
+
+}  // namespace sk
