@@ -8,6 +8,36 @@
 
 namespace sk {
 
+void PrepareShortcutChoices(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    const IniFile& ini = ctx.state.setupIni;
+    for (const std::string& key : ini.Keys("Shortcuts")) {
+        std::string line = ini.ReadText("Shortcuts", key);
+        // Letter case counts here: <Desktop> and <CommonDesktop> both end so.
+        if (line.find("Desktop>") != std::string::npos) {
+            w.SetVisible("CheckBox3", true);
+            w.SetChecked("CheckBox3", true);
+        }
+        if (line.find("<QuickLaunch>") != std::string::npos) {
+            w.SetVisible("CheckBox4", true);
+            w.SetChecked("CheckBox4", true);
+        }
+    }
+    if (ini.HasSection("Extensions")) {
+        std::string ext = ini.ReadText("Extensions", "0");
+        ext = "." + ext.substr(0, ext.find("*?"));
+        std::string caption = LanguageText(ctx, "ShortcutsFolder", 6);
+        try {
+            caption = FormatMessageText(caption, ext);
+        } catch (const FormatError&) {
+            caption += " " + ext;
+        }
+        w.SetText("CheckBox5", caption);
+        w.SetVisible("CheckBox5", true);
+        w.SetChecked("CheckBox5", true);
+    }
+}
+
 void PrepareStartup(SetupContext& ctx) {
     SetupState& s = ctx.state;
     std::string text;
@@ -28,6 +58,7 @@ void PrepareStartup(SetupContext& ctx) {
     // (for now: none, as with UpgradeMode 1), the shortcut and file-type
     // choices; the group list holds only the script's default group.
     w.SetText("ComboBox1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "ProgramGroup")));
+    PrepareShortcutChoices(ctx);
     RunSilentInstallationStep(ctx);
 }
 

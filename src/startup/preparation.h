@@ -8,4 +8,8 @@ namespace sk {
 
 void PrepareStartup(SetupContext& ctx);
 
+// The desktop and Quick Launch choices, shown and ticked when a [Shortcuts]
+// line asks for such a shortcut, and the file-type choice of [Extensions].
+void PrepareShortcutChoices(SetupContext& ctx);
+
 }  // namespace sk

@@ -279,6 +279,33 @@ TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
     }
 }
 
+TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
+    struct {
+        const char* sections;
+        bool desktop, quickLaunch, fileType;
+    } cases[] = {
+        {"[Shortcuts]\r\n0=<ProgramGroup>\\A*?x\r\n", false, false, false},
+        {"[Shortcuts]\r\nz=<CommonDesktop>\\A*?x\r\n", true, false, false},
+        {"[Shortcuts]\r\n0=<desktop>\\A*?x\r\n1=<QuickLaunch>\\B*?x\r\n", false, true, false},
+        {"[Shortcuts]\r\n0=C:\\x*?<Desktop>\\t.exe\r\n[Extensions]\r\n0=dat*?Data file\r\n", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sections);
+        TearDown();
+        SetUp();
+        Build(c.sections, {});
+        EXPECT_EQ(window_.Visible("CheckBox3"), c.desktop);
+        EXPECT_EQ(window_.Checked("CheckBox3"), c.desktop);
+        EXPECT_EQ(window_.Visible("CheckBox4"), c.quickLaunch);
+        EXPECT_EQ(window_.Checked("CheckBox4"), c.quickLaunch);
+        EXPECT_EQ(window_.Visible("CheckBox5"), c.fileType);
+        EXPECT_EQ(window_.Checked("CheckBox5"), c.fileType);
+        if (c.fileType) {
+            EXPECT_EQ(window_.Text("CheckBox5"), "Associate program with file type: .dat");
+        }
+    }
+}
+
 TEST_F(Install, ShowsAFaultyLanguageTextAsItStands) {
     Build("", {{"Q:\\nodrive\\a.txt??Overwrite?Yes", "a"}});
     form_->context().state.languageIni = sk::IniFile::Parse("[Messages]\r\n13=Cannot make %d<#>folder %s\r\n");
