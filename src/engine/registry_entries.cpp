@@ -1,8 +1,125 @@
+#include "engine/registry_entries.h"
+
+#include <cctype>
+#include <vector>
+
 #include "engine/installation.h"
+#include "engine/uninstall_log.h"
+#include "script/ini_file.h"
+#include "script/languages.h"
+#include "script/variables.h"
 
 namespace sk {
+namespace {
 
-// Not written yet: the line is passed over.
-void WriteRegistryEntry(SetupContext&, const std::string&) {}
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// An empty last field does not count, so a line ending in "*?" has one
+// field fewer.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> f;
+    size_t pos = 0;
+    for (;;) {
+        size_t at = line.find("*?", pos);
+        if (at == std::string::npos) {
+            if (pos < line.size()) f.push_back(line.substr(pos));
+            return f;
+        }
+        f.push_back(line.substr(pos, at - pos));
+        pos = at + 2;
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+RegRoot RegistryRoot(const std::string& upperName) {
+    if (upperName == "HKEY_CLASSES_ROOT") return RegRoot::ClassesRoot;
+    if (upperName == "HKEY_LOCAL_MACHINE") return RegRoot::LocalMachine;
+    if (upperName == "HKEY_USERS") return RegRoot::Users;
+    return RegRoot::CurrentUser;
+}
+
+bool RegistryBinaryData(const std::string& text, std::string* bytes) {
+    bytes->clear();
+    for (size_t i = 0; i + 2 <= text.size(); i += 3) {
+        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0 || bytes->size() == kMaxRegistryBinary) return false;
+        bytes->push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
+    std::vector<std::string> f = Fields(line);
+    if (f.size() != 6) return;
+    SetupState& s = ctx.state;
+    Registry& reg = ctx.platform.registry;
+    const bool view64 = s.is64BitSetup;
+    const bool record = s.uninstallEnabled && Upper(f[5]) == "YES";
+
+    std::string path = f[0];
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    size_t cut = path.find('\\');
+    // No backslash: an empty root text, so HKEY_CURRENT_USER and the whole text as the subkey.
+    const std::string rootText = Upper(cut == std::string::npos ? std::string() : path.substr(0, cut));
+    const std::string subkey = ExpandVariables(ctx, cut == std::string::npos ? path : path.substr(cut + 1));
+    const RegRoot root = RegistryRoot(rootText);
+    const std::string name = ExpandVariables(ctx, f[1]);
+    const std::string type = Upper(f[2]);
+    const std::string data = ExpandVariables(ctx, f[3]);
+    const std::string fullKey = rootText + "\\" + subkey;
+
+    std::unique_ptr<RegistryKey> key = reg.OpenKey(root, subkey, view64);
+    if (!key) {
+        // Parents from the top down, each recorded only when it is missing now.
+        for (size_t i = 0; i < subkey.size(); ++i) {
+            if (subkey[i] != '\\') continue;
+            std::string parent = subkey.substr(0, i);
+            if (reg.OpenKey(root, parent, view64)) continue;
+            if (record) AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, rootText + "\\" + parent);
+        }
+        key = reg.CreateKey(root, subkey, view64, nullptr);
+        if (!key) {
+            ShowRunError(ctx, LanguageMessage(ctx, 17, fullKey, "Error creating registry key:<#>%s"));
+            s.run.installErrors = true;
+            return;
+        }
+        if (record) AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, fullKey);
+    }
+
+    if (Upper(f[4]) != "YES" && reg.ValueExists(root, subkey, name, view64)) return;
+
+    bool ok = true;
+    if (type == "REG_SZ") {
+        ok = key->SetValue(name, RegType::Sz, data);
+    } else if (type == "REG_EXPAND_SZ") {
+        ok = key->SetValue(name, RegType::ExpandSz, data);
+    } else if (type == "REG_DWORD") {
+        int32_t v = 0;
+        ok = IniFile::ParseInteger(data, &v) && key->SetDword(name, static_cast<uint32_t>(v));
+    } else if (type == "REG_BINARY") {
+        std::string bytes;
+        ok = RegistryBinaryData(data, &bytes) && key->SetValue(name, RegType::Binary, bytes);
+    }
+    if (!ok) {
+        key.reset();
+        ShowRunError(ctx, LanguageMessage(ctx, 18, fullKey + ": " + name, "Error creating registry value:<#>%s"));
+        s.run.installErrors = true;
+        return;
+    }
+    key.reset();
+    if (record) AddLogRecord(ctx, "RegistryValues", s.run.registryValueCount, fullKey + "*?" + name);
+    ctx.platform.window.ProcessMessages();
+}
 
 }  // namespace sk

@@ -48,6 +48,10 @@ public:
     // key was new.
     virtual std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                                    bool* created) = 0;
+    // Opens an existing key with all access rights, without creating it;
+    // nullptr when it is missing or cannot be opened so. An empty key is the
+    // root itself.
+    virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) = 0;
     virtual bool KeyExists(RegRoot root, const std::string& key, bool view64) const = 0;
     virtual bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const = 0;
     // The text of a value (REG_SZ or REG_EXPAND_SZ, unexpanded); nullopt when

@@ -106,6 +106,13 @@ std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RegRoot root, const std::
     return std::make_unique<MemoryKey>(*this, root, key, view64, id, refusedValues_);
 }
 
+std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, const std::string& key, bool view64) {
+    std::string id = KeyId(root, key, view64);
+    // A refused key may exist but cannot be opened with all rights.
+    if (!key.empty() && (!KeyExists(root, key, view64) || Refused(id))) return nullptr;
+    return std::make_unique<MemoryKey>(*this, root, key, view64, id, refusedValues_);
+}
+
 std::optional<std::string> MemoryRegistry::ReadText(RegRoot root, const std::string& key, const std::string& value,
                                                     bool view64) {
     const Value* v = Find(root, key, value, view64);

@@ -43,6 +43,7 @@ public:
 
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                            bool* created) override;
+    std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) override;
     bool KeyExists(RegRoot root, const std::string& key, bool view64) const override;
     bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const override {
         return Find(root, key, value, view64) != nullptr;

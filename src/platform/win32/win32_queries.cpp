@@ -62,6 +62,13 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::s
     return std::unique_ptr<RegistryKey>(new Win32Key(h));
 }
 
+std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::string& key, bool view64) {
+    HKEY h;
+    REGSAM sam = KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return nullptr;
+    return std::unique_ptr<RegistryKey>(new Win32Key(h));
+}
+
 bool Win32Registry::KeyExists(RegRoot root, const std::string& key, bool view64) const {
     HKEY h;
     REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);

@@ -9,6 +9,7 @@ class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                            bool* created) override;
+    std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) override;
     bool KeyExists(RegRoot root, const std::string& key, bool view64) const override;
     bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const override;
     std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
