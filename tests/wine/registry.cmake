@@ -1,0 +1,1 @@
+sk_add_wine_test(registry test_registry.sh)

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# [Registry] lines of the real setup.exe under Wine: the four types with
+# their data, an x64=0 setup's HKLM\SOFTWARE keys in the 32-bit view and an
+# x64=1 setup's in the 64-bit view only, an existing value kept, the key and
+# value records of Uninstall.ini in order, and a REG_DWORD that is no number
+# reported with [Messages] 18 while the run goes on.
+source "$(dirname "$0")/harness.sh"
+stub=$SK_WIN32_BUILD_DIR/setup.exe
+mk=$SK_NATIVE_BUILD_DIR/mksetup
+sk_wine_init
+sk_x_start
+t=$SK_TEST_TMP
+c=$WINEPREFIX/drive_c
+mkdir -p "$t/pkg"
+# One file, so that the installation folder exists to receive Uninstall.ini.
+printf 'app\r\n' >"$t/pkg/app.exe"
+
+# TYPE and DATA of a value as reg prints them.
+typed() {  # KEY NAME VIEW
+    wine reg query "$1" /v "$2" /reg:"$3" 2>/dev/null | tr -d '\r' |
+        awk -v v="$2" 'index($0, "    " v "    ") == 1 { rest = substr($0, length(v) + 9); sub(/    /, " ", rest); print rest }'
+}
+expect() {  # KEY NAME VIEW "TYPE DATA"
+    local got
+    got=$(typed "$1" "$2" "$3")
+    [ "$got" = "$4" ] || sk_fail "$1 $2 (/reg:$3) is '$got', not '$4'"
+}
+absent() {  # KEY VIEW
+    if wine reg query "$1" /reg:"$2" >/dev/null 2>&1; then sk_fail "$1 exists in /reg:$2"; fi
+}
+section() {  # FILE NAME: the section's lines
+    tr -d '\r' <"$1" | awk -v s="[$2]" '/^\[/ { on = ($0 == s); next } on'
+}
+
+package() {  # X64 EXE, the [Registry] lines on stdin
+    {
+        printf '[Setup]\r\nAppName=Registry Test\r\nAppVersion=1\r\nInstallationPath=C:\\RegTest\r\nUninstall=1\r\nx64=%s\r\n' "$1"
+        printf '[Files]\r\n0=<InstallDir>\\app.exe??Overwrite?Yes\r\n[Sources]\r\n0=app.exe\r\n[Registry]\r\n'
+        cat
+    } >"$t/pkg/setup.ini"
+    "$mk" --stub "$stub" -o "$t/$2" "$t/pkg/setup.ini" >/dev/null
+}
+
+# A value that exists already and is not to be overwritten.
+wine reg add 'HKCU\Software\SkRegKeep' /v Keep /d old /f >/dev/null 2>&1
+wineserver -w
+
+package 0 reg32.exe <<'INI'
+0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Text*?REG_SZ*?<InstallDir>\app.exe*?NO*?YES
+1=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Path*?reg_expand_sz*?%SystemRoot%\sk*?NO*?YES
+2=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Bad*?REG_DWORD*?12abc*?NO*?YES
+3=hkey_current_user\Software\SkRegTest\*?Count*?REG_DWORD*?$FF*?NO*?YES
+4=HKEY_CURRENT_USER\Software\SkRegTest*?Blob*?REG_BINARY*?01,02,0A*?NO*?YES
+5=HKEY_CURRENT_USER\Software\SkRegTest*?Spaced*?REG_BINARY*?01 02 0a*?NO*?NO
+6=HKEY_CURRENT_USER\Software\SkRegTest*?Dec*?REG_DWORD*?1000*?NO*?YES
+7=HKEY_CURRENT_USER\Software\SkRegKeep*?Keep*?REG_SZ*?new*?NO*?YES
+8=HKEY_CURRENT_USER\Software\SkRegTest*?Short*?REG_SZ*?five fields*?NO
+INI
+sk_wine_start 120 "$t/reg32.exe" /S
+pid=$SK_WINE_PID
+sk_drive "wait-msgbox 60"
+msg=$SK_DRIVEN
+sk_drive "answer OK 30"
+rc=0
+sk_wine_wait "$pid" || rc=$?
+wineserver -w
+[ "$rc" = 0 ] || sk_fail "x64=0: exit code $rc"
+[ "$msg" = 'caption: Setup
+| Error creating registry value:
+| HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep: Bad
+| 
+| Access is denied.
+button: OK' ] || sk_fail "the bad REG_DWORD shows:
+$msg"
+
+k='HKLM\SOFTWARE\SkRegTest\Deep'
+expect "$k" Text 32 'REG_SZ C:\RegTest\app.exe'
+expect "$k" Path 32 'REG_EXPAND_SZ %SystemRoot%\sk'
+[ -z "$(typed "$k" Bad 32)" ] || sk_fail "the bad REG_DWORD was written: $(typed "$k" Bad 32)"
+absent 'HKLM\SOFTWARE\SkRegTest' 64
+u='HKCU\Software\SkRegTest'
+expect "$u" Count 32 'REG_DWORD 0xff'
+expect "$u" Blob 32 'REG_BINARY 01020A'
+expect "$u" Spaced 32 'REG_BINARY 01020A'
+expect "$u" Dec 32 'REG_DWORD 0x3e8'
+[ -z "$(typed "$u" Short 32)" ] || sk_fail "a five-field line was written"
+expect 'HKCU\Software\SkRegKeep' Keep 32 'REG_SZ old'
+
+log=$c/RegTest/Uninstall.ini
+[ -f "$log" ] || sk_fail "no Uninstall.ini"
+[ "$(section "$log" RegistryKeys)" = '0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest
+1=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep
+2=HKEY_CURRENT_USER\Software\SkRegTest' ] || sk_fail "[RegistryKeys] reads:
+$(section "$log" RegistryKeys)"
+[ "$(section "$log" RegistryValues)" = '0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Text
+1=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Path
+2=HKEY_CURRENT_USER\Software\SkRegTest*?Count
+3=HKEY_CURRENT_USER\Software\SkRegTest*?Blob
+4=HKEY_CURRENT_USER\Software\SkRegTest*?Dec' ] || sk_fail "[RegistryValues] reads:
+$(section "$log" RegistryValues)"
+
+# A 64-bit setup writes HKLM\SOFTWARE in the 64-bit view and not the 32-bit one.
+package 1 reg64.exe <<'INI'
+0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest64*?Text*?REG_SZ*?sixty-four*?NO*?YES
+1=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest64*?Num*?REG_DWORD*?$FFFFFFFF*?NO*?YES
+INI
+sk_wine_start 120 "$t/reg64.exe" /S
+pid=$SK_WINE_PID
+rc=0
+sk_wine_wait "$pid" || rc=$?
+wineserver -w
+[ "$rc" = 0 ] || sk_fail "x64=1: exit code $rc"
+expect 'HKLM\SOFTWARE\SkRegTest64' Text 64 'REG_SZ sixty-four'
+expect 'HKLM\SOFTWARE\SkRegTest64' Num 64 'REG_DWORD 0xffffffff'
+absent 'HKLM\SOFTWARE\SkRegTest64' 32
+echo PASS
