@@ -9,6 +9,7 @@
 
 #include "platform/cabinet_reader.h"
 #include "platform/file_versions.h"
+#include "platform/ini_files.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
@@ -25,6 +26,7 @@ struct Platform {
     Registry& registry;
     SystemQueries& system;
     FileVersions& versions;
+    IniFiles& ini;
 };
 
 enum class OverwriteAllChoice { None, OverwriteAll, SkipAll };

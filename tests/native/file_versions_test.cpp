@@ -14,6 +14,7 @@
 #include "fixtures/versions/cases.h"
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
+#include "platform/native/native_ini_files.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 
@@ -55,8 +56,9 @@ protected:
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Temp\\setup.exe");
         cab_ = sk::MakeCabinetReader();
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
+        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
     }
     void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
@@ -76,6 +78,7 @@ protected:
     sk::MemoryRegistry registry_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
+    std::unique_ptr<sk::NativeIniFiles> ini_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 
@@ -190,7 +193,7 @@ TEST_F(FileVersionsTest, UnregisterReleasesOnlyExistingFilesAndSwallowsFaults) {
     EXPECT_EQ(versions_->released, std::vector<std::string>{"C:\\App\\v1234.dll"});
 
     ThrowingVersions throwing(*fs_);
-    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing});
+    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing, *ini_});
     EXPECT_NO_THROW(sk::UnregisterComponent(ctx, "C:\\App\\v1234.dll"));
 }
 

@@ -15,6 +15,7 @@
 #include "package_builder.h"
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
+#include "platform/native/native_ini_files.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "startup/command_line.h"
@@ -85,7 +86,8 @@ TEST(FindSwitch, MatchesWholeParametersWithoutCase) {
         sk::NativeFileSystem fs("/nonexistent", "C:\\T\\", "C:\\s.exe");
         auto cab = sk::MakeCabinetReader();
         sk::NativeFileVersions v(fs);
-        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v});
+        sk::NativeIniFiles ini(fs);
+        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v, ini});
         ctx.arguments = c.args;
         int pos = sk::FindSwitch(ctx, c.sw);
         EXPECT_EQ(pos, c.pos);
@@ -102,6 +104,7 @@ protected:
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
+        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         window_ = sk::HeadlessWindow();
         window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
     }
@@ -126,7 +129,7 @@ protected:
         o.outputPath = root_ + "/c/Setup/setup.exe";
         o.defaultsDir = SK_DATA_DIR;
         mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_});
+        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
         form_->FormCreate();
     }
     // Runs the installation; the exit code when it ended the process, else -1.
@@ -153,6 +156,7 @@ protected:
     sk::MemoryRegistry registry_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
+    std::unique_ptr<sk::NativeIniFiles> ini_;
     std::unique_ptr<sk::TForm1> form_;
 };
 

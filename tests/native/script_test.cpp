@@ -8,6 +8,7 @@
 #include "platform/headless_window.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_file_versions.h"
+#include "platform/native/native_ini_files.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"
 #include "script/languages.h"
@@ -114,8 +115,9 @@ protected:
         std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Setup'").c_str());
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
+        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.setupIni = IniFile::Parse(
             "[Setup]\nAppName=Demo App\nAppVersion=2.5\nCompanyName=ACME\nWebSite=https://acme.invalid\n"
@@ -136,6 +138,7 @@ protected:
     sk::MemoryRegistry registry_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
+    std::unique_ptr<sk::NativeIniFiles> ini_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 

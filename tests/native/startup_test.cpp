@@ -15,6 +15,7 @@
 #include "platform/headless_window.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_file_versions.h"
+#include "platform/native/native_ini_files.h"
 #include "platform/native/native_system.h"
 #include "startup/package_layout.h"
 #include "startup/unpacking.h"
@@ -97,6 +98,7 @@ protected:
         std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup'").c_str());
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
+        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
         window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
     }
@@ -114,7 +116,7 @@ protected:
             return e.code;
         }
     }
-    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_}; }
+    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_}; }
     // Digits that repeat a fixed sequence, so names are known in advance.
     static std::function<int()> Digits(std::vector<int> seq) {
         auto i = std::make_shared<size_t>(0);
@@ -129,6 +131,7 @@ protected:
     sk::MemoryRegistry registry_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
+    std::unique_ptr<sk::NativeIniFiles> ini_;
 };
 
 TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
@@ -175,7 +178,7 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
         WritePackage(Package("MZ", data, payload));
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_});
         ASSERT_EQ(Run(form), -1);
         EXPECT_EQ(ReadHost(fs_->HostPath(form.context().state.workDir + "\\qssetup.cab")), data);
         sk::RemoveWorkFolder(form.context());
@@ -212,7 +215,7 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         auto before = Tree(root_);
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_});
         EXPECT_EQ(Run(form), 0);
         ASSERT_EQ(w.Messages().size(), 1u);
         const sk::MessageBoxRequest& m = w.Messages()[0];

@@ -8,6 +8,7 @@
 
 #include "platform/cabinet_reader.h"
 #include "platform/win32/win32_file_versions.h"
+#include "platform/win32/win32_ini_files.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_window.h"
@@ -65,9 +66,10 @@ int main(int argc, char** argv) {
     sk::Win32Registry registry;
     sk::Win32SystemQueries system;
     sk::Win32FileVersions versions;
+    sk::Win32IniFiles ini;
     auto cabinets = sk::MakeCabinetReader();
     sk::Win32Window window;
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions});
+    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini});
     try {
         form.FormCreate();
     } catch (const sk::ProcessExit& e) {

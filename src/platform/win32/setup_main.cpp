@@ -6,6 +6,7 @@
 
 #include "platform/cabinet_reader.h"
 #include "platform/win32/win32_file_versions.h"
+#include "platform/win32/win32_ini_files.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_window.h"
@@ -19,10 +20,11 @@ int RunSetup() {
     sk::Win32Registry registry;
     sk::Win32SystemQueries system;
     sk::Win32FileVersions versions;
+    sk::Win32IniFiles ini;
     std::unique_ptr<sk::CabinetReader> cabinets = sk::MakeCabinetReader();
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions});
+    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini});
     // The C runtime splits the command line the Windows way.
     for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
     try {

@@ -1,0 +1,53 @@
+#include "platform/native/native_ini_files.h"
+
+#include "script/ini_document.h"
+
+namespace sk {
+namespace {
+
+bool ReadAll(FileSystem& fs, const std::string& path, std::string* text) {
+    try {
+        std::unique_ptr<InputFile> f = fs.OpenRead(path);
+        text->assign(static_cast<size_t>(f->Size()), '\0');
+        return text->empty() || f->ReadAt(0, &(*text)[0], text->size());
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+IniDocument Load(FileSystem& fs, const std::string& path) {
+    std::string text;
+    if (!fs.FileExists(path) || !ReadAll(fs, path, &text)) return IniDocument();
+    return IniDocument::Parse(text);
+}
+
+}  // namespace
+
+std::string NativeIniFiles::ReadValue(const std::string& path, const std::string& section, const std::string& key,
+                                      const std::string& def) {
+    return Load(fs_, path).Get(section, key, def);
+}
+
+std::vector<std::string> NativeIniFiles::SectionKeys(const std::string& path, const std::string& section) {
+    return Load(fs_, path).Keys(section);
+}
+
+bool NativeIniFiles::WriteValue(const std::string& path, const std::string& section, const std::string& key,
+                                const std::string& value) {
+    std::string text;
+    // An existing file that cannot be read must not be replaced by one key.
+    if (fs_.FileExists(path) && !ReadAll(fs_, path, &text)) return false;
+    IniDocument doc = IniDocument::Parse(text);
+    doc.Set(section, key, value);
+    const std::string out = doc.Text();
+    try {
+        std::unique_ptr<OutputFile> f = fs_.Create(path);
+        f->Write(out.data(), out.size());
+        f->Close();
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sk
