@@ -71,8 +71,10 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
     if (!path.empty() && path.back() == '\\') path.pop_back();
     size_t cut = path.find('\\');
     // No backslash: an empty root text, so HKEY_CURRENT_USER and the whole text as the subkey.
-    const std::string rootText = Upper(cut == std::string::npos ? std::string() : path.substr(0, cut));
-    const std::string subkey = ExpandVariables(ctx, cut == std::string::npos ? path : path.substr(cut + 1));
+    const std::string rootText =
+        Upper(cut == std::string::npos ? std::string() : path.substr(0, cut));
+    const std::string subkey =
+        ExpandVariables(ctx, cut == std::string::npos ? path : path.substr(cut + 1));
     const RegRoot root = RegistryRoot(rootText);
     const std::string name = ExpandVariables(ctx, f[1]);
     const std::string type = Upper(f[2]);
@@ -86,11 +88,13 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
             if (subkey[i] != '\\') continue;
             std::string parent = subkey.substr(0, i);
             if (reg.OpenKey(root, parent, view64)) continue;
-            if (record) AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, rootText + "\\" + parent);
+            if (record)
+                AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, rootText + "\\" + parent);
         }
         key = reg.CreateKey(root, subkey, view64, nullptr);
         if (!key) {
-            ShowRunError(ctx, LanguageMessage(ctx, 17, fullKey, "Error creating registry key:<#>%s"));
+            ShowRunError(ctx,
+                         LanguageMessage(ctx, 17, fullKey, "Error creating registry key:<#>%s"));
             s.run.installErrors = true;
             return;
         }
@@ -113,12 +117,14 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
     }
     if (!ok) {
         key.reset();
-        ShowRunError(ctx, LanguageMessage(ctx, 18, fullKey + ": " + name, "Error creating registry value:<#>%s"));
+        ShowRunError(ctx, LanguageMessage(ctx, 18, fullKey + ": " + name,
+                                          "Error creating registry value:<#>%s"));
         s.run.installErrors = true;
         return;
     }
     key.reset();
-    if (record) AddLogRecord(ctx, "RegistryValues", s.run.registryValueCount, fullKey + "*?" + name);
+    if (record)
+        AddLogRecord(ctx, "RegistryValues", s.run.registryValueCount, fullKey + "*?" + name);
     ctx.platform.window.ProcessMessages();
 }
 
