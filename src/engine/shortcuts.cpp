@@ -1,8 +1,92 @@
+#include <cctype>
+#include <vector>
+
 #include "engine/installation.h"
+#include "engine/payload_files.h"
+#include "engine/uninstall_log.h"
+#include "platform/shell_links.h"
+#include "script/ini_file.h"
+#include "script/languages.h"
+#include "script/variables.h"
 
 namespace sk {
+namespace {
 
-// Not written yet: the line is passed over.
-void CreateShortcut(SetupContext&, const std::string&) {}
+// The value split at every "*?" the way a string list takes it as its text:
+// an empty last field does not count.
+std::vector<std::string> SplitFields(const std::string& value) {
+    std::vector<std::string> f;
+    size_t pos = 0;
+    for (size_t at; (at = value.find("*?", pos)) != std::string::npos; pos = at + 2)
+        f.push_back(value.substr(pos, at - pos));
+    if (pos < value.size()) f.push_back(value.substr(pos));
+    return f;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// A visible, unticked choice box keeps the shortcuts it stands for from being made.
+bool ChoiceRefused(WindowModel& w, const char* box) { return w.Visible(box) && !w.Checked(box); }
+
+bool SkippedByChoices(WindowModel& w, const std::string& line) {
+    return (Contains(line, "<ProgramGroup>") && w.Checked("CheckBox2")) ||
+           (Contains(line, "Desktop>") && ChoiceRefused(w, "CheckBox3")) ||
+           (Contains(line, "<QuickLaunch>") && ChoiceRefused(w, "CheckBox4"));
+}
+
+int ShowCommand(std::string mode) {
+    for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (mode == "MAXIMIZE") return 3;
+    if (mode == "MINIMIZE") return 2;
+    if (mode == "HIDE") return 0;
+    return 1;
+}
+
+// The folder of a file path; a drive's root keeps its backslash.
+std::string FolderOf(const std::string& path) {
+    size_t cut = path.find_last_of('\\');
+    if (cut == std::string::npos) return std::string();
+    if (cut == 2 && path[1] == ':') return path.substr(0, 3);
+    return path.substr(0, cut);
+}
+
+}  // namespace
+
+void CreateShortcut(SetupContext& ctx, const std::string& line) {
+    WindowModel& w = ctx.platform.window;
+    RunState& run = ctx.state.run;
+    if (SkippedByChoices(w, line)) return;
+    const std::vector<std::string> f = SplitFields(line);
+    if (f.size() != 8) return;
+
+    ShellLinkSpec spec;
+    spec.linkPath = ExpandVariables(ctx, f[0]);
+    spec.target = ExpandVariables(ctx, f[1]);
+    spec.description = ExpandVariables(ctx, f[2]);
+    spec.arguments = ExpandVariables(ctx, f[3]);
+    spec.workingFolder = ExpandVariables(ctx, f[4]);
+    spec.iconFile = ExpandVariables(ctx, f[5]);
+    int32_t index = 0;
+    if (!IniFile::ParseInteger(f[6], &index)) index = 0;
+    spec.iconIndex = static_cast<uint16_t>(index);
+    spec.showCommand = ShowCommand(f[7]);
+    if (spec.workingFolder.empty() && ctx.platform.files.FileExists(spec.target))
+        spec.workingFolder = FolderOf(spec.target);
+
+    w.SetText("LFile", ShortenDisplayPath(spec.linkPath));
+    // A folder failure here is reported and the run goes on, unlike the file task.
+    if (!CreateMissingFolders(ctx, spec.linkPath, ctx.state.uninstallEnabled, FolderFailure::Report)) {
+        run.installErrors = true;
+        return;
+    }
+    std::string error;
+    if (!ctx.platform.links.Save(spec, &error)) {
+        ShowRunError(ctx, LanguageMessage(ctx, 16, spec.linkPath, "Error creating shortcut:"));
+        run.installErrors = true;
+        return;
+    }
+    if (ctx.state.uninstallEnabled) AddLogRecord(ctx, "Files", run.fileCount, spec.linkPath);
+    w.ProcessMessages();
+}
 
 }  // namespace sk

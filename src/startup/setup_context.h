@@ -10,6 +10,7 @@
 #include "platform/cabinet_reader.h"
 #include "platform/file_versions.h"
 #include "platform/ini_files.h"
+#include "platform/shell_links.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
@@ -27,6 +28,7 @@ struct Platform {
     SystemQueries& system;
     FileVersions& versions;
     IniFiles& ini;
+    ShellLinks& links;
 };
 
 enum class OverwriteAllChoice { None, OverwriteAll, SkipAll };

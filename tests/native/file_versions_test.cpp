@@ -15,6 +15,7 @@
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
+#include "platform/native/native_shell_links.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 
@@ -57,8 +58,9 @@ protected:
         cab_ = sk::MakeCabinetReader();
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
+        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
     }
     void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
@@ -79,6 +81,7 @@ protected:
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
+    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 
@@ -193,7 +196,7 @@ TEST_F(FileVersionsTest, UnregisterReleasesOnlyExistingFilesAndSwallowsFaults) {
     EXPECT_EQ(versions_->released, std::vector<std::string>{"C:\\App\\v1234.dll"});
 
     ThrowingVersions throwing(*fs_);
-    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing, *ini_});
+    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing, *ini_, *links_});
     EXPECT_NO_THROW(sk::UnregisterComponent(ctx, "C:\\App\\v1234.dll"));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_queries.h"
+#include "platform/native/native_shell_links.h"
 #include "platform/native/native_system.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
@@ -47,6 +48,7 @@ protected:
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
+        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         window_ = sk::HeadlessWindow();
         window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
     }
@@ -69,7 +71,7 @@ protected:
         o.defaultsDir = SK_DATA_DIR;
         mksetup::BuildPackage(o);
         form_ = std::make_unique<sk::TForm1>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
         form_->FormCreate();
         try {
             sk::RunInstallation(form_->context());
@@ -90,6 +92,7 @@ protected:
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
+    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::TForm1> form_;
 };
 

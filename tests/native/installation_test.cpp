@@ -16,6 +16,7 @@
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
+#include "platform/native/native_shell_links.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "startup/command_line.h"
@@ -87,7 +88,8 @@ TEST(FindSwitch, MatchesWholeParametersWithoutCase) {
         auto cab = sk::MakeCabinetReader();
         sk::NativeFileVersions v(fs);
         sk::NativeIniFiles ini(fs);
-        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v, ini});
+        sk::NativeShellLinks links(fs);
+        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v, ini, links});
         ctx.arguments = c.args;
         int pos = sk::FindSwitch(ctx, c.sw);
         EXPECT_EQ(pos, c.pos);
@@ -105,6 +107,7 @@ protected:
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
+        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         window_ = sk::HeadlessWindow();
         window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
     }
@@ -129,7 +132,7 @@ protected:
         o.outputPath = root_ + "/c/Setup/setup.exe";
         o.defaultsDir = SK_DATA_DIR;
         mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
+        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
         form_->FormCreate();
     }
     // Runs the installation; the exit code when it ended the process, else -1.
@@ -157,6 +160,7 @@ protected:
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
+    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::TForm1> form_;
 };
 

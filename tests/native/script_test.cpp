@@ -9,6 +9,7 @@
 #include "platform/native/native_queries.h"
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
+#include "platform/native/native_shell_links.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"
 #include "script/languages.h"
@@ -116,8 +117,9 @@ protected:
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
+        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.setupIni = IniFile::Parse(
             "[Setup]\nAppName=Demo App\nAppVersion=2.5\nCompanyName=ACME\nWebSite=https://acme.invalid\n"
@@ -139,6 +141,7 @@ protected:
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
+    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 

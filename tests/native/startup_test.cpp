@@ -16,6 +16,7 @@
 #include "platform/native/native_queries.h"
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
+#include "platform/native/native_shell_links.h"
 #include "platform/native/native_system.h"
 #include "startup/package_layout.h"
 #include "startup/unpacking.h"
@@ -99,6 +100,7 @@ protected:
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
+        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
         window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
     }
@@ -116,7 +118,7 @@ protected:
             return e.code;
         }
     }
-    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_}; }
+    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_}; }
     // Digits that repeat a fixed sequence, so names are known in advance.
     static std::function<int()> Digits(std::vector<int> seq) {
         auto i = std::make_shared<size_t>(0);
@@ -132,6 +134,7 @@ protected:
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
+    std::unique_ptr<sk::NativeShellLinks> links_;
 };
 
 TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
@@ -178,7 +181,7 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
         WritePackage(Package("MZ", data, payload));
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_});
         ASSERT_EQ(Run(form), -1);
         EXPECT_EQ(ReadHost(fs_->HostPath(form.context().state.workDir + "\\qssetup.cab")), data);
         sk::RemoveWorkFolder(form.context());
@@ -215,7 +218,7 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         auto before = Tree(root_);
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_});
         EXPECT_EQ(Run(form), 0);
         ASSERT_EQ(w.Messages().size(), 1u);
         const sk::MessageBoxRequest& m = w.Messages()[0];

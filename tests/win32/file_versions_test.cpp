@@ -15,6 +15,7 @@
 #include "platform/headless_window.h"
 #include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_ini_files.h"
+#include "platform/win32/win32_shell_links.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 
@@ -61,7 +62,7 @@ protected:
         CreateDirectoryA(dir_.c_str(), nullptr);
         cabinets_ = sk::MakeCabinetReader();
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{files_, *cabinets_, fonts_, window_, registry_, system_, versions_, ini_});
+            sk::Platform{files_, *cabinets_, fonts_, window_, registry_, system_, versions_, ini_, links_});
     }
     void TearDown() override {
         WIN32_FIND_DATAA fd;
@@ -88,6 +89,7 @@ protected:
     sk::Win32SystemQueries system_;
     sk::Win32FileVersions versions_;
     sk::Win32IniFiles ini_;
+    sk::Win32ShellLinks links_;
     std::unique_ptr<sk::CabinetReader> cabinets_;
     sk::HeadlessWindow window_;
     std::unique_ptr<sk::SetupContext> ctx_;

@@ -7,6 +7,7 @@
 #include "platform/headless_window.h"
 #include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_ini_files.h"
+#include "platform/win32/win32_shell_links.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "script/variables.h"
@@ -23,9 +24,10 @@ int main(int argc, char** argv) {
     sk::Win32SystemQueries system;
     sk::Win32FileVersions versions;
     sk::Win32IniFiles ini;
+    sk::Win32ShellLinks links;
     auto cabinets = sk::MakeCabinetReader();
     sk::HeadlessWindow window;
-    sk::SetupContext ctx(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini});
+    sk::SetupContext ctx(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini, links});
     std::string text;
     if (!sk::ReadWholeFile(files, argv[1], &text)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);

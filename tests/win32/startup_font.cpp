@@ -9,6 +9,7 @@
 #include "platform/cabinet_reader.h"
 #include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_ini_files.h"
+#include "platform/win32/win32_shell_links.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_window.h"
@@ -67,9 +68,10 @@ int main(int argc, char** argv) {
     sk::Win32SystemQueries system;
     sk::Win32FileVersions versions;
     sk::Win32IniFiles ini;
+    sk::Win32ShellLinks links;
     auto cabinets = sk::MakeCabinetReader();
     sk::Win32Window window;
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini});
+    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini, links});
     try {
         form.FormCreate();
     } catch (const sk::ProcessExit& e) {

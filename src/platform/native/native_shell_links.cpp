@@ -1,0 +1,20 @@
+#include "platform/native/native_shell_links.h"
+
+namespace sk {
+
+bool NativeShellLinks::Save(const ShellLinkSpec& spec, std::string* error) {
+    // The marker makes the file exist (and fail) where a real .lnk would.
+    try {
+        std::unique_ptr<OutputFile> out = fs_.Create(spec.linkPath);
+        const std::string text = "shell link to " + spec.target + "\r\n";
+        out->Write(text.data(), text.size());
+        out->Close();
+    } catch (const FileError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    saved.push_back(spec);
+    return true;
+}
+
+}  // namespace sk

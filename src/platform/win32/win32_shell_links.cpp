@@ -1,0 +1,55 @@
+#include "platform/win32/win32_shell_links.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace sk {
+namespace {
+
+std::string Hex(HRESULT hr) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) s += digits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
+    return s;
+}
+
+bool Failed(HRESULT hr, const char* what, std::string* error) {
+    if (SUCCEEDED(hr)) return false;
+    if (error) *error = std::string(what) + " failed: " + Hex(hr);
+    return true;
+}
+
+}  // namespace
+
+bool Win32ShellLinks::Save(const ShellLinkSpec& spec, std::string* error) {
+    IShellLinkA* link = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  reinterpret_cast<void**>(&link));
+    if (Failed(hr, "CoCreateInstance", error)) return false;
+    // The setters' results are not checked: only Save decides the outcome.
+    link->SetArguments(spec.arguments.c_str());
+    link->SetDescription(spec.description.c_str());
+    link->SetPath(spec.target.c_str());
+    if (!spec.workingFolder.empty()) link->SetWorkingDirectory(spec.workingFolder.c_str());
+    if (!spec.iconFile.empty()) link->SetIconLocation(spec.iconFile.c_str(), spec.iconIndex);
+    link->SetShowCmd(spec.showCommand);
+
+    bool ok = false;
+    IPersistFile* file = nullptr;
+    hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (!Failed(hr, "QueryInterface(IPersistFile)", error)) {
+        int n = MultiByteToWideChar(CP_ACP, 0, spec.linkPath.c_str(), -1, nullptr, 0);
+        std::vector<wchar_t> wide(n > 0 ? n : 1, L'\0');
+        if (n > 0) MultiByteToWideChar(CP_ACP, 0, spec.linkPath.c_str(), -1, wide.data(), n);
+        ok = !Failed(file->Save(wide.data(), FALSE), "IPersistFile::Save", error);
+        file->Release();
+    }
+    link->Release();
+    return ok;
+}
+
+}  // namespace sk
