@@ -36,7 +36,8 @@ bool IsYes(const std::string& field) {
 bool SameNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -57,7 +58,8 @@ void WriteIniEntry(SetupContext& ctx, const std::string& line) {
 
     // Recorded before the write so that the uninstaller removes a file this
     // setup created even when the write then fails.
-    if (record && !ctx.platform.files.FileExists(file)) AddLogRecord(ctx, "Files", run.fileCount, file);
+    if (record && !ctx.platform.files.FileExists(file))
+        AddLogRecord(ctx, "Files", run.fileCount, file);
 
     if (!overwrite) {
         for (const std::string& k : ini.SectionKeys(file, section))

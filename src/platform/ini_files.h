@@ -11,14 +11,15 @@ class IniFiles {
 public:
     virtual ~IniFiles() = default;
     // The value of a key; def when the file, section or key is missing.
-    virtual std::string ReadValue(const std::string& path, const std::string& section, const std::string& key,
-                                  const std::string& def) = 0;
+    virtual std::string ReadValue(const std::string& path, const std::string& section,
+                                  const std::string& key, const std::string& def) = 0;
     // The key names of a section in file order; empty when there is none.
-    virtual std::vector<std::string> SectionKeys(const std::string& path, const std::string& section) = 0;
+    virtual std::vector<std::string> SectionKeys(const std::string& path,
+                                                 const std::string& section) = 0;
     // Writes one key, creating the file (not its folder) when it is missing;
     // false on failure.
-    virtual bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
-                            const std::string& value) = 0;
+    virtual bool WriteValue(const std::string& path, const std::string& section,
+                            const std::string& key, const std::string& value) = 0;
 };
 
 }  // namespace sk

@@ -29,7 +29,9 @@ std::string ReadHost(const std::string& path) {
     return ss.str();
 }
 
-void WriteHost(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteHost(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 bool HostExists(const std::string& path) {
     struct stat st;
@@ -41,8 +43,8 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/sk-ini-XXXXXX";
         root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/c/Data' '" + root_ +
-                     "/src'")
+        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ +
+                     "/c/Data' '" + root_ + "/src'")
                         .c_str());
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
@@ -50,16 +52,20 @@ protected:
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         window_ = sk::HeadlessWindow();
-        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
+        window_.readFile = [this](const std::string& p, std::string* b) {
+            return sk::ReadWholeFile(*fs_, p, b);
+        };
     }
     void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
     // A package with one payload file (so that C:\App exists) and the given
     // [INI] lines under the keys 0, 1, ...; runs start-up and the run.
     void Install(const std::vector<std::string>& lines, bool uninstall = true) {
-        std::string script = "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=" + std::string(uninstall ? "1" : "0") +
+        std::string script = "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=" +
+                             std::string(uninstall ? "1" : "0") +
                              "\r\nInstallationPath=C:\\App\r\n[INI]\r\n";
-        for (size_t i = 0; i < lines.size(); ++i) script += std::to_string(i) + "=" + lines[i] + "\r\n";
+        for (size_t i = 0; i < lines.size(); ++i)
+            script += std::to_string(i) + "=" + lines[i] + "\r\n";
         script += "[Files]\r\n0=<InstallDir>\\a.txt??Overwrite?Yes\r\n[Sources]\r\n0=a.txt\r\n";
         WriteHost(root_ + "/src/setup.ini", script);
         WriteHost(root_ + "/src/a.txt", "payload");
@@ -70,8 +76,8 @@ protected:
         o.outputPath = root_ + "/c/Setup/setup.exe";
         o.defaultsDir = SK_DATA_DIR;
         mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
+        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_,
+                                                          system_, *versions_, *ini_, *links_});
         form_->FormCreate();
         try {
             sk::RunInstallation(form_->context());
@@ -130,9 +136,12 @@ TEST_F(IniEntries, AnExistingKeyIsFoundWithoutCaseAndKeptUnlessOverwriteIsYes) {
     } cases[] = {
         {"MAIN", "kEY", "No", before, false},
         {"Main", "Key", "", before, false},
-        {"Main", "Key", "yes", "; settings\r\n[Main]\r\nKey=new\r\n\r\n[Other]\r\nKey=other\r\n", true},
-        {"main", "KEY", "YES", "; settings\r\n[Main]\r\nKEY=new\r\n\r\n[Other]\r\nKey=other\r\n", true},
-        {"Main", "Fresh", "No", "; settings\r\n[Main]\r\nKey = old\r\nFresh=new\r\n\r\n[Other]\r\nKey=other\r\n", true},
+        {"Main", "Key", "yes", "; settings\r\n[Main]\r\nKey=new\r\n\r\n[Other]\r\nKey=other\r\n",
+         true},
+        {"main", "KEY", "YES", "; settings\r\n[Main]\r\nKey=new\r\n\r\n[Other]\r\nKey=other\r\n",
+         true},
+        {"Main", "Fresh", "No",
+         "; settings\r\n[Main]\r\nKey = old\r\nFresh=new\r\n\r\n[Other]\r\nKey=other\r\n", true},
         {"Third", "Key", "No", before + "[Third]\r\nKey=new\r\n", true},
     };
     for (const auto& c : cases) {
@@ -140,13 +149,15 @@ TEST_F(IniEntries, AnExistingKeyIsFoundWithoutCaseAndKeptUnlessOverwriteIsYes) {
         TearDown();
         SetUp();
         WriteHost(root_ + "/c/Data/conf.ini", before);
-        Install({std::string("C:\\Data\\conf.ini*?") + c.section + "*?" + c.key + "*?new*?" + c.overwrite + "*?YES"});
+        Install({std::string("C:\\Data\\conf.ini*?") + c.section + "*?" + c.key + "*?new*?" +
+                 c.overwrite + "*?YES"});
         EXPECT_EQ(Data("conf.ini"), c.after);
         sk::IniFile log = Log();
         EXPECT_FALSE(log.HasKey("Files", "2")) << "the file existed before";
         EXPECT_EQ(log.HasKey("INIValues", "0"), c.recorded);
         if (c.recorded) {
-            EXPECT_EQ(log.ReadText("INIValues", "0"), std::string("C:\\Data\\conf.ini*?") + c.section + "*?" + c.key);
+            EXPECT_EQ(log.ReadText("INIValues", "0"),
+                      std::string("C:\\Data\\conf.ini*?") + c.section + "*?" + c.key);
         }
         EXPECT_TRUE(window_.Messages().empty());
     }
@@ -176,14 +187,16 @@ TEST_F(IniEntries, WithoutUninstallNothingIsRecorded) {
     Install({"C:\\Data\\new.ini*?S*?A*?1*?YES*?YES"}, false);
     EXPECT_EQ(Data("new.ini"), "[S]\r\nA=1\r\n");
     std::string log;
-    ASSERT_TRUE(sk::ReadWholeFile(*fs_, form_->context().state.workDir + "\\qsuninstall.ini", &log));
+    ASSERT_TRUE(
+        sk::ReadWholeFile(*fs_, form_->context().state.workDir + "\\qsuninstall.ini", &log));
     EXPECT_EQ(log.find("new.ini"), std::string::npos) << log;
 }
 
 TEST_F(IniEntries, AnExistingFileKeepsEveryOtherByte) {
     // LF endings, a comment, blanks, a key without a value, no last line end.
     const std::string before =
-        "; top comment\n\n[General]\nName = Old Name ; not a comment\nFlag\n\n\n[Paths]\r\n  Root=C:\\x  \r\n;Root=y\r\n"
+        "; top comment\n\n[General]\nName = Old Name ; not a comment\nFlag\n\n\n[Paths]\r\n  "
+        "Root=C:\\x  \r\n;Root=y\r\n"
         "[Last]\nZ=1";
     WriteHost(root_ + "/c/Data/app.ini", before);
     Install({
@@ -193,7 +206,8 @@ TEST_F(IniEntries, AnExistingFileKeepsEveryOtherByte) {
         "C:\\Data\\app.ini*?Paths*?root*?kept*?NO*?YES",
     });
     EXPECT_EQ(Data("app.ini"),
-              "; top comment\n\n[General]\nname=New\nFlag\n\n\n[Paths]\r\n  Root=C:\\x  \r\n;Root=y\r\nData=C:\\d\n"
+              "; top comment\n\n[General]\nName=New\nFlag\n\n\n[Paths]\r\n  Root=C:\\x  "
+              "\r\n;Root=y\r\nData=C:\\d\n"
               "[Last]\nZ=1\nY=2\n");
     EXPECT_EQ(Log().Keys("INIValues"), (std::vector<std::string>{"0", "1", "2"}));
 }
@@ -206,7 +220,8 @@ TEST_F(IniEntries, AFileInAMissingFolderIsReportedAndTheRunGoesOn) {
     });
     ASSERT_EQ(window_.Messages().size(), 1u);
     const sk::MessageBoxRequest& box = window_.Messages()[0];
-    EXPECT_EQ(box.text, "Error writing INI value:\r\nC:\\Missing\\x.ini\r\nKey\r\n\r\nAccess is denied.");
+    EXPECT_EQ(box.text,
+              "Error writing INI value:\r\nC:\\Missing\\x.ini\r\nKey\r\n\r\nAccess is denied.");
     EXPECT_EQ(box.caption, "Setup");
     EXPECT_EQ(box.icon, sk::MsgIcon::Error);
     EXPECT_TRUE(box.owned);

@@ -1,6 +1,7 @@
 #include "platform/native/native_ini_files.h"
 
 #include "script/ini_document.h"
+#include "script/ini_file.h"
 
 namespace sk {
 namespace {
@@ -23,22 +24,31 @@ IniDocument Load(FileSystem& fs, const std::string& path) {
 
 }  // namespace
 
-std::string NativeIniFiles::ReadValue(const std::string& path, const std::string& section, const std::string& key,
-                                      const std::string& def) {
+std::string NativeIniFiles::ReadValue(const std::string& path, const std::string& section,
+                                      const std::string& key, const std::string& def) {
     return Load(fs_, path).Get(section, key, def);
 }
 
-std::vector<std::string> NativeIniFiles::SectionKeys(const std::string& path, const std::string& section) {
+std::vector<std::string> NativeIniFiles::SectionKeys(const std::string& path,
+                                                     const std::string& section) {
     return Load(fs_, path).Keys(section);
 }
 
-bool NativeIniFiles::WriteValue(const std::string& path, const std::string& section, const std::string& key,
-                                const std::string& value) {
+bool NativeIniFiles::WriteValue(const std::string& path, const std::string& section,
+                                const std::string& key, const std::string& value) {
     std::string text;
     // An existing file that cannot be read must not be replaced by one key.
     if (fs_.FileExists(path) && !ReadAll(fs_, path, &text)) return false;
     IniDocument doc = IniDocument::Parse(text);
-    doc.Set(section, key, value);
+    // A replaced key keeps its spelling in the file, as the profile functions do.
+    std::string name = key;
+    for (const std::string& k : doc.Keys(section)) {
+        if (EqualsNoCase(k, key)) {
+            name = k;
+            break;
+        }
+    }
+    doc.Set(section, name, value);
     const std::string out = doc.Text();
     try {
         std::unique_ptr<OutputFile> f = fs_.Create(path);

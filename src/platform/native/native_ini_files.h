@@ -10,9 +10,10 @@ namespace sk {
 class NativeIniFiles : public IniFiles {
 public:
     explicit NativeIniFiles(FileSystem& fs) : fs_(fs) {}
-    std::string ReadValue(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& def) override;
-    std::vector<std::string> SectionKeys(const std::string& path, const std::string& section) override;
+    std::string ReadValue(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& def) override;
+    std::vector<std::string> SectionKeys(const std::string& path,
+                                         const std::string& section) override;
     bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
 

@@ -7,9 +7,10 @@ namespace sk {
 
 class Win32IniFiles : public IniFiles {
 public:
-    std::string ReadValue(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& def) override;
-    std::vector<std::string> SectionKeys(const std::string& path, const std::string& section) override;
+    std::string ReadValue(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& def) override;
+    std::vector<std::string> SectionKeys(const std::string& path,
+                                         const std::string& section) override;
     bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
 };
