@@ -19,44 +19,24 @@
 #include "platform/native/native_system.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
+#include "sandbox.h"
 
 namespace {
 
-std::string ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteHost(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using sk_test::ReadHost;
+using sk_test::WriteHost;
 
 bool HostExists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
-class IniEntries : public ::testing::Test {
+class IniEntries : public sk_test::Sandbox {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sk-ini-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ +
-                     "/c/Data' '" + root_ + "/src'")
-                        .c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        window_ = sk::HeadlessWindow();
-        window_.readFile = [this](const std::string& p, std::string* b) {
-            return sk::ReadWholeFile(*fs_, p, b);
-        };
+        Sandbox::SetUp();
+        std::system(("mkdir -p '" + root_ + "/c/Data'").c_str());
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
     // A package with one payload file (so that C:\App exists) and the given
     // [INI] lines under the keys 0, 1, ...; runs start-up and the run.
@@ -66,19 +46,7 @@ protected:
                              "\r\nInstallationPath=C:\\App\r\n[INI]\r\n";
         for (size_t i = 0; i < lines.size(); ++i)
             script += std::to_string(i) + "=" + lines[i] + "\r\n";
-        script += "[Files]\r\n0=<InstallDir>\\a.txt??Overwrite?Yes\r\n[Sources]\r\n0=a.txt\r\n";
-        WriteHost(root_ + "/src/setup.ini", script);
-        WriteHost(root_ + "/src/a.txt", "payload");
-        WriteHost(root_ + "/stub.exe", "MZ");
-        mksetup::BuildOptions o;
-        o.scriptPath = root_ + "/src/setup.ini";
-        o.stubPath = root_ + "/stub.exe";
-        o.outputPath = root_ + "/c/Setup/setup.exe";
-        o.defaultsDir = SK_DATA_DIR;
-        mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_,
-                                                          system_, *versions_, *ini_, *links_});
-        form_->FormCreate();
+        BuildAndStart(script, {{"<InstallDir>\\a.txt??Overwrite?Yes", "payload"}});
         try {
             sk::RunInstallation(form_->context());
         } catch (const sk::ProcessExit&) {
@@ -88,18 +56,6 @@ protected:
     std::string Data(const std::string& name) { return ReadHost(root_ + "/c/Data/" + name); }
     sk::IniFile Log() { return sk::IniFile::Parse(ReadHost(root_ + "/c/App/Uninstall.ini")); }
     bool InstallErrors() { return form_->context().state.run.installErrors; }
-
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_;
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
-    std::unique_ptr<sk::TForm1> form_;
 };
 
 TEST_F(IniEntries, OnlyLinesOfExactlySixFieldsAreWritten) {

@@ -22,19 +22,12 @@
 #include "startup/command_line.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
+#include "sandbox.h"
 
 namespace {
 
-std::string ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteHost(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using sk_test::ReadHost;
+using sk_test::WriteHost;
 
 TEST(Progress, FollowsTheFormulaWithEvenRounding) {
     struct {
@@ -97,43 +90,12 @@ TEST(FindSwitch, MatchesWholeParametersWithoutCase) {
     }
 }
 
-class Install : public ::testing::Test {
+class Install : public sk_test::Sandbox {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/sk-install-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src'").c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        window_ = sk::HeadlessWindow();
-        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
-    }
-    void TearDown() override { std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str()); }
-
-    // Builds a package from [Files] lines (destination?size?mode?flag) and
-    // their contents, and runs start-up up to the run.
+    // A package from [Files] lines and their contents, started up to the run.
     void Build(const std::string& setup, const std::vector<std::pair<std::string, std::string>>& files) {
-        std::string script = "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n" +
-                             setup + "[Files]\r\n";
-        std::string sources = "[Sources]\r\n";
-        for (size_t i = 0; i < files.size(); ++i) {
-            script += std::to_string(i) + "=" + files[i].first + "\r\n";
-            WriteHost(root_ + "/src/f" + std::to_string(i), files[i].second);
-            sources += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
-        }
-        WriteHost(root_ + "/src/setup.ini", script + sources);
-        WriteHost(root_ + "/stub.exe", "MZ");
-        mksetup::BuildOptions o;
-        o.scriptPath = root_ + "/src/setup.ini";
-        o.stubPath = root_ + "/stub.exe";
-        o.outputPath = root_ + "/c/Setup/setup.exe";
-        o.defaultsDir = SK_DATA_DIR;
-        mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
-        form_->FormCreate();
+        BuildAndStart("[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n" + setup,
+                      files);
     }
     // Runs the installation; the exit code when it ended the process, else -1.
     int Run() {
@@ -150,18 +112,6 @@ protected:
         return stat((root_ + "/c/App/" + rel).c_str(), &st) == 0;
     }
     sk::IniFile Log() { return sk::IniFile::Parse(Installed("Uninstall.ini")); }
-
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_;
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
-    std::unique_ptr<sk::TForm1> form_;
 };
 
 TEST_F(Install, InstallsEveryLineAndRecordsItInOrder) {

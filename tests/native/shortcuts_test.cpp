@@ -20,40 +20,24 @@
 #include "platform/native/native_system.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
+#include "sandbox.h"
 
 namespace {
 
-std::string ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using sk_test::ReadHost;
+using sk_test::WriteHost;
 
-void WriteHost(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-class Shortcuts : public ::testing::Test {
+class Shortcuts : public sk_test::Sandbox {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sk-shortcuts-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src' '" + root_ +
-                     "/c/Menu' '" + root_ + "/c/Public/Desktop' '" + root_ + "/c/Roaming'")
-                        .c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        window_ = sk::HeadlessWindow();
-        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
+        Sandbox::SetUp();
+        std::system(("mkdir -p '" + root_ + "/c/Menu' '" + root_ + "/c/Public/Desktop' '" + root_ + "/c/Roaming'").c_str());
         system_.specialFolders[0x02] = system_.specialFolders[0x17] = "C:\\Menu";
         window_.onProcessMessages = [this] { shownFiles_.push_back(window_.Text("LFile")); };
         system_.specialFolders[0x19] = "C:\\Public\\Desktop";
         registry_.SetText(sk::RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                           "AppData", "C:\\Roaming");
     }
-    void TearDown() override { std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str()); }
 
     // A package with these [Shortcuts] lines and [Files] lines
     // (destination?size?mode?flag with contents), started up to the run.
@@ -62,24 +46,7 @@ protected:
         std::string script = "[Setup]\r\nAppName=Tool\r\nAppVersion=1\r\nUninstall=" + uninstall +
                              "\r\nInstallationPath=C:\\App\r\nProgramGroup=Grp\r\n[Shortcuts]\r\n";
         for (size_t i = 0; i < shortcuts.size(); ++i) script += std::to_string(i) + "=" + shortcuts[i] + "\r\n";
-        script += "[Files]\r\n";
-        std::string sources = "[Sources]\r\n";
-        for (size_t i = 0; i < files.size(); ++i) {
-            script += std::to_string(i) + "=" + files[i].first + "\r\n";
-            WriteHost(root_ + "/src/f" + std::to_string(i), files[i].second);
-            sources += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
-        }
-        WriteHost(root_ + "/src/setup.ini", script + sources);
-        WriteHost(root_ + "/stub.exe", "MZ");
-        mksetup::BuildOptions o;
-        o.scriptPath = root_ + "/src/setup.ini";
-        o.stubPath = root_ + "/stub.exe";
-        o.outputPath = root_ + "/c/Setup/setup.exe";
-        o.defaultsDir = SK_DATA_DIR;
-        mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
-        form_->FormCreate();
+        BuildAndStart(script, files);
     }
     void Run() {
         try {
@@ -104,17 +71,6 @@ protected:
         return v;
     }
 
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_;
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
-    std::unique_ptr<sk::TForm1> form_;
     std::vector<std::string> shownFiles_;  // LFile each time pending messages are let through
 };
 

@@ -1,0 +1,97 @@
+// A setup run in a folder of its own: real files under a root that maps drive
+// letters (C:\ is root/c), the headless window and the native stand-ins of the
+// platform, and a package built with the builder from a script and its files.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "package_builder.h"
+#include "platform/headless_window.h"
+#include "platform/native/native_file_versions.h"
+#include "platform/native/native_ini_files.h"
+#include "platform/native/native_queries.h"
+#include "platform/native/native_shell_links.h"
+#include "platform/native/native_system.h"
+#include "startup/unpacking.h"
+#include "wizard/form.h"
+
+namespace sk_test {
+
+inline std::string ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void WriteHost(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Sandbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sk-sandbox-XXXXXX";
+        root_ = mkdtemp(tmpl);
+        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src'").c_str());
+        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
+        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
+        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
+        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
+        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
+        window_ = sk::HeadlessWindow();
+        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
+    }
+    void TearDown() override { std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str()); }
+
+    sk::Platform Platform() {
+        return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_};
+    }
+
+    // Appends [Files] lines (destination?size?mode?flag, with contents) and
+    // their [Sources] to the script, builds the package as the running
+    // program's file and runs start-up.
+    void BuildAndStart(std::string script, const std::vector<std::pair<std::string, std::string>>& files) {
+        std::string sources = "[Sources]\r\n";
+        script += "[Files]\r\n";
+        for (size_t i = 0; i < files.size(); ++i) {
+            script += std::to_string(i) + "=" + files[i].first + "\r\n";
+            WriteHost(root_ + "/src/f" + std::to_string(i), files[i].second);
+            sources += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
+        }
+        WriteHost(root_ + "/src/setup.ini", script + sources);
+        WriteHost(root_ + "/stub.exe", "MZ");
+        mksetup::BuildOptions o;
+        o.scriptPath = root_ + "/src/setup.ini";
+        o.stubPath = root_ + "/stub.exe";
+        o.outputPath = root_ + "/c/Setup/setup.exe";
+        o.defaultsDir = SK_DATA_DIR;
+        mksetup::BuildPackage(o);
+        form_ = std::make_unique<sk::TForm1>(Platform());
+        form_->FormCreate();
+    }
+
+    std::string root_;
+    std::unique_ptr<sk::NativeFileSystem> fs_;
+    std::unique_ptr<sk::CabinetReader> cab_;
+    sk::RecordingFonts fonts_;
+    sk::HeadlessWindow window_;
+    sk::MemoryRegistry registry_;
+    sk::FixedSystemQueries system_;
+    std::unique_ptr<sk::NativeFileVersions> versions_;
+    std::unique_ptr<sk::NativeIniFiles> ini_;
+    std::unique_ptr<sk::NativeShellLinks> links_;
+    std::unique_ptr<sk::TForm1> form_;
+};
+
+}  // namespace sk_test
