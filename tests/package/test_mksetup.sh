@@ -18,7 +18,7 @@ cp -r "$src/examples/demo" "$t/demo"
 "$mk" --stub "$t/stub.exe" -o "$t/a.exe" "$t/demo/setup.ini" >/dev/null
 "$mk" --stub "$t/stub.exe" -o "$t/b.exe" "$t/demo/setup.ini" >/dev/null
 cmp -s "$t/a.exe" "$t/b.exe" || fail "two builds differ"
-ls "$t" | grep -q parts && fail "temporary files left beside the output"
+grep -q parts <<<"$(ls "$t")" && fail "temporary files left beside the output"
 
 # 2. The layout, read with dd: stub, prefix, setup-data cabinet, payloads, trailer.
 pkg=$t/a.exe
@@ -72,7 +72,7 @@ head -c $((n + 100)) "$pkg" > "$t/short.exe"; tail -c 13 "$pkg" >> "$t/short.exe
 for bad in cut flip short stub; do
   f=$t/$bad.exe
   if out=$("$mk" --list "$f" 2>&1); then fail "--list accepted $bad"; fi
-  echo "$out" | grep -q "damaged" || fail "--list $bad says: $out"
+  grep -q "damaged" <<<"$out" || fail "--list $bad says: $out"
 done
 
 # 5. Bad inputs: a clear message naming the file and line, no output written.
@@ -84,9 +84,9 @@ bad() {  # name, expected message part, script text
   local out rc=0
   out=$("$mk" --stub "$t/stub.exe" -o "$t/bad/out.exe" "$t/bad/$name.ini" 2>&1) || rc=$?
   [ $rc -ne 0 ] || fail "$name: exit 0"
-  echo "$out" | grep -qF -- "$want" || fail "$name: message '$out' lacks '$want'"
+  grep -qF -- "$want" <<<"$out" || fail "$name: message '$out' lacks '$want'"
   [ "$(cat "$t/bad/out.exe")" = old ] || fail "$name: the old output was touched"
-  ls "$t/bad" | grep -q parts && fail "$name: temporary files left"
+  grep -q parts <<<"$(ls "$t/bad")" && fail "$name: temporary files left"
   return 0
 }
 bad missing-source "missing-source.ini:4: source file" '[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n[Sources]\n0=nowhere.txt\n'
@@ -102,10 +102,10 @@ rm -f "$t/bad/huge.bin"
 truncate -s 2147483000 "$t/hugestub.exe"
 printf '[Setup]\nAppName=x\n' > "$t/bad/nofiles.ini"
 if out=$("$mk" --stub "$t/hugestub.exe" -o "$t/bad/out2.exe" "$t/bad/nofiles.ini" 2>&1); then fail "2 GiB package accepted"; fi
-echo "$out" | grep -q "would pass 2 GiB" || fail "2 GiB package: $out"
+grep -q "would pass 2 GiB" <<<"$out" || fail "2 GiB package: $out"
 [ ! -e "$t/bad/out2.exe" ] || fail "2 GiB package: output written"
 
 # 6. An empty [Files] section: the trailer follows the setup-data cabinet.
 "$mk" --stub "$t/stub.exe" -o "$t/empty.exe" "$t/bad/nofiles.ini" >/dev/null
-"$mk" --list "$t/empty.exe" | grep -q 'payload cabinets: 0' || fail "empty package"
+grep -q 'payload cabinets: 0' <<<"$("$mk" --list "$t/empty.exe")" || fail "empty package"
 echo "all mksetup checks passed"

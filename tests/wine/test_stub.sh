@@ -15,10 +15,12 @@ head=$($objdump -p "$stub")
 grep -q 'file format pei-i386' <<<"$head" || sk_fail "not an i386 PE file"
 grep -qE 'Subsystem[[:space:]]+00000002' <<<"$head" || sk_fail "not a GUI program"
 if grep -iE 'DLL Name: (lib|mingw)' <<<"$head"; then sk_fail "depends on MinGW DLLs"; fi
-$objdump -h "$stub" | grep -q '\.debug' && sk_fail "not stripped"
-$objdump -t "$stub" 2>/dev/null | grep -q 'no symbols' || sk_fail "symbols left in the stub"
+grep -q '\.debug' <<<"$($objdump -h "$stub")" && sk_fail "not stripped"
+grep -q 'no symbols' <<<"$($objdump -t "$stub" 2>/dev/null)" || sk_fail "symbols left in the stub"
 grep -q 'ID: 0x000018' <<<"$head" || sk_fail "no manifest resource"
-strings -n 8 "$stub" | grep -q 'level="requireAdministrator"' || sk_fail "manifest does not ask for administrator rights"
-strings -n 8 "$stub" | grep -q 'Microsoft.Windows.Common-Controls' || sk_fail "manifest does not ask for common controls 6.0"
+# Read whole first: grep -q leaving a pipe early would fail it under pipefail.
+texts=$(strings -n 8 "$stub")
+grep -q 'level="requireAdministrator"' <<<"$texts" || sk_fail "manifest does not ask for administrator rights"
+grep -q 'Microsoft.Windows.Common-Controls' <<<"$texts" || sk_fail "manifest does not ask for common controls 6.0"
 
 echo "stub checks passed"
