@@ -113,4 +113,25 @@ wineserver -w
 expect 'HKLM\SOFTWARE\SkRegTest64' Text 64 'REG_SZ sixty-four'
 expect 'HKLM\SOFTWARE\SkRegTest64' Num 64 'REG_DWORD 0xffffffff'
 absent 'HKLM\SOFTWARE\SkRegTest64' 32
+
+# A key Windows cannot create (a name of more than 255 characters): the
+# message, and the run goes on with the next line.
+long=$(printf 'k%.0s' $(seq 300))
+package 0 regfail.exe <<INI
+0=HKEY_CURRENT_USER\Software\\$long*?V*?REG_SZ*?x*?NO*?YES
+1=HKEY_CURRENT_USER\Software\SkRegAfter*?V*?REG_SZ*?after*?NO*?YES
+INI
+sk_wine_start 120 "$t/regfail.exe" /S
+pid=$SK_WINE_PID
+sk_drive "wait-msgbox 60"
+msg=$SK_DRIVEN
+sk_drive "answer OK 30"
+rc=0
+sk_wine_wait "$pid" || rc=$?
+wineserver -w
+[ "$rc" = 0 ] || sk_fail "key failure: exit code $rc"
+grep -qxF '| Error creating registry key:' <<<"$msg" && grep -qxF 'caption: Setup' <<<"$msg" &&
+    grep -qF "HKEY_CURRENT_USER\Software\\$long" <<<"$msg" || sk_fail "the key failure shows:
+$msg"
+expect 'HKCU\Software\SkRegAfter' V 32 'REG_SZ after'
 echo PASS
