@@ -26,6 +26,14 @@ echo
 echo "Uninstall.ini:"
 tr -d '\r' <"$dir/Uninstall.ini" | sed 's/^/  /'
 echo
+echo "Shortcuts:"
+find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Demo Notes" \
+    "$WINEPREFIX/drive_c/users/Public/Desktop" -name '*.lnk' -printf '  %f in %h\n' 2>/dev/null |
+    sed "s|$WINEPREFIX/drive_c|C:|"
+echo
+echo "Registry values of the application (32-bit view):"
+wine reg query 'HKLM\SOFTWARE\Setupkit Examples\Demo Notes' /reg:32 2>/dev/null | tr -d '\r' | sed 's/^/  /'
+echo
 echo "Add/Remove Programs entry (32-bit view):"
 wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Demo Notes' /reg:32 2>/dev/null |
     tr -d '\r' | sed 's/^/  /'
