@@ -59,33 +59,33 @@ void CreateShortcut(SetupContext& ctx, const std::string& line) {
     const std::vector<std::string> f = SplitFields(line);
     if (f.size() != 8) return;
 
-    ShellLinkSpec spec;
-    spec.linkPath = ExpandVariables(ctx, f[0]);
-    spec.target = ExpandVariables(ctx, f[1]);
-    spec.description = ExpandVariables(ctx, f[2]);
-    spec.arguments = ExpandVariables(ctx, f[3]);
-    spec.workingFolder = ExpandVariables(ctx, f[4]);
-    spec.iconFile = ExpandVariables(ctx, f[5]);
+    ShellLinkSpec link;
+    link.linkPath = ExpandVariables(ctx, f[0]);
+    link.target = ExpandVariables(ctx, f[1]);
+    link.description = ExpandVariables(ctx, f[2]);
+    link.arguments = ExpandVariables(ctx, f[3]);
+    link.workingFolder = ExpandVariables(ctx, f[4]);
+    link.iconFile = ExpandVariables(ctx, f[5]);
     int32_t index = 0;
     if (!IniFile::ParseInteger(f[6], &index)) index = 0;
-    spec.iconIndex = static_cast<uint16_t>(index);
-    spec.showCommand = ShowCommand(f[7]);
-    if (spec.workingFolder.empty() && ctx.platform.files.FileExists(spec.target))
-        spec.workingFolder = FolderOf(spec.target);
+    link.iconIndex = static_cast<uint16_t>(index);
+    link.showCommand = ShowCommand(f[7]);
+    if (link.workingFolder.empty() && ctx.platform.files.FileExists(link.target))
+        link.workingFolder = FolderOf(link.target);
 
-    w.SetText("LFile", ShortenDisplayPath(spec.linkPath));
+    w.SetText("LFile", ShortenDisplayPath(link.linkPath));
     // A folder failure here is reported and the run goes on, unlike the file task.
-    if (!CreateMissingFolders(ctx, spec.linkPath, ctx.state.uninstallEnabled, FolderFailure::Report)) {
+    if (!CreateMissingFolders(ctx, link.linkPath, ctx.state.uninstallEnabled, FolderFailure::Report)) {
         run.installErrors = true;
         return;
     }
     std::string error;
-    if (!ctx.platform.links.Save(spec, &error)) {
-        ShowRunError(ctx, LanguageMessage(ctx, 16, spec.linkPath, "Error creating shortcut:"));
+    if (!ctx.platform.links.Save(link, &error)) {
+        ShowRunError(ctx, LanguageMessage(ctx, 16, link.linkPath, "Error creating shortcut:"));
         run.installErrors = true;
         return;
     }
-    if (ctx.state.uninstallEnabled) AddLogRecord(ctx, "Files", run.fileCount, spec.linkPath);
+    if (ctx.state.uninstallEnabled) AddLogRecord(ctx, "Files", run.fileCount, link.linkPath);
     w.ProcessMessages();
 }
 

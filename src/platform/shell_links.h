@@ -21,7 +21,7 @@ class ShellLinks {
 public:
     virtual ~ShellLinks() = default;
     // Writes the shortcut; false with a reason in *error when it cannot.
-    virtual bool Save(const ShellLinkSpec& spec, std::string* error) = 0;
+    virtual bool Save(const ShellLinkSpec& link, std::string* error) = 0;
 };
 
 }  // namespace sk

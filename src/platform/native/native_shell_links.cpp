@@ -2,18 +2,18 @@
 
 namespace sk {
 
-bool NativeShellLinks::Save(const ShellLinkSpec& spec, std::string* error) {
+bool NativeShellLinks::Save(const ShellLinkSpec& link, std::string* error) {
     // The marker makes the file exist (and fail) where a real .lnk would.
     try {
-        std::unique_ptr<OutputFile> out = fs_.Create(spec.linkPath);
-        const std::string text = "shell link to " + spec.target + "\r\n";
+        std::unique_ptr<OutputFile> out = fs_.Create(link.linkPath);
+        const std::string text = "shell link to " + link.target + "\r\n";
         out->Write(text.data(), text.size());
         out->Close();
     } catch (const FileError& e) {
         if (error) *error = e.what();
         return false;
     }
-    saved.push_back(spec);
+    saved.push_back(link);
     return true;
 }
 

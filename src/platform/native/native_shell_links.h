@@ -12,7 +12,7 @@ namespace sk {
 class NativeShellLinks : public ShellLinks {
 public:
     explicit NativeShellLinks(FileSystem& fs) : fs_(fs) {}
-    bool Save(const ShellLinkSpec& spec, std::string* error) override;
+    bool Save(const ShellLinkSpec& link, std::string* error) override;
 
     std::vector<ShellLinkSpec> saved;  // every link written, in order
 

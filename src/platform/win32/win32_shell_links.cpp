@@ -25,26 +25,26 @@ bool Failed(HRESULT hr, const char* what, std::string* error) {
 
 }  // namespace
 
-bool Win32ShellLinks::Save(const ShellLinkSpec& spec, std::string* error) {
+bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
     IShellLinkA* link = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                   reinterpret_cast<void**>(&link));
     if (Failed(hr, "CoCreateInstance", error)) return false;
     // The setters' results are not checked: only Save decides the outcome.
-    link->SetArguments(spec.arguments.c_str());
-    link->SetDescription(spec.description.c_str());
-    link->SetPath(spec.target.c_str());
-    if (!spec.workingFolder.empty()) link->SetWorkingDirectory(spec.workingFolder.c_str());
-    if (!spec.iconFile.empty()) link->SetIconLocation(spec.iconFile.c_str(), spec.iconIndex);
-    link->SetShowCmd(spec.showCommand);
+    link->SetArguments(fields.arguments.c_str());
+    link->SetDescription(fields.description.c_str());
+    link->SetPath(fields.target.c_str());
+    if (!fields.workingFolder.empty()) link->SetWorkingDirectory(fields.workingFolder.c_str());
+    if (!fields.iconFile.empty()) link->SetIconLocation(fields.iconFile.c_str(), fields.iconIndex);
+    link->SetShowCmd(fields.showCommand);
 
     bool ok = false;
     IPersistFile* file = nullptr;
     hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     if (!Failed(hr, "QueryInterface(IPersistFile)", error)) {
-        int n = MultiByteToWideChar(CP_ACP, 0, spec.linkPath.c_str(), -1, nullptr, 0);
+        int n = MultiByteToWideChar(CP_ACP, 0, fields.linkPath.c_str(), -1, nullptr, 0);
         std::vector<wchar_t> wide(n > 0 ? n : 1, L'\0');
-        if (n > 0) MultiByteToWideChar(CP_ACP, 0, spec.linkPath.c_str(), -1, wide.data(), n);
+        if (n > 0) MultiByteToWideChar(CP_ACP, 0, fields.linkPath.c_str(), -1, wide.data(), n);
         ok = !Failed(file->Save(wide.data(), FALSE), "IPersistFile::Save", error);
         file->Release();
     }

@@ -8,7 +8,7 @@ namespace sk {
 
 class Win32ShellLinks : public ShellLinks {
 public:
-    bool Save(const ShellLinkSpec& spec, std::string* error) override;
+    bool Save(const ShellLinkSpec& link, std::string* error) override;
 };
 
 }  // namespace sk
