@@ -5,13 +5,8 @@
 #include <cstdio>
 
 #include "engine/uninstall_log.h"
-#include "platform/cabinet_reader.h"
 #include "platform/headless_window.h"
-#include "platform/win32/win32_file_versions.h"
-#include "platform/win32/win32_ini_files.h"
-#include "platform/win32/win32_shell_links.h"
-#include "platform/win32/win32_queries.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_platform.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
 
@@ -21,16 +16,10 @@ int main(int argc, char** argv) {
                      "usage: sk_addremove_demo SETUP.INI LANGUAGE.LNG INSTALLDIR WORKDIR\n");
         return 2;
     }
-    sk::Win32FileSystem files;
-    sk::Win32Fonts fonts;
-    sk::Win32Registry registry;
-    sk::Win32SystemQueries system;
-    sk::Win32FileVersions versions;
-    sk::Win32IniFiles ini;
-    sk::Win32ShellLinks links;
-    auto cabinets = sk::MakeCabinetReader();
+    sk::Win32Backends backends;
+    sk::Win32FileSystem& files = backends.files;
     sk::HeadlessWindow window;
-    sk::SetupContext ctx(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini, links});
+    sk::SetupContext ctx(backends.With(window));
     std::string script, language;
     if (!sk::ReadWholeFile(files, argv[1], &script) ||
         !sk::ReadWholeFile(files, argv[2], &language)) {

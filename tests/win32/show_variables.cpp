@@ -3,13 +3,8 @@
 // One "NAME=VALUE" line per variable, in table order.
 #include <cstdio>
 
-#include "platform/cabinet_reader.h"
 #include "platform/headless_window.h"
-#include "platform/win32/win32_file_versions.h"
-#include "platform/win32/win32_ini_files.h"
-#include "platform/win32/win32_shell_links.h"
-#include "platform/win32/win32_queries.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_platform.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
 
@@ -18,16 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: sk_show_variables SETUP.INI [INSTALLDIR]\n");
         return 2;
     }
-    sk::Win32FileSystem files;
-    sk::Win32Fonts fonts;
-    sk::Win32Registry registry;
-    sk::Win32SystemQueries system;
-    sk::Win32FileVersions versions;
-    sk::Win32IniFiles ini;
-    sk::Win32ShellLinks links;
-    auto cabinets = sk::MakeCabinetReader();
+    sk::Win32Backends backends;
+    sk::Win32FileSystem& files = backends.files;
     sk::HeadlessWindow window;
-    sk::SetupContext ctx(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini, links});
+    sk::SetupContext ctx(backends.With(window));
     std::string text;
     if (!sk::ReadWholeFile(files, argv[1], &text)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);

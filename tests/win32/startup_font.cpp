@@ -6,12 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/cabinet_reader.h"
-#include "platform/win32/win32_file_versions.h"
-#include "platform/win32/win32_ini_files.h"
-#include "platform/win32/win32_shell_links.h"
-#include "platform/win32/win32_queries.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 
@@ -63,15 +58,9 @@ void PrintFont(sk::Win32Window& w, const char* name) {
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     PackageFiles files(argv[1]);
-    sk::Win32Fonts fonts;
-    sk::Win32Registry registry;
-    sk::Win32SystemQueries system;
-    sk::Win32FileVersions versions;
-    sk::Win32IniFiles ini;
-    sk::Win32ShellLinks links;
-    auto cabinets = sk::MakeCabinetReader();
+    sk::Win32Backends backends;
     sk::Win32Window window;
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini, links});
+    sk::TForm1 form(backends.With(files, window));
     try {
         form.FormCreate();
     } catch (const sk::ProcessExit& e) {

@@ -4,12 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/cabinet_reader.h"
-#include "platform/win32/win32_file_versions.h"
-#include "platform/win32/win32_ini_files.h"
-#include "platform/win32/win32_queries.h"
-#include "platform/win32/win32_shell_links.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 
@@ -23,17 +18,10 @@ struct ComScope {
 
 int RunSetup() {
     ComScope com;
-    sk::Win32FileSystem files;
-    sk::Win32Fonts fonts;
-    sk::Win32Registry registry;
-    sk::Win32SystemQueries system;
-    sk::Win32FileVersions versions;
-    sk::Win32IniFiles ini;
-    sk::Win32ShellLinks links;
-    std::unique_ptr<sk::CabinetReader> cabinets = sk::MakeCabinetReader();
+    sk::Win32Backends backends;
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");
-    sk::TForm1 form(sk::Platform{files, *cabinets, fonts, window, registry, system, versions, ini, links});
+    sk::TForm1 form(backends.With(window));
     // The C runtime splits the command line the Windows way.
     for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
     try {
