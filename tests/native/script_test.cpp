@@ -17,6 +17,7 @@
 #include "script/variables.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -108,40 +109,23 @@ TEST(FormatMessageText, ReplacesOnlyOnePercentS) {
         EXPECT_THROW(sk::FormatMessageText(bad, "x"), sk::FormatError) << bad;
 }
 
-class Variables : public ::testing::Test {
+class Variables : public sk_test::Sandbox {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sk-vars-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Setup'").c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
+        Sandbox::SetUp();
+        std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP123'").c_str());
+        ctx_ = std::make_unique<sk::SetupContext>(Platform());
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.setupIni = IniFile::Parse(
             "[Setup]\nAppName=Demo App\nAppVersion=2.5\nCompanyName=ACME\nWebSite=https://acme.invalid\n"
             "SupportLink=https://acme.invalid/help\nBuildDate=2026-12-01\n");
         ctx_->state.languageIni = IniFile::Parse("[Info]\nid=1031\nlng=de\n");
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
     std::string Expand(const std::string& t) { return sk::ExpandVariables(*ctx_, t); }
 
     const char* cv_ = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
     const char* msf_ = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     const char* usf_ = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_ = sk::MakeCabinetReader();
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -53,20 +54,12 @@ const char kLanguage[] =
 
 const char kArpKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo App";
 
-class UninstallLog : public ::testing::Test {
+class UninstallLog : public sk_test::Sandbox {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sk-ulog-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(
-            ("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Program Files/Demo App'")
-                .c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Temp\\setup.exe");
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
+        Sandbox::SetUp();
+        std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Program Files/Demo App'").c_str());
+        ctx_ = std::make_unique<sk::SetupContext>(Platform());
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.languageIni = IniFile::Parse(kLanguage);
         ctx_->state.productTitle = "Demo App 2.5";
@@ -76,8 +69,6 @@ protected:
         window_.SetText("ComboBox1", "Demo Group");
         Script("");
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
-
     // The base script with extra [Setup] lines; Uninstall=1 unless they set it.
     void Script(const std::string& extra) {
         bool own = ("\n" + extra).find("\nUninstall=") != std::string::npos;
@@ -102,16 +93,6 @@ protected:
         sk::WriteUninstallLogHeader(*ctx_);
     }
 
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_ = sk::MakeCabinetReader();
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 
