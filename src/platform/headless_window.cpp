@@ -151,6 +151,7 @@ void HeadlessWindow::SetFont(const std::string& name, const FontSpec& font) { Mu
 
 MsgAnswer HeadlessWindow::ShowMessage(const MessageBoxRequest& request) {
     messages_.push_back(request);
+    if (onMessage) onMessage(request);
     if (!answers_.empty()) {
         MsgAnswer a = answers_.front();
         answers_.pop_front();

@@ -37,6 +37,9 @@ public:
     // Called whenever pending messages are processed: a test's hook for
     // things that happen "meanwhile", such as the user pressing Cancel.
     std::function<void()> onProcessMessages;
+    // Called with each message box before it is answered: what the user does
+    // while a box is open.
+    std::function<void(const MessageBoxRequest&)> onMessage;
     bool shown() const { return shown_; }
     bool closed() const { return closed_; }
     const Control& Get(const std::string& name) const;

@@ -24,6 +24,13 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+size_t FindNoCase(const std::string& text, const std::string& what) {
+    if (what.size() > text.size()) return std::string::npos;
+    for (size_t i = 0; i + what.size() <= text.size(); ++i)
+        if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+    return std::string::npos;
+}
+
 std::vector<TextLine> SplitTextLines(const std::string& text) {
     std::vector<TextLine> lines;
     size_t pos = 0;

@@ -53,6 +53,8 @@ private:
 };
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
+// The first position of what in text, letter case ignored; npos when none.
+size_t FindNoCase(const std::string& text, const std::string& what);
 
 // The lines of a text with their own endings ("\r\n", "\n", or "" for a
 // last line without one), so that they can be written back unchanged.

@@ -4,7 +4,11 @@
 #include "startup/command_line.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
+#include "startup/earlier_installation.h"
 #include "startup/unpacking.h"
+#include "systeminfo/requirements.h"
+#include "systeminfo/system_info.h"
+#include "wizard/program_group.h"
 
 namespace sk {
 
@@ -38,6 +42,15 @@ void PrepareShortcutChoices(SetupContext& ctx) {
     }
 }
 
+void FillPageFlags(SetupContext& ctx) {
+    static const char* const kDialogKeys[8] = {"DialogWelcome",          "DialogLicense",      "DialogReadme",
+                                               "DialogUserInfo",         "DialogDestinationFolder",
+                                               "DialogProgramGroup",     "DialogReady",        "DialogFinish"};
+    SetupState& s = ctx.state;
+    s.pageEnabled[0] = ctx.platform.window.Items("ComboLng").size() > 1;
+    for (int i = 0; i < 8; ++i) s.pageEnabled[i + 1] = ReadSetupFlag(s.setupIni, kDialogKeys[i]);
+}
+
 void PrepareStartup(SetupContext& ctx) {
     SetupState& s = ctx.state;
     std::string text;
@@ -46,18 +59,18 @@ void PrepareStartup(SetupContext& ctx) {
     s.productTitle = GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
     s.is64BitSetup = ReadSetupFlag(s.setupIni, "x64");
     s.uninstallEnabled = ReadSetupFlag(s.setupIni, "Uninstall");
-    // The user fields get the registered owner and organisation here once
-    // the system information is in place.
-    ctx.platform.window.SetText("ECustomInfo", "");
-    LoadLanguages(ctx);
-    // The requirement checks (unless /N) come here with the system checks.
     WindowModel& w = ctx.platform.window;
+    w.SetText("EUser", GetRegisteredInfo(ctx.platform.sysinfo, "user", s.is64BitSetup));
+    w.SetText("ECompany", GetRegisteredInfo(ctx.platform.sysinfo, "company", s.is64BitSetup));
+    w.SetText("ECustomInfo", "");
+    LoadLanguages(ctx);
+    // Before the installation folder is set: <InstallDir> is empty here.
+    if (FindSwitch(ctx, "/N") == 0) CheckRequirements(ctx);
     w.SetText("Edit1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "InstallationPath")));
     if (int p = FindSwitch(ctx, "/P")) w.SetText("Edit1", ExpandVariables(ctx, ParameterAfter(ctx, p)));
-    // Then the page flags, the program-group list, an earlier installation
-    // (for now: none, as with UpgradeMode 1), the shortcut and file-type
-    // choices; the group list holds only the script's default group.
-    w.SetText("ComboBox1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "ProgramGroup")));
+    FillPageFlags(ctx);
+    FillProgramGroupList(ctx);
+    CheckEarlierInstallation(ctx);
     PrepareShortcutChoices(ctx);
     RunSilentInstallationStep(ctx);
 }

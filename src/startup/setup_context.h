@@ -12,6 +12,7 @@
 #include "platform/ini_files.h"
 #include "platform/shell_links.h"
 #include "platform/system.h"
+#include "platform/system_info_platform.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
 #include "script/ini_document.h"
@@ -29,6 +30,8 @@ struct Platform {
     FileVersions& versions;
     IniFiles& ini;
     ShellLinks& links;
+    SystemInfoPlatform& sysinfo;
+    ProgramLauncher& launcher;
 };
 
 enum class OverwriteAllChoice { None, OverwriteAll, SkipAll };
@@ -60,6 +63,8 @@ struct SetupState {
     std::string productTitle;
     bool is64BitSetup = false;
     bool uninstallEnabled = false;
+    // 0: the language page (more than one language), 1 to 8: the Dialog* keys.
+    bool pageEnabled[9] = {};
     RunState run;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_shell_links.h"
+#include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 
@@ -60,7 +61,7 @@ protected:
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_});
+            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
     }
     void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
@@ -78,6 +79,8 @@ protected:
     sk::RecordingFonts fonts_;
     sk::HeadlessWindow window_;
     sk::MemoryRegistry registry_;
+    sk::SimulatedSystemInfo sysinfo_{registry_};
+    sk::RecordingLauncher launcher_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
@@ -196,7 +199,7 @@ TEST_F(FileVersionsTest, UnregisterReleasesOnlyExistingFilesAndSwallowsFaults) {
     EXPECT_EQ(versions_->released, std::vector<std::string>{"C:\\App\\v1234.dll"});
 
     ThrowingVersions throwing(*fs_);
-    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing, *ini_, *links_});
+    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing, *ini_, *links_, sysinfo_, launcher_});
     EXPECT_NO_THROW(sk::UnregisterComponent(ctx, "C:\\App\\v1234.dll"));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_shell_links.h"
+#include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "startup/command_line.h"
@@ -82,7 +83,9 @@ TEST(FindSwitch, MatchesWholeParametersWithoutCase) {
         sk::NativeFileVersions v(fs);
         sk::NativeIniFiles ini(fs);
         sk::NativeShellLinks links(fs);
-        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v, ini, links});
+        sk::SimulatedSystemInfo si(r);
+        sk::RecordingLauncher launcher;
+        sk::SetupContext ctx(sk::Platform{fs, *cab, f, w, r, q, v, ini, links, si, launcher});
         ctx.arguments = c.args;
         int pos = sk::FindSwitch(ctx, c.sw);
         EXPECT_EQ(pos, c.pos);

@@ -8,6 +8,7 @@
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_shell_links.h"
+#include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"
@@ -62,12 +63,14 @@ protected:
     sk::RecordingFonts fonts_;
     sk::HeadlessWindow window_;
     sk::MemoryRegistry registry_;
+    sk::SimulatedSystemInfo sysinfo_{registry_};
+    sk::RecordingLauncher launcher_;
     sk::FixedSystemQueries system_;
     sk::NativeFileVersions versions_{fs_};
     sk::NativeIniFiles ini_{fs_};
     sk::NativeShellLinks links_{fs_};
     sk::SetupContext ctx_{
-        sk::Platform{fs_, *cab_, fonts_, window_, registry_, system_, versions_, ini_, links_}};
+        sk::Platform{fs_, *cab_, fonts_, window_, registry_, system_, versions_, ini_, links_, sysinfo_, launcher_}};
 };
 
 TEST_F(RegistryEntries, LinesWithoutExactlySixFieldsArePassedOver) {

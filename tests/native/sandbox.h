@@ -21,6 +21,7 @@
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_shell_links.h"
+#include "platform/native/native_system_info.h"
 #include "platform/native/native_system.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
@@ -50,18 +51,28 @@ protected:
         ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
         links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
         window_ = sk::HeadlessWindow();
+        registry_ = sk::MemoryRegistry();
+        sysinfo_ = sk::SimulatedSystemInfo(registry_);
+        launcher_ = sk::RecordingLauncher();
+        system_ = sk::FixedSystemQueries();
         window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
     }
     void TearDown() override { std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str()); }
 
     sk::Platform Platform() {
-        return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_};
+        return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_};
     }
 
     // Appends [Files] lines (destination?size?mode?flag, with contents) and
     // their [Sources] to the script, builds the package as the running
     // program's file and runs start-up.
+    // The sandbox holds no earlier installation: a script that does not say
+    // how to treat one gets UpgradeMode=1, a plain fresh installation.
     void BuildAndStart(std::string script, const std::vector<std::pair<std::string, std::string>>& files) {
+        if (script.find("UpgradeMode") == std::string::npos && script.find("DisableUpdate") == std::string::npos) {
+            size_t at = script.find("[Setup]\r\n");
+            if (at != std::string::npos) script.insert(at + 9, "UpgradeMode=1\r\n");
+        }
         std::string sources = "[Sources]\r\n";
         script += "[Files]\r\n";
         for (size_t i = 0; i < files.size(); ++i) {
@@ -87,6 +98,8 @@ protected:
     sk::RecordingFonts fonts_;
     sk::HeadlessWindow window_;
     sk::MemoryRegistry registry_;
+    sk::SimulatedSystemInfo sysinfo_{registry_};
+    sk::RecordingLauncher launcher_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;

@@ -17,6 +17,7 @@
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_shell_links.h"
+#include "platform/native/native_system_info.h"
 #include "platform/native/native_system.h"
 #include "startup/package_layout.h"
 #include "startup/unpacking.h"
@@ -63,7 +64,7 @@ std::string Package(const std::string& image, const std::string& dataCab, const 
 }
 
 std::vector<CabEntry> GoodSetupData() {
-    return {Entry("qssetup.ini", "[Setup]\r\nAppName=Test\r\n"), Entry("Englishqs.lng", "[Title]\r\n0=Setup\r\n"),
+    return {Entry("qssetup.ini", "[Setup]\r\nAppName=Test\r\nUpgradeMode=1\r\n"), Entry("Englishqs.lng", "[Title]\r\n0=Setup\r\n"),
             Entry("qswizard.bmp", ReadHost(SK_DATA_DIR "/qswizard.bmp")),
             Entry("qsheader.bmp", ReadHost(SK_DATA_DIR "/qsheader.bmp"))};
 }
@@ -118,7 +119,7 @@ protected:
             return e.code;
         }
     }
-    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_}; }
+    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_}; }
     // Digits that repeat a fixed sequence, so names are known in advance.
     static std::function<int()> Digits(std::vector<int> seq) {
         auto i = std::make_shared<size_t>(0);
@@ -131,6 +132,8 @@ protected:
     sk::RecordingFonts fonts_;
     sk::HeadlessWindow window_;
     sk::MemoryRegistry registry_;
+    sk::SimulatedSystemInfo sysinfo_{registry_};
+    sk::RecordingLauncher launcher_;
     sk::FixedSystemQueries system_;
     std::unique_ptr<sk::NativeFileVersions> versions_;
     std::unique_ptr<sk::NativeIniFiles> ini_;
@@ -151,7 +154,7 @@ TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
     EXPECT_EQ(s.packagePos, 5000 + 10 + static_cast<int32_t>(data.size()));
     auto files = Tree(root_ + "/c/Temp/QSTMP407");
     EXPECT_EQ(files["/qssetup.cab"], data);
-    EXPECT_EQ(files["/qssetup.ini"], "[Setup]\r\nAppName=Test\r\n");
+    EXPECT_EQ(files["/qssetup.ini"], "[Setup]\r\nAppName=Test\r\nUpgradeMode=1\r\n");
     EXPECT_EQ(files.size(), 5u);
     EXPECT_EQ(window_.Get("Image1").picture, "C:\\Temp\\QSTMP407\\qswizard.bmp");
     EXPECT_EQ(window_.Get("Image2").picture, "C:\\Temp\\QSTMP407\\qsheader.bmp");
@@ -170,7 +173,7 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
     std::string data;
     size_t pad = 0;
     for (int tries = 0; tries < 4; ++tries) {
-        entries[0] = Entry("qssetup.ini", "[Setup]\r\n;" + std::string(pad, 'x') + "\r\n");
+        entries[0] = Entry("qssetup.ini", "[Setup]\r\nUpgradeMode=1\r\n;" + std::string(pad, 'x') + "\r\n");
         data = Cabinet(entries, mksetup::CabMethod::Stored);  // grows byte for byte with the padding
         pad += (2048 - data.size() % 2048) % 2048;
         if (data.size() % 2048 == 0) break;
@@ -181,7 +184,7 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
         WritePackage(Package("MZ", data, payload));
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
         ASSERT_EQ(Run(form), -1);
         EXPECT_EQ(ReadHost(fs_->HostPath(form.context().state.workDir + "\\qssetup.cab")), data);
         sk::RemoveWorkFolder(form.context());
@@ -218,7 +221,7 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         auto before = Tree(root_);
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
         EXPECT_EQ(Run(form), 0);
         ASSERT_EQ(w.Messages().size(), 1u);
         const sk::MessageBoxRequest& m = w.Messages()[0];

@@ -13,6 +13,7 @@
 #include "fixtures/versions/cases.h"
 #include "platform/cabinet_reader.h"
 #include "platform/headless_window.h"
+#include "platform/win32/win32_system_info.h"
 #include "platform/win32/win32_file_versions.h"
 #include "platform/win32/win32_ini_files.h"
 #include "platform/win32/win32_shell_links.h"
@@ -62,7 +63,7 @@ protected:
         CreateDirectoryA(dir_.c_str(), nullptr);
         cabinets_ = sk::MakeCabinetReader();
         ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{files_, *cabinets_, fonts_, window_, registry_, system_, versions_, ini_, links_});
+            sk::Platform{files_, *cabinets_, fonts_, window_, registry_, system_, versions_, ini_, links_, sysinfo_, launcher_});
     }
     void TearDown() override {
         WIN32_FIND_DATAA fd;
@@ -90,6 +91,8 @@ protected:
     sk::Win32FileVersions versions_;
     sk::Win32IniFiles ini_;
     sk::Win32ShellLinks links_;
+    sk::Win32SystemInfo sysinfo_;
+    sk::Win32Launcher launcher_;
     std::unique_ptr<sk::CabinetReader> cabinets_;
     sk::HeadlessWindow window_;
     std::unique_ptr<sk::SetupContext> ctx_;

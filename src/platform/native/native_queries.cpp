@@ -27,7 +27,13 @@ bool MemoryRegistry::Make(RegRoot root, const std::string& key, bool view64) {
     for (;;) {
         size_t sep = key.find('\\', pos);
         std::string part = key.substr(0, sep);
-        if (!part.empty() && keys_.emplace(KeyId(root, part, view64), Key{}).second) isNew = true;
+        if (!part.empty()) {
+            auto [it, added] = keys_.emplace(KeyId(root, part, view64), Key{});
+            if (added) {
+                it->second.name = part.substr(part.find_last_of('\\') + 1);
+                isNew = true;
+            }
+        }
         if (sep == std::string::npos) return isNew;
         pos = sep + 1;
     }
@@ -52,6 +58,23 @@ const MemoryRegistry::Value* MemoryRegistry::Find(RegRoot root, const std::strin
 std::vector<std::string> MemoryRegistry::ValueNames(RegRoot root, const std::string& key, bool view64) const {
     auto k = keys_.find(KeyId(root, key, view64));
     return k == keys_.end() ? std::vector<std::string>() : k->second.order;
+}
+
+std::vector<std::string> MemoryRegistry::SubkeyNames(RegRoot root, const std::string& key, bool view64) const {
+    const std::string prefix = KeyId(root, key, view64) + "\\";
+    std::vector<std::string> names;
+    for (auto it = keys_.lower_bound(prefix); it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it)
+        if (it->first.find('\\', prefix.size()) == std::string::npos) names.push_back(it->second.name);
+    return names;
+}
+
+void MemoryRegistry::RemoveKey(RegRoot root, const std::string& key, bool view64) {
+    const std::string id = KeyId(root, key, view64);
+    for (auto it = keys_.begin(); it != keys_.end();) {
+        bool below = it->first.size() > id.size() && it->first.compare(0, id.size(), id) == 0 && it->first[id.size()] == '\\';
+        it = it->first == id || below ? keys_.erase(it) : std::next(it);
+    }
 }
 
 bool MemoryRegistry::KeyExists(RegRoot root, const std::string& key, bool view64) const {

@@ -28,6 +28,12 @@ public:
     // Value names of a key in the order they were first written.
     std::vector<std::string> ValueNames(RegRoot root, const std::string& key, bool view64) const;
 
+    // The names of a key's immediate subkeys as first written, sorted
+    // without regard to case, as the registry enumerates them.
+    std::vector<std::string> SubkeyNames(RegRoot root, const std::string& key, bool view64) const;
+    // Removes a key with its values and subkeys.
+    void RemoveKey(RegRoot root, const std::string& key, bool view64);
+
     // Makes CreateKey fail for this key and the keys below it, or SetValue
     // fail for one value name of it, as a key without access rights would.
     void RefuseKey(RegRoot root, const std::string& key, bool view64);
@@ -55,6 +61,7 @@ private:
     struct Key {
         std::map<std::string, Value> values;  // upper-cased names
         std::vector<std::string> order;       // names as first written
+        std::string name;                     // the last part of the path as first written
     };
     std::string KeyId(RegRoot root, const std::string& key, bool view64) const;
     bool Refused(const std::string& id) const;

@@ -10,6 +10,7 @@
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_shell_links.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_system_info.h"
 #include "startup/setup_context.h"
 
 namespace sk {
@@ -22,12 +23,14 @@ struct Win32Backends {
     Win32FileVersions versions;
     Win32IniFiles ini;
     Win32ShellLinks links;
+    Win32SystemInfo sysinfo;
+    Win32Launcher launcher;
     std::unique_ptr<CabinetReader> cabinets = MakeCabinetReader();
 
     Platform With(WindowModel& window) { return With(files, window); }
     // With another file system, e.g. one that names another program file.
     Platform With(FileSystem& fs, WindowModel& window) {
-        return Platform{fs, *cabinets, fonts, window, registry, system, versions, ini, links};
+        return Platform{fs, *cabinets, fonts, window, registry, system, versions, ini, links, sysinfo, launcher};
     }
 };
 

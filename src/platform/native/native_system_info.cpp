@@ -1,0 +1,159 @@
+#include "platform/native/native_system_info.h"
+
+#include <cctype>
+
+namespace sk {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class MemoryReadKey : public RegistryReadKey {
+public:
+    MemoryReadKey(MemoryRegistry& reg, std::string path, bool view64, int& openHandles)
+        : reg_(reg), path_(std::move(path)), view64_(view64), openHandles_(openHandles) {
+        ++openHandles_;
+    }
+    ~MemoryReadKey() override { --openHandles_; }
+    bool HasValue(const std::string& name) override {
+        return reg_.Find(RegRoot::LocalMachine, path_, name, view64_) != nullptr;
+    }
+    int32_t ReadInteger(const std::string& name) override {
+        const MemoryRegistry::Value* v = reg_.Find(RegRoot::LocalMachine, path_, name, view64_);
+        if (!v || v->type != RegType::Dword || v->data.size() != 4)
+            throw RegistryError("the registry value " + name + " is not a number");
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[i]);
+        return static_cast<int32_t>(n);
+    }
+    std::string ReadText(const std::string& name) override {
+        return reg_.ReadText(RegRoot::LocalMachine, path_, name, view64_).value_or(std::string());
+    }
+    std::vector<std::string> SubkeyNames() override { return reg_.SubkeyNames(RegRoot::LocalMachine, path_, view64_); }
+
+private:
+    MemoryRegistry& reg_;
+    std::string path_;
+    bool view64_;
+    int& openHandles_;
+};
+
+class SimulatedGroups : public TokenGroupList {
+public:
+    explicit SimulatedGroups(std::vector<SimulatedSystemInfo::Group> groups) : groups_(std::move(groups)) {}
+    size_t Count() const override { return groups_.size(); }
+    SysHandle Sid(size_t i) const override { return 1000 + groups_[i].rid; }
+    uint32_t Attributes(size_t i) const override { return groups_[i].attributes; }
+
+private:
+    std::vector<SimulatedSystemInfo::Group> groups_;
+};
+
+constexpr SysHandle kToken = 7, kSnapshot = 8, kInternet = 9, kUrl = 10;
+
+}  // namespace
+
+bool SimulatedSystemInfo::QueryVersion(OsVersionInfo* info) {
+    if (versionFails) return false;
+    *info = version;
+    return true;
+}
+
+bool SimulatedSystemInfo::HasFunction(const std::string& module, const std::string& function) {
+    if (function == "IsWow64Process") return hasIsWow64Process;
+    if (function == "CheckTokenMembership") return hasCheckTokenMembership;
+    (void)module;
+    return false;
+}
+
+bool SimulatedSystemInfo::IsWow64Process(bool* result) {
+    if (wow64QueryFails) return false;
+    *result = wow64;
+    return true;
+}
+
+bool SimulatedSystemInfo::LocalMachineKeyExists(const std::string& path, bool view64) {
+    return registry_->KeyExists(RegRoot::LocalMachine, path, view64);
+}
+
+std::unique_ptr<RegistryReadKey> SimulatedSystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
+    if (!registry_->KeyExists(RegRoot::LocalMachine, path, view64) || unreadableKeys.count(Upper(path))) return nullptr;
+    return std::make_unique<MemoryReadKey>(*registry_, path, view64, openHandles);
+}
+
+bool SimulatedSystemInfo::AllocateGroupSid(uint32_t rid, SysHandle* sid) {
+    if (sidFails) return false;
+    ++openHandles;
+    *sid = 1000 + rid;
+    return true;
+}
+
+bool SimulatedSystemInfo::CheckTokenMembership(SysHandle sid, bool* member) {
+    if (membershipCallFails) return false;
+    *member = memberOf.count(static_cast<uint32_t>(sid - 1000)) != 0;
+    return true;
+}
+
+bool SimulatedSystemInfo::OpenThreadToken(SysHandle* token, uint32_t* lastError) {
+    if (!threadHasToken) {
+        *lastError = threadTokenError;
+        return false;
+    }
+    ++openHandles;
+    *token = kToken;
+    return true;
+}
+
+bool SimulatedSystemInfo::OpenProcessToken(SysHandle* token) {
+    if (processTokenFails) return false;
+    ++openHandles;
+    *token = kToken;
+    return true;
+}
+
+bool SimulatedSystemInfo::QueryTokenGroupsSize(SysHandle, uint32_t* needed, uint32_t* lastError) {
+    *needed = static_cast<uint32_t>(4 + 8 * tokenGroups.size());
+    *lastError = groupsSizeError;
+    return false;
+}
+
+std::unique_ptr<TokenGroupList> SimulatedSystemInfo::ReadTokenGroups(SysHandle, uint32_t) {
+    if (readGroupsFails) return nullptr;
+    return std::make_unique<SimulatedGroups>(tokenGroups);
+}
+
+SysHandle SimulatedSystemInfo::CreateProcessSnapshot() {
+    if (snapshotFails) return kInvalidHandle;
+    ++openHandles;
+    return kSnapshot;
+}
+
+bool SimulatedSystemInfo::FirstProcess(SysHandle, ProcessEntry* entry) {
+    nextProcess_ = 0;
+    return NextProcess(kSnapshot, entry);
+}
+
+bool SimulatedSystemInfo::NextProcess(SysHandle, ProcessEntry* entry) {
+    if (nextProcess_ >= processes.size()) return false;
+    *entry = processes[nextProcess_++];
+    return true;
+}
+
+std::string SimulatedSystemInfo::UpperCase(const std::string& text) { return Upper(text); }
+
+SysHandle SimulatedSystemInfo::OpenInternet(const std::string&) {
+    if (internetOpenFails) return kNoHandle;
+    ++openHandles;
+    return kInternet;
+}
+
+SysHandle SimulatedSystemInfo::OpenInternetUrl(SysHandle, const std::string& url) {
+    openedUrls.push_back(url);
+    if (!reachableUrls.count(url)) return kNoHandle;
+    ++openHandles;
+    return kUrl;
+}
+
+}  // namespace sk

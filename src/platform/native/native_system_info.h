@@ -1,0 +1,110 @@
+// Native stand-ins for the system checks: a computer that a test describes
+// (its Windows, its token, its processes, which addresses answer) over the
+// in-memory registry, and a launcher that records what it was asked to start.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/native/native_queries.h"
+#include "platform/system_info_platform.h"
+
+namespace sk {
+
+class SimulatedSystemInfo : public SystemInfoPlatform {
+public:
+    explicit SimulatedSystemInfo(MemoryRegistry& registry) : registry_(&registry) {}
+
+    // Windows 7, 64-bit, an administrator, by default.
+    OsVersionInfo version{6, 1, 2};
+    bool versionFails = false;
+    bool hasIsWow64Process = true;
+    bool wow64 = true;
+    bool wow64QueryFails = false;
+
+    bool sidFails = false;
+    bool hasCheckTokenMembership = true;
+    bool membershipCallFails = false;
+    std::set<uint32_t> memberOf{544};  // what CheckTokenMembership answers
+    // The token of the NT 4.0 path: its groups by relative identifier.
+    struct Group {
+        uint32_t rid;
+        uint32_t attributes;
+    };
+    std::vector<Group> tokenGroups;
+    bool threadHasToken = false;
+    uint32_t threadTokenError = 1008;
+    bool processTokenFails = false;
+    uint32_t groupsSizeError = 122;
+    bool readGroupsFails = false;
+
+    bool snapshotFails = false;
+    std::vector<ProcessEntry> processes;
+
+    bool internetOpenFails = false;
+    std::set<std::string> reachableUrls;
+    std::vector<std::string> openedUrls;
+
+    // Keys that exist but do not open for reading.
+    std::set<std::string> unreadableKeys;
+
+    // SIDs, tokens, snapshots and internet handles not yet released.
+    int openHandles = 0;
+
+    bool QueryVersion(OsVersionInfo* info) override;
+    uint32_t GetVersion() override { return version.major | (version.minor << 8); }
+    bool HasFunction(const std::string& module, const std::string& function) override;
+    bool IsWow64Process(bool* result) override;
+    bool LocalMachineKeyExists(const std::string& path, bool view64) override;
+    std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path, bool view64) override;
+    bool AllocateGroupSid(uint32_t rid, SysHandle* sid) override;
+    void FreeSid(SysHandle) override { --openHandles; }
+    bool CheckTokenMembership(SysHandle sid, bool* member) override;
+    bool OpenThreadToken(SysHandle* token, uint32_t* lastError) override;
+    bool OpenProcessToken(SysHandle* token) override;
+    bool QueryTokenGroupsSize(SysHandle token, uint32_t* needed, uint32_t* lastError) override;
+    std::unique_ptr<TokenGroupList> ReadTokenGroups(SysHandle token, uint32_t size) override;
+    bool EqualSid(SysHandle a, SysHandle b) override { return a == b; }
+    SysHandle CreateProcessSnapshot() override;
+    bool FirstProcess(SysHandle snapshot, ProcessEntry* entry) override;
+    bool NextProcess(SysHandle snapshot, ProcessEntry* entry) override;
+    void CloseHandle(SysHandle) override { --openHandles; }
+    std::string UpperCase(const std::string& text) override;
+    SysHandle OpenInternet(const std::string& agent) override;
+    SysHandle OpenInternetUrl(SysHandle internet, const std::string& url) override;
+    void CloseInternetHandle(SysHandle) override { --openHandles; }
+
+private:
+    MemoryRegistry* registry_;
+    size_t nextProcess_ = 0;
+};
+
+class RecordingLauncher : public ProgramLauncher {
+public:
+    struct Call {
+        bool waited;  // RunAndWait, or the shell's open
+        std::string file;  // the command line of RunAndWait
+        std::string parameters;
+        std::string folder;
+        int showMode;
+    };
+    std::vector<Call> calls;
+    bool canCreate = true;
+    // What the started program does while the setup waits.
+    std::function<void(const std::string& commandLine)> onRun;
+
+    void ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                   int showMode) override {
+        calls.push_back(Call{false, file, parameters, folder, showMode});
+    }
+    bool RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) override {
+        calls.push_back(Call{true, commandLine, std::string(), workingFolder, showMode});
+        if (!canCreate) return false;
+        if (onRun) onRun(commandLine);
+        return true;
+    }
+};
+
+}  // namespace sk

@@ -1,0 +1,126 @@
+// What the system checks ask Windows, one method per query: the version, the
+// 64-bit query, read-only registry keys of HKEY_LOCAL_MACHINE, the token and
+// its groups, the process list and the internet layer. The logic over these
+// answers lives in src/systeminfo; a test double can play any Windows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/system_queries.h"
+
+namespace sk {
+
+struct OsVersionInfo {
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t platformId = 0;  // 1: the Windows 9x family, 2: the NT family
+};
+
+// A security identifier, token, snapshot or internet handle, as the system
+// gives it. kNoHandle is "none"; a failed snapshot is kInvalidHandle.
+using SysHandle = uintptr_t;
+constexpr SysHandle kNoHandle = 0;
+constexpr SysHandle kInvalidHandle = ~static_cast<SysHandle>(0);
+
+// A key of HKEY_LOCAL_MACHINE opened with read access only; closed when the
+// object goes.
+class RegistryReadKey {
+public:
+    virtual ~RegistryReadKey() = default;
+    virtual bool HasValue(const std::string& name) = 0;
+    // A REG_DWORD's value; RegistryError when the value is missing or of
+    // another type.
+    virtual int32_t ReadInteger(const std::string& name) = 0;
+    // A text value (REG_SZ or REG_EXPAND_SZ, unexpanded), at any length;
+    // empty when missing, RegistryError when of another type.
+    virtual std::string ReadText(const std::string& name) = 0;
+    // The names of the immediate subkeys in the registry's enumeration order.
+    virtual std::vector<std::string> SubkeyNames() = 0;
+};
+
+// The groups of a token: their identifiers and attribute bits. The
+// identifiers live as long as the list.
+class TokenGroupList {
+public:
+    virtual ~TokenGroupList() = default;
+    virtual size_t Count() const = 0;
+    virtual SysHandle Sid(size_t i) const = 0;
+    virtual uint32_t Attributes(size_t i) const = 0;
+};
+
+struct ProcessEntry {
+    uint32_t processId = 0;
+    std::string exeFile;  // as the snapshot lists it, at most 260 characters
+};
+
+class SystemInfoPlatform {
+public:
+    virtual ~SystemInfoPlatform() = default;
+
+    // GetVersionExA with the ANSI record; false when the query fails.
+    virtual bool QueryVersion(OsVersionInfo* info) = 0;
+    // GetVersion: the low byte is the major version.
+    virtual uint32_t GetVersion() = 0;
+    // Whether the module exports the function (looked up at run time).
+    virtual bool HasFunction(const std::string& module, const std::string& function) = 0;
+    // IsWow64Process for the current process: the success flag.
+    virtual bool IsWow64Process(bool* wow64) = 0;
+
+    virtual bool LocalMachineKeyExists(const std::string& path, bool view64) = 0;
+    // Opens an existing key, never creating it; nullptr when it does not open.
+    virtual std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path, bool view64) = 0;
+
+    // The identifier of a built-in group: NT authority, sub-authorities 32
+    // and rid. False when it cannot be built.
+    virtual bool AllocateGroupSid(uint32_t rid, SysHandle* sid) = 0;
+    virtual void FreeSid(SysHandle sid) = 0;
+    // CheckTokenMembership with the caller's effective token: the success flag.
+    virtual bool CheckTokenMembership(SysHandle sid, bool* member) = 0;
+    // The current thread's token opened as self for query; lastError on failure.
+    virtual bool OpenThreadToken(SysHandle* token, uint32_t* lastError) = 0;
+    virtual bool OpenProcessToken(SysHandle* token) = 0;
+    // GetTokenInformation for the groups without a buffer: it fails by
+    // design; needed and lastError (122 when only the buffer was too small)
+    // say why.
+    virtual bool QueryTokenGroupsSize(SysHandle token, uint32_t* needed, uint32_t* lastError) = 0;
+    // The groups read into a buffer of that size; nullptr on failure.
+    virtual std::unique_ptr<TokenGroupList> ReadTokenGroups(SysHandle token, uint32_t size) = 0;
+    virtual bool EqualSid(SysHandle a, SysHandle b) = 0;
+
+    // A snapshot of the processes; kInvalidHandle when it cannot be taken
+    // (also where the system lacks the snapshot functions).
+    virtual SysHandle CreateProcessSnapshot() = 0;
+    virtual bool FirstProcess(SysHandle snapshot, ProcessEntry* entry) = 0;
+    virtual bool NextProcess(SysHandle snapshot, ProcessEntry* entry) = 0;
+    // Snapshot and token handles.
+    virtual void CloseHandle(SysHandle handle) = 0;
+    // Upper case by the system's locale rules.
+    virtual std::string UpperCase(const std::string& text) = 0;
+
+    // InternetOpenA with the preconfigured access type; kNoHandle on failure.
+    virtual SysHandle OpenInternet(const std::string& agent) = 0;
+    // InternetOpenUrlA without headers, flags or context; kNoHandle on failure.
+    virtual SysHandle OpenInternetUrl(SysHandle internet, const std::string& url) = 0;
+    virtual void CloseInternetHandle(SysHandle handle) = 0;
+};
+
+// Starting other programs: the shell's open operation and a process that is
+// waited for.
+class ProgramLauncher {
+public:
+    virtual ~ProgramLauncher() = default;
+    // ShellExecuteA "open" without owner window; an empty parameters or
+    // folder text is passed as none. The result is not examined.
+    virtual void ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                           int showMode) = 0;
+    // CreateProcessA with the whole command line (no application name, a new
+    // console, the caller's environment, the working folder; empty: the
+    // caller's), then waits without time-out for the process to end. False
+    // when it cannot be created.
+    virtual bool RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) = 0;
+};
+
+}  // namespace sk

@@ -1,0 +1,259 @@
+#include "platform/win32/win32_system_info.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <wininet.h>
+
+#include <vector>
+
+namespace sk {
+namespace {
+
+FARPROC Lookup(const char* module, const char* function) {
+    HMODULE m = GetModuleHandleA(module);
+    return m ? GetProcAddress(m, function) : nullptr;
+}
+
+template <typename F>
+F LookupAs(const char* module, const char* function) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(Lookup(module, function)));
+}
+
+class Win32ReadKey : public RegistryReadKey {
+public:
+    explicit Win32ReadKey(HKEY key) : key_(key) {}
+    ~Win32ReadKey() override { RegCloseKey(key_); }
+    bool HasValue(const std::string& name) override {
+        return RegQueryValueExA(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    }
+    int32_t ReadInteger(const std::string& name) override {
+        DWORD type = 0, data = 0, size = sizeof data;
+        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
+                ERROR_SUCCESS ||
+            type != REG_DWORD)
+            throw RegistryError("the registry value " + name + " is not a number");
+        return static_cast<int32_t>(data);
+    }
+    std::string ReadText(const std::string& name) override {
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return std::string();
+        if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("the registry value " + name + " is not text");
+        std::string text(size, '\0');
+        for (;;) {
+            LONG rc = RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&text[0]), &size);
+            if (rc == ERROR_MORE_DATA) {
+                text.resize(size);
+                continue;
+            }
+            if (rc != ERROR_SUCCESS) return std::string();
+            break;
+        }
+        text.resize(size);
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        return text;
+    }
+    std::vector<std::string> SubkeyNames() override {
+        std::vector<std::string> names;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD len = sizeof name;
+            if (RegEnumKeyExA(key_, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            names.emplace_back(name, len);
+        }
+        return names;
+    }
+
+private:
+    HKEY key_;
+};
+
+class Win32Groups : public TokenGroupList {
+public:
+    explicit Win32Groups(std::vector<char> buffer) : buffer_(std::move(buffer)) {}
+    size_t Count() const override { return Groups()->GroupCount; }
+    SysHandle Sid(size_t i) const override { return reinterpret_cast<SysHandle>(Groups()->Groups[i].Sid); }
+    uint32_t Attributes(size_t i) const override { return Groups()->Groups[i].Attributes; }
+
+private:
+    const TOKEN_GROUPS* Groups() const { return reinterpret_cast<const TOKEN_GROUPS*>(buffer_.data()); }
+    std::vector<char> buffer_;
+};
+
+REGSAM ReadAccess(bool view64) { return KEY_READ | (view64 ? KEY_WOW64_64KEY : 0); }
+
+}  // namespace
+
+bool Win32SystemInfo::QueryVersion(OsVersionInfo* info) {
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!::GetVersionExA(&v)) return false;
+    info->major = v.dwMajorVersion;
+    info->minor = v.dwMinorVersion;
+    info->platformId = v.dwPlatformId;
+    return true;
+}
+
+uint32_t Win32SystemInfo::GetVersion() { return ::GetVersion(); }
+
+bool Win32SystemInfo::HasFunction(const std::string& module, const std::string& function) {
+    return Lookup(module.c_str(), function.c_str()) != nullptr;
+}
+
+bool Win32SystemInfo::IsWow64Process(bool* wow64) {
+    using Fn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    Fn fn = LookupAs<Fn>("kernel32", "IsWow64Process");
+    BOOL flag = FALSE;
+    if (!fn || !fn(GetCurrentProcess(), &flag)) return false;
+    *wow64 = flag != FALSE;
+    return true;
+}
+
+bool Win32SystemInfo::LocalMachineKeyExists(const std::string& path, bool view64) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, ReadAccess(view64), &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+std::unique_ptr<RegistryReadKey> Win32SystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, ReadAccess(view64), &key) != ERROR_SUCCESS) return nullptr;
+    return std::make_unique<Win32ReadKey>(key);
+}
+
+bool Win32SystemInfo::AllocateGroupSid(uint32_t rid, SysHandle* sid) {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID p = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, &p)) return false;
+    *sid = reinterpret_cast<SysHandle>(p);
+    return true;
+}
+
+void Win32SystemInfo::FreeSid(SysHandle sid) { ::FreeSid(reinterpret_cast<PSID>(sid)); }
+
+bool Win32SystemInfo::CheckTokenMembership(SysHandle sid, bool* member) {
+    using Fn = BOOL(WINAPI*)(HANDLE, PSID, PBOOL);
+    Fn fn = LookupAs<Fn>("advapi32.dll", "CheckTokenMembership");
+    BOOL flag = FALSE;
+    if (!fn || !fn(nullptr, reinterpret_cast<PSID>(sid), &flag)) return false;
+    *member = flag != FALSE;
+    return true;
+}
+
+bool Win32SystemInfo::OpenThreadToken(SysHandle* token, uint32_t* lastError) {
+    HANDLE h = nullptr;
+    if (!::OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &h)) {
+        *lastError = ::GetLastError();
+        return false;
+    }
+    *token = reinterpret_cast<SysHandle>(h);
+    return true;
+}
+
+bool Win32SystemInfo::OpenProcessToken(SysHandle* token) {
+    HANDLE h = nullptr;
+    if (!::OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &h)) return false;
+    *token = reinterpret_cast<SysHandle>(h);
+    return true;
+}
+
+bool Win32SystemInfo::QueryTokenGroupsSize(SysHandle token, uint32_t* needed, uint32_t* lastError) {
+    DWORD size = 0;
+    BOOL ok = GetTokenInformation(reinterpret_cast<HANDLE>(token), TokenGroups, nullptr, 0, &size);
+    *lastError = ok ? 0 : ::GetLastError();
+    *needed = size;
+    return ok != FALSE;
+}
+
+std::unique_ptr<TokenGroupList> Win32SystemInfo::ReadTokenGroups(SysHandle token, uint32_t size) {
+    std::vector<char> buffer(size < sizeof(TOKEN_GROUPS) ? sizeof(TOKEN_GROUPS) : size);
+    DWORD got = 0;
+    if (!GetTokenInformation(reinterpret_cast<HANDLE>(token), TokenGroups, buffer.data(),
+                             static_cast<DWORD>(buffer.size()), &got))
+        return nullptr;
+    return std::make_unique<Win32Groups>(std::move(buffer));
+}
+
+bool Win32SystemInfo::EqualSid(SysHandle a, SysHandle b) {
+    return ::EqualSid(reinterpret_cast<PSID>(a), reinterpret_cast<PSID>(b)) != FALSE;
+}
+
+SysHandle Win32SystemInfo::CreateProcessSnapshot() {
+    using Fn = HANDLE(WINAPI*)(DWORD, DWORD);
+    Fn fn = LookupAs<Fn>("kernel32", "CreateToolhelp32Snapshot");
+    if (!fn) return kInvalidHandle;
+    HANDLE h = fn(TH32CS_SNAPALL, 0);
+    return h == INVALID_HANDLE_VALUE ? kInvalidHandle : reinterpret_cast<SysHandle>(h);
+}
+
+namespace {
+
+bool ReadProcess(const char* function, SysHandle snapshot, ProcessEntry* entry) {
+    using Fn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+    Fn fn = LookupAs<Fn>("kernel32", function);
+    PROCESSENTRY32 e{};
+    e.dwSize = sizeof e;
+    if (!fn || !fn(reinterpret_cast<HANDLE>(snapshot), &e)) return false;
+    e.szExeFile[MAX_PATH - 1] = '\0';
+    entry->processId = e.th32ProcessID;
+    entry->exeFile = e.szExeFile;
+    return true;
+}
+
+}  // namespace
+
+bool Win32SystemInfo::FirstProcess(SysHandle snapshot, ProcessEntry* entry) {
+    return ReadProcess("Process32First", snapshot, entry);
+}
+
+bool Win32SystemInfo::NextProcess(SysHandle snapshot, ProcessEntry* entry) {
+    return ReadProcess("Process32Next", snapshot, entry);
+}
+
+void Win32SystemInfo::CloseHandle(SysHandle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
+std::string Win32SystemInfo::UpperCase(const std::string& text) {
+    std::string s = text;
+    if (!s.empty()) CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
+    return s;
+}
+
+SysHandle Win32SystemInfo::OpenInternet(const std::string& agent) {
+    return reinterpret_cast<SysHandle>(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+}
+
+SysHandle Win32SystemInfo::OpenInternetUrl(SysHandle internet, const std::string& url) {
+    return reinterpret_cast<SysHandle>(
+        InternetOpenUrlA(reinterpret_cast<HINTERNET>(internet), url.c_str(), nullptr, 0, 0, 0));
+}
+
+void Win32SystemInfo::CloseInternetHandle(SysHandle handle) {
+    ::InternetCloseHandle(reinterpret_cast<HINTERNET>(handle));
+}
+
+void Win32Launcher::ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
+                              int showMode) {
+    ShellExecuteA(nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                  folder.empty() ? nullptr : folder.c_str(), showMode);
+}
+
+bool Win32Launcher::RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = static_cast<WORD>(showMode);
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
+                        nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    return true;
+}
+
+}  // namespace sk

@@ -1,0 +1,100 @@
+#include "startup/earlier_installation.h"
+
+#include "completion/launching.h"
+#include "engine/installation.h"
+#include "script/ini_file.h"
+#include "script/languages.h"
+#include "script/setup_keys.h"
+#include "script/variables.h"
+#include "startup/unpacking.h"
+#include "systeminfo/system_info.h"
+
+namespace sk {
+namespace {
+
+MsgAnswer ShowStartupBox(SetupContext& ctx, int index, MsgButtons buttons) {
+    MessageBoxRequest box;
+    box.text = LanguageMessage(ctx, index, GetVariableValue(ctx, "<AppName>"));
+    box.caption = "Setup - " + ctx.state.productTitle;
+    box.icon = MsgIcon::Warning;
+    box.buttons = buttons;
+    return ctx.platform.window.ShowMessage(box);
+}
+
+// The earlier log's program group, relative to the Programs menu the script
+// uses; empty when there is none to fix.
+void FixProgramGroup(SetupContext& ctx, const std::string& folder) {
+    std::string text;
+    if (!ctx.platform.files.FileExists(folder + "\\Uninstall.ini") ||
+        !ReadWholeFile(ctx.platform.files, folder + "\\Uninstall.ini", &text))
+        return;
+    const IniFile log = IniFile::Parse(text);
+    if (!log.HasKey("General", "ProgramGroupDir")) return;
+    std::string group = log.ReadText("General", "ProgramGroupDir");
+    const std::string base =
+        GetVariableValue(ctx, ReadSetupInteger(ctx.state.setupIni, "UserMenu") == 1 ? "<CommonProgramsMenu>"
+                                                                                   : "<ProgramsMenu>") +
+        "\\";
+    size_t at = FindNoCase(group, base);
+    if (at != std::string::npos) group.erase(at, base.size());
+    if (group.size() <= 2 || group[1] == ':') return;
+    WindowModel& w = ctx.platform.window;
+    w.SetItems("ComboBox1", {group});
+    w.SetSelected("ComboBox1", 0);
+    w.SetText("ComboBox1", group);
+    w.SetEnabled("ComboBox1", false);
+    w.SetEnabled("CheckBox2", false);
+}
+
+}  // namespace
+
+std::string RegisteredUninstaller(SetupContext& ctx) {
+    const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
+                            GetVariableValue(ctx, "<AppName>");
+    SystemInfoPlatform& sys = ctx.platform.sysinfo;
+    std::string s;
+    try {
+        if (!sys.LocalMachineKeyExists(key, ctx.state.is64BitSetup)) return s;
+        std::unique_ptr<RegistryReadKey> k = sys.OpenLocalMachineKey(key, ctx.state.is64BitSetup);
+        if (k && k->HasValue("UninstallString")) s = k->ReadText("UninstallString");
+    } catch (const Error&) {
+        return std::string();
+    }
+    // The run writes a path with blanks in quotation marks.
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+void CheckEarlierInstallation(SetupContext& ctx) {
+    SetupState& st = ctx.state;
+    WindowModel& w = ctx.platform.window;
+    for (;;) {
+        if (ReadSetupInteger(st.setupIni, "UpgradeMode") != 0) return;
+        const std::string s = RegisteredUninstaller(ctx);
+        if (s.empty() || !ctx.platform.files.FileExists(s)) {
+            if (!ReadSetupFlag(st.setupIni, "DisableUpdate")) return;
+            ShowStartupBox(ctx, 25, MsgButtons::Ok);
+            AbortSetup(ctx);
+        }
+        if (!ReadSetupFlag(st.setupIni, "PromptUninstall")) {
+            const size_t slash = s.find_last_of('\\');
+            const std::string folder = slash == std::string::npos ? std::string() : s.substr(0, slash);
+            w.SetText("Edit1", folder);
+            w.SetEnabled("Edit1", false);
+            w.SetEnabled("Button4", false);
+            FixProgramGroup(ctx, folder);
+            return;
+        }
+        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx);
+        RunAndWait(ctx, s, std::string(), 1);
+        // The uninstaller may hand over to a second stage of that name.
+        while (IsProcessRunning(ctx.platform.sysinfo, "QSUninstall.exe")) {
+            ctx.platform.system.Sleep(500);
+            w.ProcessMessages();
+        }
+        ctx.platform.system.Sleep(300);
+        w.ProcessMessages();
+    }
+}
+
+}  // namespace sk

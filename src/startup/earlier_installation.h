@@ -1,0 +1,18 @@
+// An earlier installation of the same application: have the user remove it
+// first, or turn the setup into an update of it.
+#pragma once
+
+#include <string>
+
+#include "startup/setup_context.h"
+
+namespace sk {
+
+// The registered uninstaller of <AppName> as a plain path (the quotation
+// marks of a quoted value taken off); empty when nothing is registered.
+std::string RegisteredUninstaller(SetupContext& ctx);
+
+// Returns when the setup may go on; ends the process when it may not.
+void CheckEarlierInstallation(SetupContext& ctx);
+
+}  // namespace sk

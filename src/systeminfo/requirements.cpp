@@ -1,0 +1,138 @@
+#include "systeminfo/requirements.h"
+
+#include "completion/launching.h"
+#include "engine/installation.h"
+#include "script/languages.h"
+#include "script/setup_keys.h"
+#include "script/variables.h"
+#include "systeminfo/prerequisites.h"
+#include "systeminfo/system_info.h"
+
+namespace sk {
+namespace {
+
+MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons) {
+    MessageBoxRequest box;
+    box.text = text;
+    box.caption = "Setup - " + ctx.state.productTitle;
+    box.icon = MsgIcon::Warning;
+    box.buttons = buttons;
+    box.owned = false;
+    return ctx.platform.window.ShowMessage(box);
+}
+
+std::string Message(SetupContext& ctx, int index, const std::string& argument = std::string()) {
+    return LanguageMessage(ctx, index, argument);
+}
+
+// The name of a level for the message; a level outside the table is shown
+// as its number.
+std::string LevelName(const char* const* names, int count, int level) {
+    return level >= 0 && level < count ? std::string(names[level]) : std::to_string(level);
+}
+
+struct FamilyPiece {
+    const char* key;
+    const char* piece;
+};
+const FamilyPiece kFamilies[] = {{"Win9x", "95/98/ME/"}, {"WinNT", "NT/"},         {"Win2000", "2000/"},
+                                 {"WinXP", "XP/"},       {"WinSrv2003", "Server 2003/"}, {"WinVista", "Vista/"},
+                                 {"Win7", "7/"},         {"Win8", "8/"}};
+
+// One pass; true when it got through every step.
+bool CheckPass(SetupContext& ctx) {
+    SetupState& s = ctx.state;
+    const IniFile& ini = s.setupIni;
+    SystemInfoPlatform& sys = ctx.platform.sysinfo;
+    ctx.platform.system.Sleep(50);
+
+    if (s.is64BitSetup && !TOSInfo::IsWow64(sys)) {
+        ShowSetupWarning(ctx, Message(ctx, 2));
+        AbortSetup(ctx);
+    }
+    const std::string family = GetWindowsFamily(sys);
+    if (!ReadSetupFlag(ini, family)) {
+        ShowSetupWarning(ctx, Message(ctx, 3, AllowedFamilies(ini)));
+        AbortSetup(ctx);
+    }
+    if (ReadSetupFlag(ini, "Admin") && !HasAdminRights(sys)) {
+        ShowSetupWarning(ctx, Message(ctx, 4));
+        AbortSetup(ctx);
+    }
+    if (ReadSetupFlag(ini, "Internet") && !IsInternetConnected(sys, ReadSetupText(ini, "InternetCheckURL"))) {
+        ShowSetupWarning(ctx, Message(ctx, 5));
+        AbortSetup(ctx);
+    }
+    if (ReadSetupFlag(ini, "CloseApp") &&
+        IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, "CloseAppFile")))) {
+        const std::string name = ExpandVariables(ctx, ReadSetupText(ini, "CloseAppText"));
+        if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry) return false;
+        AbortSetup(ctx);
+    }
+    if (ReadSetupFlag(ini, "dotNET")) {
+        const int32_t wanted = ReadSetupInteger(ini, "dotNETVersion");
+        if (GetDotNetLevel(sys) < wanted &&
+            OfferPrerequisite(ctx, 7, LevelName(DotNetVersionNames, kDotNetVersionCount, wanted), "LinkDN"))
+            return false;
+    }
+    if (ReadSetupFlag(ini, "IE")) {
+        const std::string wanted = ReadSetupText(ini, "IEVersion");
+        if (!IsVersionAtLeast(GetIEVersion(sys), wanted) && OfferPrerequisite(ctx, 8, wanted, "LinkIE")) return false;
+    }
+    if (ReadSetupFlag(ini, "AR")) {
+        const std::string wanted = ReadSetupText(ini, "ARVersion");
+        if (!IsVersionAtLeast(GetAcrobatReaderVersion(sys), wanted) && OfferPrerequisite(ctx, 9, wanted, "LinkAR"))
+            return false;
+    }
+    if (ReadSetupFlag(ini, "Java")) {
+        const std::string wanted = ReadSetupText(ini, "JavaVersion");
+        if (!IsVersionAtLeast(GetJavaVersion(sys), wanted) && OfferPrerequisite(ctx, 10, wanted, "LinkJR"))
+            return false;
+    }
+    if (ReadSetupFlag(ini, "SQL")) {
+        const int32_t wanted = ReadSetupInteger(ini, "SQLVersion");
+        if (GetSqlCompactLevel(sys) < wanted &&
+            OfferPrerequisite(ctx, 24, LevelName(SqlCompactVersionNames, kSqlCompactVersionCount, wanted), "LinkSQL"))
+            return false;
+    }
+    if (ReadSetupFlag(ini, "SQLE")) {
+        const int32_t wanted = ReadSetupInteger(ini, "SQLEVersion");
+        if (GetSqlExpressLevel(sys) < wanted &&
+            OfferPrerequisite(ctx, 26, LevelName(SqlExpressVersionNames, kSqlExpressVersionCount, wanted),
+                              "LinkSQLE"))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ShowSetupWarning(SetupContext& ctx, const std::string& text) { ShowSetupBox(ctx, text, MsgButtons::Ok); }
+
+std::string AllowedFamilies(const IniFile& setupIni) {
+    std::string list;
+    for (const FamilyPiece& f : kFamilies)
+        if (ReadSetupFlag(setupIni, f.key)) list += f.piece;
+    if (!list.empty() && list.back() == '/') list.pop_back();
+    return list;
+}
+
+bool IsVersionAtLeast(const std::string& installed, const std::string& required) {
+    const std::string wanted = required == "X (10.0)" ? std::string("10.0") : required;
+    double have = 0, need = 0;
+    return ReadDecimal(CutAfterPoint(installed), &have) && ReadDecimal(CutAfterPoint(wanted), &need) && have >= need;
+}
+
+bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& version, const std::string& linkKey) {
+    if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx);
+    const std::string link = ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, linkKey));
+    if (LaunchCommand(ctx, link, true, true)) return true;
+    AbortSetup(ctx);
+}
+
+void CheckRequirements(SetupContext& ctx) {
+    while (!CheckPass(ctx)) {
+    }
+}
+
+}  // namespace sk
