@@ -1,3 +1,7 @@
 add_executable(sk_addremove_demo addremove_demo.cpp)
 target_link_libraries(sk_addremove_demo PRIVATE sk_platform_win32)
 target_link_options(sk_addremove_demo PRIVATE -static)
+
+add_executable(sk_probe probe.cpp)
+target_link_libraries(sk_probe PRIVATE shlwapi)
+target_link_options(sk_probe PRIVATE -static)

@@ -19,7 +19,7 @@ check() {  # X64 APPNAME INSTALLDIR
     local x64=$1 app=$2 dir=$3 view other
     view=$([ "$x64" = 1 ] && echo 64 || echo 32)
     other=$([ "$x64" = 1 ] && echo 32 || echo 64)
-    printf '[Setup]\r\nAppName=%s\r\nAppVersion=1.2\r\nx64=%s\r\nUninstall=1\r\nShowAddRemove=1\r\nCompanyName=ACME <AppName>\r\nWebSite=https://acme.invalid/<AppName>\r\nSupportLink=https://acme.invalid/help\r\nFilesSize=5142781\r\nMainExecutable=<InstallDir>\\demo.exe\r\n' \
+    printf '[Setup]\r\nUpgradeMode=1\r\nAppName=%s\r\nAppVersion=1.2\r\nx64=%s\r\nUninstall=1\r\nShowAddRemove=1\r\nCompanyName=ACME <AppName>\r\nWebSite=https://acme.invalid/<AppName>\r\nSupportLink=https://acme.invalid/help\r\nFilesSize=5142781\r\nMainExecutable=<InstallDir>\\demo.exe\r\n' \
         "$app" "$x64" >"$t/setup.ini"
     local out rc=0
     out=$(sk_wine_run 60 "$t/demo.exe" "$(win "$t/setup.ini")" "$(win "$t/English.lng")" "$dir" 'C:\work'"$x64" |

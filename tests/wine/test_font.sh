@@ -14,7 +14,7 @@ mkfont=$SK_SOURCE_DIR/tests/tools/make_test_font.py
 "$mkfont" "$t/pkg/SkFaceAlpha.ttf" SkFaceAlpha
 "$mkfont" "$t/pkg/SkFaceBeta.ttf" SkFaceBeta
 printf '[Font]\r\nTextSize=9\r\nHeaderSize=12\r\nCharset=204\r\n' >"$t/pkg/font.ini"
-printf '[Setup]\r\nAppName=Font Test\r\nAppVersion=1\r\n' >"$t/pkg/setup.ini"
+printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Font Test\r\nAppVersion=1\r\n' >"$t/pkg/setup.ini"
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/font-setup.exe" "$t/pkg/setup.ini" >/dev/null
 out=$(sk_wine_run 120 "$exe" "Z:$(printf '%s' "$t/font-setup.exe" | tr '/' '\\')" | tr -d '\r')
 echo "$out"

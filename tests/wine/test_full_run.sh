@@ -11,6 +11,7 @@ printf 'a\r\n' >"$t/pkg/a.txt"
 printf 'b\r\n' >"$t/pkg/b.txt"
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
+UpgradeMode=1
 AppName=Full Run
 AppVersion=1.0
 InstallationPath=C:\Full

@@ -15,6 +15,7 @@ printf '; Application settings\r\n\r\n[General]\r\nName = Old Name\r\nKeep=1\r\n
     >"$c/Conf/app.ini"
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
+UpgradeMode=1
 AppName=Ini Test
 AppVersion=1
 InstallationPath=C:\IT

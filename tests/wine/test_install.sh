@@ -23,6 +23,7 @@ touch -d '2021-11-12 13:14:16' "$t/pkg/files/b.bin"
 package() {  # X64 NAME
     cat >"$t/pkg/setup.ini" <<INI
 [Setup]
+UpgradeMode=1
 AppName=Install Test $1
 AppVersion=2.0
 CompanyName=Test Company
@@ -97,7 +98,7 @@ grep -qxF 'InstallDir=C:\Elsewhere\Here' <(tr -d '\r' <"$c/Elsewhere/Here/Uninst
 
 # An LZX payload cabinet (2^21 window), put in by hand, installs to its MD5.
 fixture=$SK_SOURCE_DIR/tests/fixtures/cabinets/lzx21-single-file.cab
-printf '[Setup]\r\nAppName=LZX\r\nInstallationPath=C:\\LZX\r\n' >"$t/lzx.ini"
+printf '[Setup]\r\nUpgradeMode=1\r\nAppName=LZX\r\nInstallationPath=C:\\LZX\r\n' >"$t/lzx.ini"
 printf '[Files]\r\n0=<InstallDir>\\large-files.cab?%d?Overwrite?No\r\n[Setup]\r\nFilesCount=1\r\n' \
     "$(stat -c %s "$fixture")" >>"$t/lzx.ini"
 mkdir -p "$t/lzxdata"

@@ -12,7 +12,7 @@ cp "$SK_SOURCE_DIR/data/Englishqs.lng" "$SK_SOURCE_DIR/data/Germanqs.lng" "$t/pk
 
 run() {  # LOCALE SETUP-LINES EXPECTED-TITLE NEXT CANCEL BACK
     local locale=$1 lines=$2 title=$3 next=$4 cancel=$5 back=$6
-    printf '[Setup]\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n%b' "$lines" >"$t/pkg/setup.ini"
+    printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n%b' "$lines" >"$t/pkg/setup.ini"
     "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/lang-setup.exe" "$t/pkg/setup.ini" >/dev/null
     LC_ALL=$locale sk_wine_start 90 "$t/lang-setup.exe"
     local pid=$SK_WINE_PID
@@ -37,7 +37,7 @@ run en_US.UTF-8 'AutoDetectLanguage=1\r\n' "Setup - Lang Test 1.0" "&Next >" "Ca
 run de_DE.UTF-8 'AutoDetectLanguage=0\r\nDefaultLanguage=English\r\n' "Setup - Lang Test 1.0" "&Next >" "Cancel" "< &Back"
 run en_US.UTF-8 'DefaultLanguage=German\r\n' "Installation - Lang Test 1.0" "&Weiter >" "Abbrechen" "< &Zurück"
 # Picking another language in the list applies it at once.
-printf '[Setup]\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n' >"$t/pkg/setup.ini"
+printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n' >"$t/pkg/setup.ini"
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/lang-setup.exe" "$t/pkg/setup.ini" >/dev/null
 LC_ALL=en_US.UTF-8 sk_wine_start 90 "$t/lang-setup.exe"
 pid=$SK_WINE_PID

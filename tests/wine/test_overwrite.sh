@@ -13,6 +13,7 @@ for f in a b c d e f; do printf 'new %s\r\n' $f >"$t/pkg/files/$f.txt"; done
 touch -d '2020-01-01 00:00:00' "$t/pkg/files/e.txt"
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
+UpgradeMode=1
 AppName=Overwrite Test
 AppVersion=1
 InstallationPath=C:\OW
@@ -96,6 +97,7 @@ wineserver -w
 # A file held open by another program: Abort, Retry, Ignore.
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
+UpgradeMode=1
 AppName=Overwrite Test
 AppVersion=1
 InstallationPath=C:\OW

@@ -34,7 +34,7 @@ section() {  # FILE NAME: the section's lines
 
 package() {  # X64 EXE, the [Registry] lines on stdin
     {
-        printf '[Setup]\r\nAppName=Registry Test\r\nAppVersion=1\r\nInstallationPath=C:\\RegTest\r\nUninstall=1\r\nx64=%s\r\n' "$1"
+        printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Registry Test\r\nAppVersion=1\r\nInstallationPath=C:\\RegTest\r\nUninstall=1\r\nx64=%s\r\n' "$1"
         printf '[Files]\r\n0=<InstallDir>\\app.exe??Overwrite?Yes\r\n[Sources]\r\n0=app.exe\r\n[Registry]\r\n'
         cat
     } >"$t/pkg/setup.ini"

@@ -12,6 +12,7 @@ mkdir -p "$t/pkg"
 printf 'MZ tool\r\n' >"$t/pkg/tool.exe"
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
+UpgradeMode=1
 AppName=Shortcut Test
 AppVersion=1
 InstallationPath=C:\SC
@@ -92,6 +93,7 @@ $files"
 # folder where the shortcut file must go. Both are reported, the run goes on.
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
+UpgradeMode=1
 AppName=Shortcut Test
 AppVersion=1
 InstallationPath=C:\SF

@@ -65,7 +65,7 @@ done
 printf 'MZ' >"$t/image"
 mkdir -p "$t/parts"
 cp "$data/qswizard.bmp" "$data/qsheader.bmp" "$data/Englishqs.lng" "$t/parts/"
-printf '[Setup]\r\nAppName=Damaged\r\n' >"$t/parts/qssetup.ini"
+printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Damaged\r\n' >"$t/parts/qssetup.ini"
 printf 'BM but no bitmap follows' >"$t/parts/broken.bmp"
 p=$t/parts
 "$skcab" "$t/good.cab" "qssetup.ini=$p/qssetup.ini" "Englishqs.lng=$p/Englishqs.lng" \
