@@ -1,5 +1,6 @@
 # Wine test harness, sourced by the end-to-end tests.
-#   sk_wine_init            a fresh 64-bit WINEPREFIX under a temporary folder
+#   sk_wine_init [win32]    a fresh 64-bit (or 32-bit) WINEPREFIX under a temporary folder
+#   sk_wine_prefix NAME [win32]  switch to another fresh prefix in that folder
 #   sk_wine_run SECS EXE..  run a Windows program under Xvfb with a time limit;
 #                           returns its exit code (124 on time-out)
 #   sk_wine_reg_query KEY VALUE 32|64   print a registry value's data
@@ -13,29 +14,43 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 
 SK_WINE_TEMPLATE=${SK_WINE_TEMPLATE:-${TMPDIR:-/tmp}/sk-wine-template-$(id -u)}
 
-sk__make_template() {
-    local lock="$SK_WINE_TEMPLATE.lock"
+sk__make_template() {  # [TEMPLATE ARCH]
+    local template=${1:-$SK_WINE_TEMPLATE} arch=${2:-win64}
+    local lock="$template.lock"
     (
         flock 9
-        if [ ! -f "$SK_WINE_TEMPLATE/.ready" ]; then
-            rm -rf "$SK_WINE_TEMPLATE"
-            WINEPREFIX="$SK_WINE_TEMPLATE" WINEARCH=win64 wineboot -i >/dev/null 2>&1
+        if [ ! -f "$template/.ready" ]; then
+            rm -rf "$template"
+            WINEPREFIX="$template" WINEARCH=$arch wineboot -i >/dev/null 2>&1
             # Without a window manager Wine waits 2 s for every visible
             # window that closes, unless it manages the windows itself.
-            WINEPREFIX="$SK_WINE_TEMPLATE" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-            WINEPREFIX="$SK_WINE_TEMPLATE" wineserver -w
-            touch "$SK_WINE_TEMPLATE/.ready"
+            WINEPREFIX="$template" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+            WINEPREFIX="$template" wineserver -w
+            touch "$template/.ready"
         fi
     ) 9>"$lock"
 }
 
-sk_wine_init() {
-    sk__make_template
+sk_wine_init() {  # [win32]: a 32-bit prefix, as 32-bit Windows has
+    local template=$SK_WINE_TEMPLATE arch=win64
+    if [ "${1:-}" = win32 ]; then template=$SK_WINE_TEMPLATE-win32; arch=win32; fi
+    sk__make_template "$template" $arch
     SK_TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/sk-test.XXXXXX")
     export WINEPREFIX="$SK_TEST_TMP/prefix"
-    cp -a "$SK_WINE_TEMPLATE" "$WINEPREFIX"
+    cp -a "$template" "$WINEPREFIX"
     rm -f "$WINEPREFIX/.ready"
     trap sk_wine_cleanup EXIT
+}
+
+# Another fresh prefix within the same test (the first one is left).
+sk_wine_prefix() {  # NAME [win32]
+    local template=$SK_WINE_TEMPLATE arch=win64
+    if [ "${2:-}" = win32 ]; then template=$SK_WINE_TEMPLATE-win32; arch=win32; fi
+    sk__make_template "$template" $arch
+    wineserver -k >/dev/null 2>&1 || true
+    export WINEPREFIX="$SK_TEST_TMP/$1"
+    cp -a "$template" "$WINEPREFIX"
+    rm -f "$WINEPREFIX/.ready"
 }
 
 sk_wine_cleanup() {
