@@ -136,6 +136,21 @@ expect_box "$t/offline.exe" '| This installation requires an Active Internet Con
 | 
 | Installation cannot continue.' OK
 
+# The registered owner fills the user fields, from the 64-bit view for an
+# x64=1 setup (which also goes on here, on 64-bit Windows).
+nt='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+for view in 32 64; do
+    wine reg add "$nt" /v RegisteredOwner /d "Ann $view" /f /reg:$view >/dev/null
+    wine reg add "$nt" /v RegisteredOrganization /d "ACME $view" /f /reg:$view >/dev/null
+done
+for x64 in 0 1; do
+    package "$t/user.exe" "x64=$x64\r\n[INI]\r\n0=<InstallDir>\\owner.ini*?User*?Name*?<UserName>, <UserCompany>*?Yes*?No\r\n"
+    expect_install "$t/user.exe"
+    view=$([ $x64 = 1 ] && echo 64 || echo 32)
+    grep -qxF "Name=Ann $view, ACME $view" <(tr -d '\r' <"$(c)/Checked/owner.ini") ||
+        sk_fail "x64=$x64: the user fields are: $(cat "$(c)/Checked/owner.ini")"
+done
+
 # 32-bit Windows: x64=1 stops before the family is looked at; /N passes.
 sk_wine_prefix prefix32 win32
 package "$t/x64.exe" 'x64=1\r\nWin7=0\r\nWinXP=0\r\n'
