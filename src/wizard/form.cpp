@@ -11,7 +11,22 @@ TForm1::TForm1(Platform platform) : ctx_(platform) { ctx_.platform.window.SetEve
 
 void TForm1::FormCreate() {
     UnpackSetupData(ctx_);
-    PrepareStartup(ctx_);
+    try {
+        PrepareStartup(ctx_);
+    } catch (const Error& e) {
+        // An error no step handles (such as a failing 64-bit query): shown,
+        // then the setup ends as at the other start-up exits, leaving no
+        // work folder behind.
+        MessageBoxRequest box;
+        box.text = e.what();
+        box.caption = "Setup";
+        box.icon = MsgIcon::Error;
+        ctx_.platform.window.ShowMessage(box);
+        ctx_.state.setupIni = IniFile();
+        ctx_.state.languageIni = IniFile();
+        RemoveWorkFolder(ctx_);
+        EndProcess(1);
+    }
 }
 
 void TForm1::OnChange(const std::string& control) {

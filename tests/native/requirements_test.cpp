@@ -131,6 +131,19 @@ TEST_F(Checks, EachRequirementStopsTheSetupWithItsMessage) {
     }
 }
 
+TEST_F(Checks, AFailingSixtyFourBitQueryIsShownAndEndsTheSetup) {
+    sysinfo_.wow64QueryFails = true;
+    EXPECT_EQ(Start(kFresh + "x64=1\r\n"), 1);
+    ASSERT_EQ(window_.Messages().size(), 1u);
+    EXPECT_EQ(window_.Messages()[0].text, "Bad process handle");
+    EXPECT_EQ(window_.Messages()[0].icon, sk::MsgIcon::Error);
+    EXPECT_FALSE(WorkFolderLeft());
+    // Without x64 the query is never made.
+    Reset();
+    sysinfo_.wow64QueryFails = true;
+    EXPECT_EQ(Start(kFresh), -1);
+}
+
 TEST_F(Checks, RetryOnARunningProgramRunsEveryStepAgain) {
     sysinfo_.processes = {{42, "Editor.EXE"}};
     sysinfo_.reachableUrls = {"http://127.0.0.1:9/"};
