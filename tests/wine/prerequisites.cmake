@@ -1,0 +1,1 @@
+sk_add_wine_test(prerequisites test_prerequisites.sh)
