@@ -177,8 +177,10 @@ wait_end "$pid" "after the local installer"
 [ "$(sk_wine_reg_query "HKLM\\SOFTWARE\\$ndp\\v4\\Full" Install 32)" = 0x1 ] || sk_fail "the installer wrote no key"
 cmp -s "$c/PT/a.txt" "$t/pkg/a.txt" || sk_fail "no installation after the local installer"
 
-# One that gets parameters and fixes nothing: the offer comes again.
-package 'dotNET=1;dotNETVersion=8;LinkDN=C:\redist\sk_probe.exe /passive /norestart'
+# One that gets parameters and fixes nothing: the offer comes again. Its
+# command line is longer than 255 characters and reaches it whole.
+log="/log:C:\\redist\\$(printf 'x%.0s' $(seq 280)).txt"
+package "dotNET=1;dotNETVersion=8;LinkDN=C:\\redist\\sk_probe.exe /passive /norestart $log"
 set_state ''
 rm -rf "$c/PT" "$c/redist/probe.log"
 sk_wine_start 90 "$t/case.exe" /S
@@ -189,7 +191,7 @@ expect_offer ".NET Framework 4.0 Full" "idle installer, the second check"
 sk_drive "answer No 30"
 wait_end "$pid" "idle installer, answered No"
 expect_nothing_installed "idle installer"
-[ "$(tr -d '\r' <"$c/redist/probe.log")" = '"C:\redist\sk_probe.exe" /passive /norestart' ] ||
+[ "$(tr -d '\r' <"$c/redist/probe.log")" = "\"C:\\redist\\sk_probe.exe\" /passive /norestart $log" ] ||
     sk_fail "the installer did not get its parameters once; probe.log: $(cat "$c/redist/probe.log")"
 
 # A web link: the reminder, then the shell opens the address. The protocol

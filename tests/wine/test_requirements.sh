@@ -128,7 +128,7 @@ port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1
 (cd "$t/pkg" && exec /usr/bin/python3 -m http.server --bind 127.0.0.1 "$port" >/dev/null 2>&1) &
 server=$!
 for i in $(seq 50); do /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port))" 2>/dev/null && break; sleep 0.1; done
-package "$t/online.exe" "Internet=1\r\nInternetCheckURL=http://127.0.0.1:$port/\r\n"
+package "$t/online.exe" "Admin=1\r\nInternet=1\r\nInternetCheckURL=http://127.0.0.1:$port/\r\n"
 expect_install "$t/online.exe"
 kill $server; wait $server 2>/dev/null || true
 package "$t/offline.exe" "Internet=1\r\nInternetCheckURL=http://127.0.0.1:$port/\r\n"
