@@ -39,18 +39,7 @@ protected:
         }
     }
     void BuildPackage(const std::string& setup, std::vector<std::string> args) {
-        WriteHost(root_ + "/src/f0", "x");
-        WriteHost(root_ + "/src/setup.ini", "[Setup]\r\nAppName=Tool\r\nAppVersion=2.0\r\n" + setup +
-                                                 "[Files]\r\n0=<InstallDir>\\a.txt??Overwrite?Yes\r\n"
-                                                 "[Sources]\r\n0=f0\r\n");
-        WriteHost(root_ + "/stub.exe", "MZ");
-        mksetup::BuildOptions o;
-        o.scriptPath = root_ + "/src/setup.ini";
-        o.stubPath = root_ + "/stub.exe";
-        o.outputPath = root_ + "/c/Setup/setup.exe";
-        o.defaultsDir = SK_DATA_DIR;
-        mksetup::BuildPackage(o);
-        form_ = std::make_unique<sk::TForm1>(Platform());
+        Build("[Setup]\r\nAppName=Tool\r\nAppVersion=2.0\r\n" + setup, {{"<InstallDir>\\a.txt??Overwrite?Yes", "x"}});
         form_->context().arguments = std::move(args);
     }
     std::vector<std::string> Texts() const {

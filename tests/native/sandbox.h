@@ -65,14 +65,8 @@ protected:
 
     // Appends [Files] lines (destination?size?mode?flag, with contents) and
     // their [Sources] to the script, builds the package as the running
-    // program's file and runs start-up.
-    // The sandbox holds no earlier installation: a script that does not say
-    // how to treat one gets UpgradeMode=1, a plain fresh installation.
-    void BuildAndStart(std::string script, const std::vector<std::pair<std::string, std::string>>& files) {
-        if (script.find("UpgradeMode") == std::string::npos && script.find("DisableUpdate") == std::string::npos) {
-            size_t at = script.find("[Setup]\r\n");
-            if (at != std::string::npos) script.insert(at + 9, "UpgradeMode=1\r\n");
-        }
+    // program's file and makes the window's owner, not yet started.
+    void Build(std::string script, const std::vector<std::pair<std::string, std::string>>& files) {
         std::string sources = "[Sources]\r\n";
         script += "[Files]\r\n";
         for (size_t i = 0; i < files.size(); ++i) {
@@ -89,6 +83,17 @@ protected:
         o.defaultsDir = SK_DATA_DIR;
         mksetup::BuildPackage(o);
         form_ = std::make_unique<sk::TForm1>(Platform());
+    }
+
+    // Build, then start-up. The sandbox holds no earlier installation: a
+    // script that does not say how to treat one gets UpgradeMode=1, a plain
+    // fresh installation.
+    void BuildAndStart(std::string script, const std::vector<std::pair<std::string, std::string>>& files) {
+        if (script.find("UpgradeMode") == std::string::npos && script.find("DisableUpdate") == std::string::npos) {
+            size_t at = script.find("[Setup]\r\n");
+            if (at != std::string::npos) script.insert(at + 9, "UpgradeMode=1\r\n");
+        }
+        Build(std::move(script), files);
         form_->FormCreate();
     }
 

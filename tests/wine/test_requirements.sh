@@ -62,19 +62,24 @@ families='| This installation requires Windows %s.
 | Installation cannot continue.'
 all="95/98/ME/NT/2000/XP/Server 2003/Vista/7/8"
 
-# The family the prefix reports, shown by switching its own key off.
-for row in "winxp64 WinXP 95/98/ME/NT/2000/Server 2003/Vista/7/8" \
+# The family the prefix reports, shown by switching its own key off: each
+# row is a Windows version, the family key and the list the box names.
+family_off() {  # ROWS..
+    local row version key list
+    for row in "$@"; do
+        read -r version key list <<<"$row"
+        echo "Windows $version: $key off"
+        wine winecfg -v "$version" >/dev/null 2>&1
+        wineserver -w
+        package "$t/off.exe" "$key=0\r\n"
+        expect_box "$t/off.exe" "${families/\%s/$list}" OK
+    done
+}
+family_off "winxp64 WinXP 95/98/ME/NT/2000/Server 2003/Vista/7/8" \
            "vista WinVista 95/98/ME/NT/2000/XP/Server 2003/7/8" \
            "win7 Win7 95/98/ME/NT/2000/XP/Server 2003/Vista/8" \
            "win8 Win8 95/98/ME/NT/2000/XP/Server 2003/Vista/7" \
-           "win10 WinUnknow $all"; do
-    read -r version key list <<<"$row"
-    echo "Windows $version: $key off"
-    wine winecfg -v "$version" >/dev/null 2>&1
-    wineserver -w
-    package "$t/off.exe" "$key=0\r\n"
-    expect_box "$t/off.exe" "${families/\%s/$list}" OK
-done
+           "win10 WinUnknow $all"
 # Windows 10 with every known family off still installs: it is none of them.
 package "$t/known.exe" "Win9x=0\r\nWinNT=0\r\nWin2000=0\r\nWinXP=0\r\nWinSrv2003=0\r\nWinVista=0\r\nWin7=0\r\nWin8=0\r\n"
 expect_install "$t/known.exe"
@@ -158,14 +163,7 @@ expect_box "$t/x64.exe" '| This installation requires a 64-bit version of Window
 | 
 | Installation cannot continue.' OK
 expect_install "$t/x64.exe" /N
-for row in "winxp WinXP 95/98/ME/NT/2000/Server 2003/Vista/7/8" \
+family_off "winxp WinXP 95/98/ME/NT/2000/Server 2003/Vista/7/8" \
            "win2003 WinSrv2003 95/98/ME/NT/2000/XP/Vista/7/8" \
-           "win2k Win2000 95/98/ME/NT/XP/Server 2003/Vista/7/8"; do
-    read -r version key list <<<"$row"
-    echo "Windows $version: $key off"
-    wine winecfg -v "$version" >/dev/null 2>&1
-    wineserver -w
-    package "$t/off.exe" "$key=0\r\n"
-    expect_box "$t/off.exe" "${families/\%s/$list}" OK
-done
+           "win2k Win2000 95/98/ME/NT/XP/Server 2003/Vista/7/8"
 echo "requirement checks passed"
