@@ -14,7 +14,7 @@ sk_x_start
 t=$SK_TEST_TMP
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 mkdir -p "$t/pkg"
-printf '[Setup]\r\nAppName=Bench\r\n[Files]\r\n0=<InstallDir>\\payload.bin??Overwrite?Yes\r\n[Sources]\r\n0=payload.bin\r\n' >"$t/pkg/setup.ini"
+printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Bench\r\n[Files]\r\n0=<InstallDir>\\payload.bin??Overwrite?Yes\r\n[Sources]\r\n0=payload.bin\r\n' >"$t/pkg/setup.ini"
 head -c 1000000 /dev/urandom >"$t/pkg/payload.bin"
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/small.exe" "$t/pkg/setup.ini" >/dev/null
 # The large package: the same setup data, then 1 GB of payload bytes (start-up

@@ -180,7 +180,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 copy->Write(buf.data(), n);
                 copied += static_cast<int64_t>(n);
                 w.SetPosition("ProgressBar1", ProgressPosition(i, filesCount, copied, size));
-                w.ProcessMessages();
+                w.ProcessMessagesIfDue();
                 if (run.cancelRequested) {
                     copy.reset();
                     package.reset();

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace sk {
 namespace {
 
@@ -9,9 +13,14 @@ std::string LastError(const std::string& what) {
     return what + " (Windows error " + std::to_string(GetLastError()) + ")";
 }
 
+// Both file classes read and write through a 64 KB buffer: the core works
+// in 2,048-byte blocks, and each system call costs far more than the copy
+// (under Wine a round trip to its server).
+constexpr size_t kFileBuffer = 64 * 1024;
+
 class Win32Input : public InputFile {
 public:
-    Win32Input(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+    Win32Input(HANDLE h, std::string path) : h_(h), path_(std::move(path)), buf_(kFileBuffer) {}
     ~Win32Input() override { CloseHandle(h_); }
     int64_t Size() override {
         LARGE_INTEGER li;
@@ -21,44 +30,83 @@ public:
         LARGE_INTEGER li;
         li.QuadPart = off;
         if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN)) throw FileError(LastError("cannot seek in " + path_));
+        pos_ = end_ = 0;
     }
     size_t Read(void* buf, size_t n) override {
+        char* out = static_cast<char*>(buf);
+        size_t done = 0;
+        while (done < n) {
+            if (pos_ == end_) {
+                // A large read goes straight through; a small one fills the buffer.
+                if (n - done >= buf_.size()) return done + ReadDirect(out + done, n - done);
+                pos_ = 0;
+                end_ = ReadDirect(buf_.data(), buf_.size());
+                if (end_ == 0) break;
+            }
+            size_t take = std::min(n - done, end_ - pos_);
+            std::memcpy(out + done, buf_.data() + pos_, take);
+            pos_ += take;
+            done += take;
+        }
+        return done;
+    }
+
+private:
+    size_t ReadDirect(char* buf, size_t n) {
         DWORD got = 0;
         if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr)) throw FileError(LastError("cannot read " + path_));
         return got;
     }
-
-private:
     HANDLE h_;
     std::string path_;
+    std::vector<char> buf_;
+    size_t pos_ = 0, end_ = 0;
 };
 
 class Win32Output : public OutputFile {
 public:
-    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
+    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) { buf_.reserve(kFileBuffer); }
     ~Win32Output() override {
+        // A file given up half way: its buffered rest is of no use.
         if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
     }
     void Write(const void* buf, size_t n) override {
-        DWORD done = 0;
-        if (!WriteFile(h_, buf, static_cast<DWORD>(n), &done, nullptr) || done != n)
-            throw FileError(LastError("cannot write " + path_));
+        const char* in = static_cast<const char*>(buf);
+        if (buf_.size() + n > kFileBuffer) Flush();
+        if (n >= kFileBuffer) {
+            WriteDirect(in, n);
+        } else {
+            buf_.insert(buf_.end(), in, in + n);
+        }
     }
     void SetSize(int64_t size) override {
+        Flush();
         LARGE_INTEGER li;
         li.QuadPart = size;
         if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_))
             throw FileError(LastError("cannot set the size of " + path_));
     }
     void Close() override {
+        Flush();
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(h)) throw FileError(LastError("cannot write " + path_));
     }
 
 private:
+    void Flush() {
+        if (buf_.empty()) return;
+        WriteDirect(buf_.data(), buf_.size());
+        buf_.clear();
+    }
+    void WriteDirect(const char* buf, size_t n) {
+        DWORD done = 0;
+        if (!WriteFile(h_, buf, static_cast<DWORD>(n), &done, nullptr) || done != n)
+            throw FileError(LastError("cannot write " + path_));
+    }
     HANDLE h_;
     std::string path_;
+    std::vector<char> buf_;
 };
 
 }  // namespace

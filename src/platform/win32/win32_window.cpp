@@ -805,7 +805,18 @@ void Win32Window::Pump(const MSG& m) {
     DispatchMessageA(&m);
 }
 
+void Win32Window::ProcessMessagesIfDue() {
+    // Looking at the queue costs far more than copying 2,048 bytes (under
+    // Wine a round trip to its server and the X connection), so a busy loop
+    // looks once per tick at most: as responsive as a person can tell.
+    const DWORD now = GetTickCount();
+    if (pumpedOnce_ && now - lastPump_ < 10) return;
+    ProcessMessages();
+}
+
 void Win32Window::ProcessMessages() {
+    pumpedOnce_ = true;
+    lastPump_ = GetTickCount();
     MSG m;
     while (!pending_ && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
@@ -1090,7 +1101,7 @@ int Win32Window::Position(const std::string& name) const {
 
 void Win32Window::SetPosition(const std::string& name, int position) {
     const Control& c = Get(name);
-    if (c.row->kind == K::ProgressBar)
+    if (c.row->kind == K::ProgressBar && SendMessageA(c.hwnd, PBM_GETPOS, 0, 0) != position)
         SendMessageA(c.hwnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 

@@ -52,6 +52,7 @@ public:
     void SetApplicationTitle(const std::string& title) override { appTitle_ = title; }
     MsgAnswer ShowMessage(const MessageBoxRequest& request) override;
     void ProcessMessages() override;
+    void ProcessMessagesIfDue() override;
     void Show() override;
     void Close() override;
 
@@ -142,6 +143,8 @@ private:
     std::string appTitle_;
     bool activating_ = false;
     std::exception_ptr pending_;
+    bool pumpedOnce_ = false;
+    unsigned long lastPump_ = 0;  // GetTickCount of the last look at the queue
 };
 
 }  // namespace sk
