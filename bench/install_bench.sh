@@ -4,10 +4,12 @@
 # it prints the wall time and the installer process's peak resident memory;
 # the setup's memory should not grow with the payload.
 # Usage: bench/install_bench.sh [FILES [MB...]]   (after scripts/build.sh;
-# default 2000 files, 20 and 200 MB). Needs makensis (Debian package nsis).
+# default 2000 files, 20 and 200 MB; RUNS=3 runs each, the median time and
+# the highest peak are printed). Needs makensis (Debian package nsis).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 files=${1:-2000}
+runs=${RUNS:-3}
 shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(20 200)
@@ -75,17 +77,24 @@ NSI
     makensis -V1 "$t/bench-$mb.nsi" >/dev/null
 
     for kind in setup nsis; do
-        sk_wine_prefix "prefix-$kind-$mb"
         exe=$t/$kind-$mb.exe
-        cat "$exe" >/dev/null  # in the page cache, as a downloaded file would be
-        read -r wall rss code < <(measure wine "$exe" /S)
-        wineserver -w
-        dir=$([ $kind = setup ] && echo SkBench || echo NsisBench)
-        got=$(find "$WINEPREFIX/drive_c/$dir" -type f | wc -l)
-        [ "$code" = 0 ] && [ "$got" -ge "$files" ] || sk_fail "$kind $mb MB: exit $code, $got files installed"
-        printf '%-6s %4d MB %5d files  package %6.1f MB  %7.2f s  peak %6.1f MiB\n' "$kind" "$mb" "$files" \
-            "$(echo "$(stat -c %s "$exe") / 1000000" | bc -l)" "$wall" "$(echo "$rss / 1024" | bc -l)"
-        rm -rf "$WINEPREFIX"
+        walls=() peak=0
+        for run in $(seq "$runs"); do
+            sk_wine_prefix "prefix-$kind-$mb"
+            cat "$exe" >/dev/null  # in the page cache, as a downloaded file would be
+            read -r wall rss code < <(measure wine "$exe" /S)
+            wineserver -w
+            dir=$([ $kind = setup ] && echo SkBench || echo NsisBench)
+            got=$(find "$WINEPREFIX/drive_c/$dir" -type f | wc -l)
+            [ "$code" = 0 ] && [ "$got" -ge "$files" ] || sk_fail "$kind $mb MB: exit $code, $got files installed"
+            walls+=("$wall")
+            [ "$rss" -gt "$peak" ] && peak=$rss
+            rm -rf "$WINEPREFIX"
+        done
+        median=$(printf '%s\n' "${walls[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+        printf '%-6s %4d MB %5d files  package %6.1f MB  %7.2f s (median of %d: %s)  peak %6.1f MiB\n' "$kind" "$mb" \
+            "$files" "$(echo "$(stat -c %s "$exe") / 1000000" | bc -l)" "$median" "$runs" "${walls[*]}" \
+            "$(echo "$peak / 1024" | bc -l)"
     done
     rm -rf "$src"
 done

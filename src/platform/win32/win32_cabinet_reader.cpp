@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <fdi.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
@@ -40,7 +43,15 @@ struct FdiFile {
     HANDLE h = INVALID_HANDLE_VALUE;
     Extraction* owner = nullptr;  // null: opened by FDI itself, freed on close
     uint64_t written = 0;
+    // A cabinet is read through a buffer: FDI reads its headers a few bytes
+    // at a time, and each read of the system costs far more (under Wine a
+    // round trip to its server). The file's own position is always
+    // bufStart + bufLen.
+    std::vector<char> buf;
+    uint32_t bufStart = 0, bufLen = 0, bufPos = 0;
 };
+
+constexpr uint32_t kCabinetBuffer = 64 * 1024;
 
 struct Extraction {
     std::string cabinetPath;
@@ -82,13 +93,39 @@ FNOPEN(FdiOpen) {
         return -1;
     }
     f->h = h;
+    try {
+        f->buf.resize(kCabinetBuffer);
+    } catch (const std::bad_alloc&) {
+        delete f;
+        CloseHandle(h);
+        return -1;
+    }
     return reinterpret_cast<INT_PTR>(f);
 }
 
 FNREAD(FdiRead) {
-    DWORD got = 0;
-    if (!ReadFile(AsFile(hf)->h, pv, cb, &got, nullptr)) return static_cast<UINT>(-1);
-    return got;
+    FdiFile* f = AsFile(hf);
+    if (f->buf.empty()) {  // an output file, not read through the buffer
+        DWORD got = 0;
+        return ReadFile(f->h, pv, cb, &got, nullptr) ? got : static_cast<UINT>(-1);
+    }
+    char* out = static_cast<char*>(pv);
+    UINT done = 0;
+    while (done < cb) {
+        if (f->bufPos == f->bufLen) {
+            DWORD got = 0;
+            if (!ReadFile(f->h, f->buf.data(), kCabinetBuffer, &got, nullptr)) return static_cast<UINT>(-1);
+            if (got == 0) break;
+            f->bufStart += f->bufLen;
+            f->bufLen = got;
+            f->bufPos = 0;
+        }
+        UINT take = std::min<UINT>(cb - done, f->bufLen - f->bufPos);
+        std::memcpy(out + done, f->buf.data() + f->bufPos, take);
+        f->bufPos += take;
+        done += take;
+    }
+    return done;
 }
 
 FNWRITE(FdiWrite) {
@@ -116,12 +153,31 @@ FNCLOSE(FdiClose) {
 }
 
 FNSEEK(FdiSeek) {
-    DWORD method = seektype == SEEK_SET   ? FILE_BEGIN
-                   : seektype == SEEK_CUR ? FILE_CURRENT
-                                          : FILE_END;
-    DWORD pos = SetFilePointer(AsFile(hf)->h, dist, nullptr, method);
-    if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
-    return static_cast<__LONG32>(pos);
+    FdiFile* f = AsFile(hf);
+    if (f->buf.empty()) {
+        DWORD method = seektype == SEEK_SET ? FILE_BEGIN : seektype == SEEK_CUR ? FILE_CURRENT : FILE_END;
+        DWORD pos = SetFilePointer(f->h, dist, nullptr, method);
+        if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
+        return static_cast<__LONG32>(pos);
+    }
+    int64_t target = dist;
+    if (seektype == SEEK_CUR) target += f->bufStart + f->bufPos;
+    if (seektype == SEEK_END) {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(f->h, &size)) return -1;
+        target += size.QuadPart;
+    }
+    if (target < 0 || target > 0x7FFFFFFF) return -1;
+    if (target >= f->bufStart && target <= int64_t(f->bufStart) + f->bufLen) {
+        f->bufPos = static_cast<uint32_t>(target - f->bufStart);
+        return static_cast<__LONG32>(target);
+    }
+    if (SetFilePointer(f->h, static_cast<LONG>(target), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+        return -1;
+    f->bufStart = static_cast<uint32_t>(target);
+    f->bufLen = f->bufPos = 0;
+    return static_cast<__LONG32>(target);
 }
 
 INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
