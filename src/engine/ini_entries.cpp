@@ -1,10 +1,10 @@
-#include <cctype>
 #include <vector>
 
 #include "engine/installation.h"
 #include "engine/uninstall_log.h"
 #include "script/languages.h"
 #include "script/variables.h"
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
@@ -29,15 +29,14 @@ bool IsYes(const std::string& field) {
     if (field.size() != 3) return false;
     const char* yes = "YES";
     for (size_t i = 0; i < 3; ++i)
-        if (std::toupper(static_cast<unsigned char>(field[i])) != yes[i]) return false;
+        if (UpperAscii(field[i]) != yes[i]) return false;
     return true;
 }
 
 bool SameNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
 }

@@ -1,6 +1,5 @@
 #include "engine/payload_files.h"
 
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -11,16 +10,14 @@
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
 
 constexpr size_t kBlock = 2048;
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');

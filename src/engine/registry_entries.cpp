@@ -1,6 +1,5 @@
 #include "engine/registry_entries.h"
 
-#include <cctype>
 #include <vector>
 
 #include "engine/installation.h"
@@ -8,14 +7,12 @@
 #include "script/ini_file.h"
 #include "script/languages.h"
 #include "script/variables.h"
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
 
 // An empty last field does not count, so a line ending in "*?" has one
 // field fewer.

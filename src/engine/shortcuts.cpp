@@ -1,4 +1,3 @@
-#include <cctype>
 #include <vector>
 
 #include "engine/installation.h"
@@ -8,6 +7,7 @@
 #include "script/ini_file.h"
 #include "script/languages.h"
 #include "script/variables.h"
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
@@ -35,7 +35,7 @@ bool SkippedByChoices(WindowModel& w, const std::string& line) {
 }
 
 int ShowCommand(std::string mode) {
-    for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    mode = UpperAscii(std::move(mode));
     if (mode == "MAXIMIZE") return 3;
     if (mode == "MINIMIZE") return 2;
     if (mode == "HIDE") return 0;

@@ -1,9 +1,9 @@
 #include "platform/cabinet_directory.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "platform/cabinet_reader.h"
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
@@ -59,7 +59,7 @@ bool IsDeviceName(const std::string& name) {
     // The base name before the first dot decides: "nul.txt" is the device too.
     std::string base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    base = UpperAscii(std::move(base));
     static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* d : kDevices)
         if (base == d) return true;

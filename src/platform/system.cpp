@@ -1,6 +1,6 @@
 #include "platform/system.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace sk {
 
@@ -22,7 +22,7 @@ bool InputFile::ReadAt(int64_t offset, void* buf, size_t n) {
 
 namespace {
 
-char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Fold(char c) { return LowerAscii(c); }
 
 bool Match(const char* n, const char* p) {
     if (*p == 0) return *n == 0;

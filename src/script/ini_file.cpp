@@ -1,6 +1,6 @@
 #include "script/ini_file.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
@@ -19,7 +19,7 @@ std::string Trim(const std::string& s) {
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
 }

@@ -1,9 +1,9 @@
 #include "script/variables.h"
 
-#include <cctype>
 #include <functional>
 
 #include "script/setup_keys.h"
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
@@ -12,10 +12,7 @@ const char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const char kMachineShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
 
 // The folder part of a path: everything before its last backslash.
 std::string ParentFolder(const std::string& path) {
@@ -185,10 +182,12 @@ std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name) 
 
 std::string ExpandVariables(SetupContext& ctx, const std::string& text) {
     std::string r = text;
+    std::string upper = Upper(r);
     for (const Variable& v : Variables()) {
-        if (Upper(r).find(Upper(v.name)) == std::string::npos) continue;
+        if (upper.find(Upper(v.name)) == std::string::npos) continue;
         try {
             r = ReplaceAllNoCase(r, v.name, GetVariableValue(ctx, v.name));
+            upper = Upper(r);
         } catch (const std::exception&) {
             // This variable stays as it is; the others go on.
         }

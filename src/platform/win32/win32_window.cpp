@@ -337,14 +337,14 @@ void Win32Window::CreateControl(size_t index) {
             c.picture = StoredPicture(s.name);
             break;
         default:
-            SetWindowSubclass(c.hwnd, ControlProc, index, reinterpret_cast<DWORD_PTR>(this));
+            HookControl(c.hwnd, index);
             break;
     }
     if (s.kind == K::ComboEdit) {
         COMBOBOXINFO cbi{};
         cbi.cbSize = sizeof cbi;
         if (GetComboBoxInfo(c.hwnd, &cbi) && cbi.hwndItem)
-            SetWindowSubclass(cbi.hwndItem, ControlProc, index, reinterpret_cast<DWORD_PTR>(this));
+            HookControl(cbi.hwndItem, index);
     }
     if (s.kind == K::ProgressBar) SendMessageA(c.hwnd, PBM_SETRANGE32, 0, 100);
     if (s.kind == K::RadioGroup) {
@@ -644,9 +644,18 @@ LRESULT CALLBACK Win32Window::ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
     return DefWindowProcA(h, msg, wp, lp);
 }
 
-LRESULT CALLBACK Win32Window::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                          DWORD_PTR ref) {
-    auto* self = reinterpret_cast<Win32Window*>(ref);
+void Win32Window::HookControl(HWND h, UINT_PTR id) {
+    hooks_.push_back(std::unique_ptr<Hook>(new Hook{this, id, nullptr}));
+    Hook* k = hooks_.back().get();
+    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(k));
+    k->old = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32Window::ControlProc)));
+}
+
+LRESULT CALLBACK Win32Window::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Hook* k = reinterpret_cast<Hook*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    Win32Window* self = k->self;
+    const UINT_PTR id = k->id;
     Control& c = self->controls_[id];
     switch (c.row->kind) {
         case K::Label:
@@ -707,8 +716,11 @@ LRESULT CALLBACK Win32Window::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
         default:
             break;
     }
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, ControlProc, id);
-    return DefSubclassProc(h, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(k->old));
+        SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    }
+    return CallWindowProcW(k->old, h, msg, wp, lp);
 }
 
 bool Win32Window::OnChildMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {

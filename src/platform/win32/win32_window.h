@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "platform/window_model.h"
@@ -84,7 +85,18 @@ private:
     static LRESULT CALLBACK FormProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ImageProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    // A control's own window procedure, replaced by ours; the record is kept
+    // in the control's user data. (comctl32's SetWindowSubclass keeps it in
+    // a window property, which costs a round trip to Wine's server for
+    // every message.)
+    struct Hook {
+        Win32Window* self;
+        UINT_PTR id;
+        WNDPROC old;
+    };
+    std::vector<std::unique_ptr<Hook>> hooks_;
+    void HookControl(HWND h, UINT_PTR id);
+    static LRESULT CALLBACK ControlProc(HWND, UINT, WPARAM, LPARAM);
 
     LRESULT OnFormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     // Messages a container (the form, a panel, a group box) gets from its children.
