@@ -193,7 +193,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             AbortSetup(ctx);
         }
     }
-    w.ProcessMessages();
+    w.ProcessMessagesIfDue();
 
     const std::string destFolder = FolderOf(dest);
     const std::string name = FileName(dest);
@@ -218,7 +218,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
 
     for (;;) {
         if (fs.FileExists(dest)) fs.RemoveFile(dest);
-        w.ProcessMessages();
+        w.ProcessMessagesIfDue();
         try {
             ctx.platform.cabinets.ExtractAll(copyPath, destFolder);
             break;
@@ -242,7 +242,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     }
     skipLine();
     if (record) AddLogRecord(ctx, "Files", run.fileCount, dest);
-    w.ProcessMessages();
+    w.ProcessMessagesIfDue();
 }
 
 }  // namespace sk

@@ -96,8 +96,9 @@ public:
     virtual void SetApplicationTitle(const std::string& title) = 0;
     virtual MsgAnswer ShowMessage(const MessageBoxRequest& request) = 0;
     virtual void ProcessMessages() = 0;
-    // The same from inside a busy loop: a window may skip it when it looked
-    // at its queue only a moment ago.
+    // The same from inside the file task, which asks after every block and
+    // around every file: a window may skip it when it looked at its queue
+    // only a moment ago.
     virtual void ProcessMessagesIfDue() { ProcessMessages(); }
     virtual void Show() = 0;
     virtual void Close() = 0;
