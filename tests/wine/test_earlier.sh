@@ -197,4 +197,49 @@ finish "N without an installation"
 start n0
 finish "N with DisableUpdate=0"
 [ -f "$c/Never/n.txt" ] || sk_fail "N with DisableUpdate=0 did not install"
+# A 64-bit setup looks in the 64-bit view: its earlier installation is found
+# by a 64-bit update and not by a 32-bit one of the same name.
+printf 'w2\r\n' >"$t/pkg/w2.txt"
+build w <<'INI'
+[Setup]
+UpgradeMode=1
+x64=1
+AppName=Wide App
+AppVersion=1
+InstallationPath=C:\Wide
+Uninstall=1
+ShowAddRemove=1
+[Files]
+0=<InstallDir>\Uninstall.exe??Overwrite?Yes
+[Sources]
+0=probe.exe
+INI
+for bits in 64 32; do
+    x64=$([ $bits = 64 ] && echo 1 || echo 0)
+    build "w$bits" <<INI
+[Setup]
+x64=$x64
+AppName=Wide App
+AppVersion=2
+PromptUninstall=0
+InstallationPath=C:\\Elsewhere $bits
+[Files]
+0=<InstallDir>\\w2.txt??Overwrite?Yes
+[Sources]
+0=w2.txt
+INI
+done
+start w
+finish "installing the 64-bit A"
+wide='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Wide App'
+[ "$(sk_wine_reg_query "$wide" UninstallString 64)" = 'C:\Wide\Uninstall.exe' ] ||
+    sk_fail "the 64-bit A is not in the 64-bit view: $(sk_wine_reg_query "$wide" UninstallString 64 || true)"
+start w32
+box "$(not_found 'Wide App' 2)" OK
+finish "a 32-bit update of a 64-bit installation"
+start w64
+finish "a 64-bit update"
+[ -f "$c/Wide/w2.txt" ] && [ ! -e "$c/Elsewhere 64" ] && [ ! -e "$c/Elsewhere 32" ] ||
+    sk_fail "the 64-bit update did not go into A's folder: $(ls "$c")"
+
 echo "earlier installation checks passed"
