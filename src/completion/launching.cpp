@@ -1,5 +1,6 @@
 #include "completion/launching.h"
 
+#include "engine/installation.h"
 #include "script/languages.h"
 
 namespace sk {
@@ -32,14 +33,7 @@ bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWai
         RunAndWait(ctx, target, parameters, kShowNormal);
         return true;
     }
-    if (remindRestart) {
-        MessageBoxRequest box;
-        box.text = LanguageMessage(ctx, 28, std::string());
-        box.caption = "Setup - " + ctx.state.productTitle;
-        box.icon = MsgIcon::Warning;
-        box.buttons = MsgButtons::Ok;
-        ctx.platform.window.ShowMessage(box);
-    }
+    if (remindRestart) ShowSetupBox(ctx, LanguageMessage(ctx, 28, std::string()), MsgButtons::Ok);
     if (exists) {
         size_t slash = target.find_last_of('\\');
         std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);

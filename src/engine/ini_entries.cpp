@@ -7,44 +7,8 @@
 #include "platform/ascii.h"
 
 namespace sk {
-namespace {
-
-// The value split at every "*?" into the lines of a list: an empty last
-// field does not count.
-std::vector<std::string> Fields(const std::string& value) {
-    std::vector<std::string> f;
-    size_t pos = 0;
-    for (;;) {
-        size_t at = value.find("*?", pos);
-        if (at == std::string::npos) {
-            if (pos < value.size()) f.push_back(value.substr(pos));
-            return f;
-        }
-        f.push_back(value.substr(pos, at - pos));
-        pos = at + 2;
-    }
-}
-
-bool IsYes(const std::string& field) {
-    if (field.size() != 3) return false;
-    const char* yes = "YES";
-    for (size_t i = 0; i < 3; ++i)
-        if (UpperAscii(field[i]) != yes[i]) return false;
-    return true;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-}  // namespace
-
 void WriteIniEntry(SetupContext& ctx, const std::string& line) {
-    const std::vector<std::string> f = Fields(line);
+    const std::vector<std::string> f = SplitFields(line, "*?");
     if (f.size() != 6) return;
     const std::string file = ExpandVariables(ctx, f[0]);
     const std::string section = ExpandVariables(ctx, f[1]);
@@ -62,7 +26,7 @@ void WriteIniEntry(SetupContext& ctx, const std::string& line) {
 
     if (!overwrite) {
         for (const std::string& k : ini.SectionKeys(file, section))
-            if (SameNoCase(k, key)) return;
+            if (EqualsNoCase(k, key)) return;
     }
 
     if (!ini.WriteValue(file, section, key, value)) {

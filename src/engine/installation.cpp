@@ -28,6 +28,15 @@ std::string NormaliseFolder(const std::string& text) {
 
 }  // namespace
 
+MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons) {
+    MessageBoxRequest box;
+    box.text = text;
+    box.caption = "Setup - " + ctx.state.productTitle;
+    box.icon = MsgIcon::Warning;
+    box.buttons = buttons;
+    return ctx.platform.window.ShowMessage(box);
+}
+
 MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons, int defaultButton) {
     MessageBoxRequest box;
     box.text = text;
@@ -50,13 +59,13 @@ bool ConfirmCancel(SetupContext& ctx) {
     return ctx.platform.window.ShowMessage(box) == MsgAnswer::Yes;
 }
 
-void AbortSetup(SetupContext& ctx) {
+void AbortSetup(SetupContext& ctx, int exitCode) {
     ctx.state.setupIni = IniFile();
     ctx.state.languageIni = IniFile();
     ctx.state.run.uninstallLog = IniDocument();
     ctx.state.run.logOpen = false;
     RemoveWorkFolder(ctx);
-    EndProcess(0);
+    EndProcess(exitCode);
 }
 
 void RunInstallation(SetupContext& ctx) {

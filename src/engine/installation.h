@@ -10,8 +10,13 @@ namespace sk {
 void RunInstallation(SetupContext& ctx);
 
 // Releases the setup objects, removes the work folder and ends the process
-// with exit code 0, without a message and without rolling anything back.
-[[noreturn]] void AbortSetup(SetupContext& ctx);
+// (exit code 0 unless told), without a message and without rolling anything
+// back.
+[[noreturn]] void AbortSetup(SetupContext& ctx, int exitCode = 0);
+
+// A message box before the window is shown: no owner, caption "Setup - " +
+// ProductTitle, warning icon.
+MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons);
 
 // A message box of the run: owned by the window, caption "Setup", error icon.
 MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons = MsgButtons::Ok,

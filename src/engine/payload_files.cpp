@@ -17,26 +17,9 @@ namespace {
 
 constexpr size_t kBlock = 2048;
 
-std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
-
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// A list of lines made from the value: an empty last field does not count.
-std::vector<std::string> Fields(const std::string& value) {
-    std::vector<std::string> f;
-    size_t pos = 0;
-    for (;;) {
-        size_t at = value.find('?', pos);
-        if (at == std::string::npos) {
-            if (pos < value.size()) f.push_back(value.substr(pos));
-            return f;
-        }
-        f.push_back(value.substr(pos, at - pos));
-        pos = at + 1;
-    }
 }
 
 std::string FileName(const std::string& path) {
@@ -106,7 +89,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
 
     std::string value = s.setupIni.ReadText("Files", std::to_string(i));
     if (value.empty()) return;
-    std::vector<std::string> f = Fields(value);
+    std::vector<std::string> f = SplitFields(value, "?");
     int32_t size = 0;
     if (f.size() < 4 || !IniFile::ParseInteger(Trim(f[1]), &size) || size < 0) {
         MessageBoxRequest box;
@@ -118,8 +101,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         AbortSetup(ctx);
     }
     const std::string dest = ExpandVariables(ctx, f[0]);
-    std::string mode = Upper(f[2]);
-    const bool record = s.uninstallEnabled && Upper(f[3]) == "YES";
+    std::string mode = UpperAscii(f[2]);
+    const bool record = s.uninstallEnabled && IsYes(f[3]);
     w.SetText("LFile", ShortenDisplayPath(dest));
 
     auto skipLine = [&] { s.packagePos += size; };
@@ -224,7 +207,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             break;
         } catch (const std::exception&) {
         }
-        std::string ext = Upper(name.size() >= 4 ? name.substr(name.size() - 4) : name);
+        std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
             UnregisterComponent(ctx, dest);
             ctx.platform.system.Sleep(300);  // the component lets go of its file

@@ -12,24 +12,6 @@
 namespace sk {
 namespace {
 
-std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
-
-// An empty last field does not count, so a line ending in "*?" has one
-// field fewer.
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> f;
-    size_t pos = 0;
-    for (;;) {
-        size_t at = line.find("*?", pos);
-        if (at == std::string::npos) {
-            if (pos < line.size()) f.push_back(line.substr(pos));
-            return f;
-        }
-        f.push_back(line.substr(pos, at - pos));
-        pos = at + 2;
-    }
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -57,24 +39,24 @@ bool RegistryBinaryData(const std::string& text, std::string* bytes) {
 }
 
 void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
-    std::vector<std::string> f = Fields(line);
+    std::vector<std::string> f = SplitFields(line, "*?");
     if (f.size() != 6) return;
     SetupState& s = ctx.state;
     Registry& reg = ctx.platform.registry;
     const bool view64 = s.is64BitSetup;
-    const bool record = s.uninstallEnabled && Upper(f[5]) == "YES";
+    const bool record = s.uninstallEnabled && IsYes(f[5]);
 
     std::string path = f[0];
     if (!path.empty() && path.back() == '\\') path.pop_back();
     size_t cut = path.find('\\');
     // No backslash: an empty root text, so HKEY_CURRENT_USER and the whole text as the subkey.
     const std::string rootText =
-        Upper(cut == std::string::npos ? std::string() : path.substr(0, cut));
+        UpperAscii(cut == std::string::npos ? std::string() : path.substr(0, cut));
     const std::string subkey =
         ExpandVariables(ctx, cut == std::string::npos ? path : path.substr(cut + 1));
     const RegRoot root = RegistryRoot(rootText);
     const std::string name = ExpandVariables(ctx, f[1]);
-    const std::string type = Upper(f[2]);
+    const std::string type = UpperAscii(f[2]);
     const std::string data = ExpandVariables(ctx, f[3]);
     const std::string fullKey = rootText + "\\" + subkey;
 
@@ -98,7 +80,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         if (record) AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, fullKey);
     }
 
-    if (Upper(f[4]) != "YES" && reg.ValueExists(root, subkey, name, view64)) return;
+    if (!IsYes(f[4]) && reg.ValueExists(root, subkey, name, view64)) return;
 
     bool ok = true;
     if (type == "REG_SZ") {

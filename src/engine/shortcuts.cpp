@@ -12,17 +12,6 @@
 namespace sk {
 namespace {
 
-// The value split at every "*?" the way a string list takes it as its text:
-// an empty last field does not count.
-std::vector<std::string> SplitFields(const std::string& value) {
-    std::vector<std::string> f;
-    size_t pos = 0;
-    for (size_t at; (at = value.find("*?", pos)) != std::string::npos; pos = at + 2)
-        f.push_back(value.substr(pos, at - pos));
-    if (pos < value.size()) f.push_back(value.substr(pos));
-    return f;
-}
-
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // A visible, unticked choice box keeps the shortcuts it stands for from being made.
@@ -56,7 +45,7 @@ void CreateShortcut(SetupContext& ctx, const std::string& line) {
     WindowModel& w = ctx.platform.window;
     RunState& run = ctx.state.run;
     if (SkippedByChoices(w, line)) return;
-    const std::vector<std::string> f = SplitFields(line);
+    const std::vector<std::string> f = SplitFields(line, "*?");
     if (f.size() != 8) return;
 
     ShellLinkSpec link;

@@ -31,6 +31,20 @@ size_t FindNoCase(const std::string& text, const std::string& what) {
     return std::string::npos;
 }
 
+std::vector<std::string> SplitFields(const std::string& value, const std::string& sep) {
+    std::vector<std::string> fields;
+    size_t pos = 0;
+    for (;;) {
+        size_t at = value.find(sep, pos);
+        if (at == std::string::npos) {
+            if (pos < value.size()) fields.push_back(value.substr(pos));
+            return fields;
+        }
+        fields.push_back(value.substr(pos, at - pos));
+        pos = at + sep.size();
+    }
+}
+
 std::vector<TextLine> SplitTextLines(const std::string& text) {
     std::vector<TextLine> lines;
     size_t pos = 0;

@@ -64,4 +64,11 @@ struct TextLine {
 };
 std::vector<TextLine> SplitTextLines(const std::string& text);
 
+// A list line of the setup script split at every sep ("?" for [Files], "*?"
+// for the other lists), the way a string list takes it: an empty last field
+// does not count.
+std::vector<std::string> SplitFields(const std::string& value, const std::string& sep);
+// A yes/no field of such a line: "YES" in any letter case.
+inline bool IsYes(const std::string& field) { return EqualsNoCase(field, "YES"); }
+
 }  // namespace sk

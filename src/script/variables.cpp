@@ -12,8 +12,6 @@ const char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const char kMachineShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::string Upper(std::string s) { return UpperAscii(std::move(s)); }
-
 // The folder part of a path: everything before its last backslash.
 std::string ParentFolder(const std::string& path) {
     size_t cut = path.find_last_of('\\');
@@ -147,7 +145,7 @@ const std::vector<std::string>& VariableNames() {
 
 std::string ReplaceAllNoCase(const std::string& text, const std::string& what, const std::string& with) {
     if (what.empty()) return text;
-    std::string upperText = Upper(text), upperWhat = Upper(what), out;
+    std::string upperText = UpperAscii(text), upperWhat = UpperAscii(what), out;
     size_t pos = 0;
     for (;;) {
         size_t at = upperText.find(upperWhat, pos);
@@ -182,12 +180,12 @@ std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name) 
 
 std::string ExpandVariables(SetupContext& ctx, const std::string& text) {
     std::string r = text;
-    std::string upper = Upper(r);
+    std::string upper = UpperAscii(r);
     for (const Variable& v : Variables()) {
-        if (upper.find(Upper(v.name)) == std::string::npos) continue;
+        if (upper.find(UpperAscii(v.name)) == std::string::npos) continue;
         try {
             r = ReplaceAllNoCase(r, v.name, GetVariableValue(ctx, v.name));
-            upper = Upper(r);
+            upper = UpperAscii(r);
         } catch (const std::exception&) {
             // This variable stays as it is; the others go on.
         }

@@ -13,12 +13,7 @@ namespace sk {
 namespace {
 
 MsgAnswer ShowStartupBox(SetupContext& ctx, int index, MsgButtons buttons) {
-    MessageBoxRequest box;
-    box.text = LanguageMessage(ctx, index, GetVariableValue(ctx, "<AppName>"));
-    box.caption = "Setup - " + ctx.state.productTitle;
-    box.icon = MsgIcon::Warning;
-    box.buttons = buttons;
-    return ctx.platform.window.ShowMessage(box);
+    return ShowSetupBox(ctx, LanguageMessage(ctx, index, GetVariableValue(ctx, "<AppName>")), buttons);
 }
 
 // The earlier log's program group, relative to the Programs menu the script

@@ -11,16 +11,6 @@
 namespace sk {
 namespace {
 
-MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = "Setup - " + ctx.state.productTitle;
-    box.icon = MsgIcon::Warning;
-    box.buttons = buttons;
-    box.owned = false;
-    return ctx.platform.window.ShowMessage(box);
-}
-
 std::string Message(SetupContext& ctx, int index, const std::string& argument = std::string()) {
     return LanguageMessage(ctx, index, argument);
 }
@@ -38,6 +28,28 @@ struct FamilyPiece {
 const FamilyPiece kFamilies[] = {{"Win9x", "95/98/ME/"}, {"WinNT", "NT/"},         {"Win2000", "2000/"},
                                  {"WinXP", "XP/"},       {"WinSrv2003", "Server 2003/"}, {"WinVista", "Vista/"},
                                  {"Win7", "7/"},         {"Win8", "8/"}};
+
+// The prerequisites in the order they are checked: a level detector with
+// the table that names its levels, or a version detector.
+struct Prerequisite {
+    const char* flag;
+    const char* versionKey;
+    int message;
+    const char* linkKey;
+    int (*level)(SystemInfoPlatform&);
+    const char* const* names;
+    int nameCount;
+    std::string (*version)(SystemInfoPlatform&);
+};
+const Prerequisite kPrerequisites[] = {
+    {"dotNET", "dotNETVersion", 7, "LinkDN", GetDotNetLevel, DotNetVersionNames, kDotNetVersionCount, nullptr},
+    {"IE", "IEVersion", 8, "LinkIE", nullptr, nullptr, 0, GetIEVersion},
+    {"AR", "ARVersion", 9, "LinkAR", nullptr, nullptr, 0, GetAcrobatReaderVersion},
+    {"Java", "JavaVersion", 10, "LinkJR", nullptr, nullptr, 0, GetJavaVersion},
+    {"SQL", "SQLVersion", 24, "LinkSQL", GetSqlCompactLevel, SqlCompactVersionNames, kSqlCompactVersionCount, nullptr},
+    {"SQLE", "SQLEVersion", 26, "LinkSQLE", GetSqlExpressLevel, SqlExpressVersionNames, kSqlExpressVersionCount,
+     nullptr},
+};
 
 // One pass; true when it got through every step.
 bool CheckPass(SetupContext& ctx) {
@@ -69,38 +81,19 @@ bool CheckPass(SetupContext& ctx) {
         if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry) return false;
         AbortSetup(ctx);
     }
-    if (ReadSetupFlag(ini, "dotNET")) {
-        const int32_t wanted = ReadSetupInteger(ini, "dotNETVersion");
-        if (GetDotNetLevel(sys) < wanted &&
-            OfferPrerequisite(ctx, 7, LevelName(DotNetVersionNames, kDotNetVersionCount, wanted), "LinkDN"))
-            return false;
-    }
-    if (ReadSetupFlag(ini, "IE")) {
-        const std::string wanted = ReadSetupText(ini, "IEVersion");
-        if (!IsVersionAtLeast(GetIEVersion(sys), wanted) && OfferPrerequisite(ctx, 8, wanted, "LinkIE")) return false;
-    }
-    if (ReadSetupFlag(ini, "AR")) {
-        const std::string wanted = ReadSetupText(ini, "ARVersion");
-        if (!IsVersionAtLeast(GetAcrobatReaderVersion(sys), wanted) && OfferPrerequisite(ctx, 9, wanted, "LinkAR"))
-            return false;
-    }
-    if (ReadSetupFlag(ini, "Java")) {
-        const std::string wanted = ReadSetupText(ini, "JavaVersion");
-        if (!IsVersionAtLeast(GetJavaVersion(sys), wanted) && OfferPrerequisite(ctx, 10, wanted, "LinkJR"))
-            return false;
-    }
-    if (ReadSetupFlag(ini, "SQL")) {
-        const int32_t wanted = ReadSetupInteger(ini, "SQLVersion");
-        if (GetSqlCompactLevel(sys) < wanted &&
-            OfferPrerequisite(ctx, 24, LevelName(SqlCompactVersionNames, kSqlCompactVersionCount, wanted), "LinkSQL"))
-            return false;
-    }
-    if (ReadSetupFlag(ini, "SQLE")) {
-        const int32_t wanted = ReadSetupInteger(ini, "SQLEVersion");
-        if (GetSqlExpressLevel(sys) < wanted &&
-            OfferPrerequisite(ctx, 26, LevelName(SqlExpressVersionNames, kSqlExpressVersionCount, wanted),
-                              "LinkSQLE"))
-            return false;
+    for (const Prerequisite& p : kPrerequisites) {
+        if (!ReadSetupFlag(ini, p.flag)) continue;
+        bool met;
+        std::string version;  // as the message names it
+        if (p.level) {
+            const int32_t wanted = ReadSetupInteger(ini, p.versionKey);
+            met = p.level(sys) >= wanted;
+            version = LevelName(p.names, p.nameCount, wanted);
+        } else {
+            version = ReadSetupText(ini, p.versionKey);
+            met = IsVersionAtLeast(p.version(sys), version);
+        }
+        if (!met && OfferPrerequisite(ctx, p.message, version, p.linkKey)) return false;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "wizard/form.h"
 
+#include "engine/installation.h"
 #include "script/languages.h"
 #include "startup/preparation.h"
 #include "startup/unpacking.h"
@@ -22,10 +23,7 @@ void TForm1::FormCreate() {
         box.caption = "Setup";
         box.icon = MsgIcon::Error;
         ctx_.platform.window.ShowMessage(box);
-        ctx_.state.setupIni = IniFile();
-        ctx_.state.languageIni = IniFile();
-        RemoveWorkFolder(ctx_);
-        EndProcess(1);
+        AbortSetup(ctx_, 1);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -49,21 +50,13 @@ std::string WithVersion(unsigned a, unsigned b, unsigned c, unsigned d) {
     return dll;
 }
 
-class FileVersionsTest : public ::testing::Test {
+class FileVersionsTest : public sk_test::Sandbox {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sk-versions-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/App/Sub'").c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Temp\\setup.exe");
-        cab_ = sk::MakeCabinetReader();
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+        Sandbox::SetUp();
+        std::system(("mkdir -p '" + root_ + "/c/App/Sub'").c_str());
+        ctx_ = std::make_unique<sk::SetupContext>(Platform());
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
 
     // Writes a file at a Windows path under C:\ with this modification time.
     void Put(const std::string& winPath, const std::string& bytes, time_t mtime = 1700000000) {
@@ -73,18 +66,6 @@ protected:
         ASSERT_EQ(utime(host.c_str(), &t), 0) << host;
     }
 
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_;
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::SimulatedSystemInfo sysinfo_{registry_};
-    sk::RecordingLauncher launcher_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
     std::unique_ptr<sk::SetupContext> ctx_;
 };
 

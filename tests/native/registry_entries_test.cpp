@@ -12,6 +12,7 @@
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "script/ini_file.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -23,11 +24,13 @@ const char kLanguage[] =
     "17=Error creating registry key:<#>%s<#><#>Access is denied.\r\n"
     "18=Error creating registry value:<#>%s<#><#>Access is denied.\r\n";
 
-class RegistryEntries : public ::testing::Test {
+class RegistryEntries : public sk_test::Sandbox {
 protected:
     void SetUp() override {
-        ctx_.state.languageIni = sk::IniFile::Parse(kLanguage);
-        ctx_.state.uninstallEnabled = true;
+        Sandbox::SetUp();
+        ctx_ = std::make_unique<sk::SetupContext>(Platform());
+        ctx_->state.languageIni = sk::IniFile::Parse(kLanguage);
+        ctx_->state.uninstallEnabled = true;
         window_.SetText("Edit1", "C:\\Program Files\\Demo");
         // The keys every Windows has.
         for (bool view64 : {false, true})
@@ -36,11 +39,11 @@ protected:
         registry_.CreateKey(RegRoot::Users, ".DEFAULT", false, nullptr);
         registry_.createdKeys.clear();
     }
-    void Write(const std::string& line) { sk::WriteRegistryEntry(ctx_, line); }
+    void Write(const std::string& line) { sk::WriteRegistryEntry(*ctx_, line); }
     std::vector<std::string> Records(const std::string& section) {
         std::vector<std::string> out;
-        for (const std::string& k : ctx_.state.run.uninstallLog.Keys(section))
-            out.push_back(k + "=" + ctx_.state.run.uninstallLog.Get(section, k));
+        for (const std::string& k : ctx_->state.run.uninstallLog.Keys(section))
+            out.push_back(k + "=" + ctx_->state.run.uninstallLog.Get(section, k));
         return out;
     }
     const sk::MemoryRegistry::Value* Find(RegRoot root, const std::string& key,
@@ -58,19 +61,7 @@ protected:
         return out;
     }
 
-    sk::NativeFileSystem fs_{"/nonexistent", "C:\\Temp\\", "C:\\Temp\\setup.exe"};
-    std::unique_ptr<sk::CabinetReader> cab_ = sk::MakeCabinetReader();
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::SimulatedSystemInfo sysinfo_{registry_};
-    sk::RecordingLauncher launcher_;
-    sk::FixedSystemQueries system_;
-    sk::NativeFileVersions versions_{fs_};
-    sk::NativeIniFiles ini_{fs_};
-    sk::NativeShellLinks links_{fs_};
-    sk::SetupContext ctx_{
-        sk::Platform{fs_, *cab_, fonts_, window_, registry_, system_, versions_, ini_, links_, sysinfo_, launcher_}};
+    std::unique_ptr<sk::SetupContext> ctx_;
 };
 
 TEST_F(RegistryEntries, LinesWithoutExactlySixFieldsArePassedOver) {
@@ -85,7 +76,7 @@ TEST_F(RegistryEntries, LinesWithoutExactlySixFieldsArePassedOver) {
     EXPECT_FALSE(registry_.KeyExists(RegRoot::CurrentUser, "Software\\A", false));
     EXPECT_TRUE(window_.Messages().empty());
     EXPECT_TRUE(Records("RegistryKeys").empty());
-    EXPECT_FALSE(ctx_.state.run.installErrors);
+    EXPECT_FALSE(ctx_->state.run.installErrors);
 }
 
 TEST_F(RegistryEntries, RootNamesChooseTheKeyAndAreRecordedUpperCased) {
@@ -106,8 +97,8 @@ TEST_F(RegistryEntries, RootNamesChooseTheKeyAndAreRecordedUpperCased) {
         {"HKEY_CURRENT_CONFIG\\Cfg", RegRoot::CurrentUser, "Cfg", "HKEY_CURRENT_CONFIG\\Cfg"},
     };
     for (const auto& c : cases) {
-        ctx_.state.run.uninstallLog = sk::IniDocument();
-        ctx_.state.run.registryValueCount = 0;
+        ctx_->state.run.uninstallLog = sk::IniDocument();
+        ctx_->state.run.registryValueCount = 0;
         Write(std::string(c.path) + "*?Name*?REG_SZ*?text*?NO*?YES");
         const auto* v = Find(c.root, c.subkey, "Name");
         ASSERT_NE(v, nullptr) << c.path;
@@ -150,7 +141,7 @@ TEST_F(RegistryEntries, TypesConvertTheirData) {
         EXPECT_EQ(v->data, c.bytes) << c.type << " " << c.data;
     }
     EXPECT_TRUE(window_.Messages().empty());
-    EXPECT_FALSE(ctx_.state.run.installErrors);
+    EXPECT_FALSE(ctx_->state.run.installErrors);
 }
 
 TEST_F(RegistryEntries, DataThatCannotBeConvertedShowsMessage18AndTheRunGoesOn) {
@@ -182,7 +173,7 @@ TEST_F(RegistryEntries, DataThatCannotBeConvertedShowsMessage18AndTheRunGoesOn) 
             c.name + "\r\n\r\nAccess is denied.");
     }
     EXPECT_EQ(MessageTexts(), want);
-    EXPECT_TRUE(ctx_.state.run.installErrors);
+    EXPECT_TRUE(ctx_->state.run.installErrors);
     // The key was made before the data failed, and stays recorded; no value is.
     EXPECT_EQ(Records("RegistryKeys"),
               (std::vector<std::string>{"0=HKEY_CURRENT_USER\\Software\\Bad"}));
@@ -215,8 +206,8 @@ TEST_F(RegistryEntries, ExistingValueStaysUnlessTheOverwriteFlagIsYes) {
 
 TEST_F(RegistryEntries, RecordsOnlyTheKeysTheRunCreatedFromTheTopDown) {
     registry_.SetText(RegRoot::LocalMachine, "SOFTWARE\\Maker", "x", "y");
-    ctx_.state.run.registryKeyCount = 3;  // an earlier log's records go before
-    ctx_.state.run.registryValueCount = 1;
+    ctx_->state.run.registryKeyCount = 3;  // an earlier log's records go before
+    ctx_->state.run.registryValueCount = 1;
     Write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Product\\Settings*?*?REG_SZ*?default*?NO*?YES");
     Write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Product\\Other*?Path*?REG_SZ*?p*?NO*?YES");
     EXPECT_EQ(Find(RegRoot::LocalMachine, "SOFTWARE\\Maker\\Product\\Settings", "")->data,
@@ -232,13 +223,13 @@ TEST_F(RegistryEntries, RecordsOnlyTheKeysTheRunCreatedFromTheTopDown) {
                   "1=HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Product\\Settings*?",
                   "2=HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Product\\Other*?Path",
               }));
-    EXPECT_EQ(ctx_.state.run.registryKeyCount, 6);
-    EXPECT_EQ(ctx_.state.run.registryValueCount, 3);
+    EXPECT_EQ(ctx_->state.run.registryKeyCount, 6);
+    EXPECT_EQ(ctx_->state.run.registryValueCount, 3);
 }
 
 TEST_F(RegistryEntries, NothingIsRecordedWithoutBothUninstallFlags) {
     Write("HKEY_CURRENT_USER\\Software\\A\\B*?v*?REG_SZ*?x*?NO*?NO");
-    ctx_.state.uninstallEnabled = false;
+    ctx_->state.uninstallEnabled = false;
     Write("HKEY_CURRENT_USER\\Software\\C\\D*?v*?REG_SZ*?x*?NO*?YES");
     EXPECT_NE(Find(RegRoot::CurrentUser, "Software\\A\\B", "v"), nullptr);
     EXPECT_NE(Find(RegRoot::CurrentUser, "Software\\C\\D", "v"), nullptr);
@@ -253,18 +244,18 @@ TEST_F(RegistryEntries, UnknownTypeWritesNothingButIsRecorded) {
     EXPECT_EQ(Records("RegistryValues"),
               (std::vector<std::string>{"0=HKEY_CURRENT_USER\\Software\\Multi*?List"}));
     EXPECT_TRUE(window_.Messages().empty());
-    EXPECT_FALSE(ctx_.state.run.installErrors);
+    EXPECT_FALSE(ctx_->state.run.installErrors);
 }
 
 TEST_F(RegistryEntries, SixtyFourBitSetupWritesSoftwareInTheSixtyFourBitView) {
-    ctx_.state.is64BitSetup = true;
+    ctx_->state.is64BitSetup = true;
     Write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo*?v*?REG_SZ*?64*?NO*?YES");
     EXPECT_NE(Find(RegRoot::LocalMachine, "SOFTWARE\\Demo", "v", true), nullptr);
     EXPECT_EQ(Find(RegRoot::LocalMachine, "SOFTWARE\\Demo", "v", false), nullptr);
     ASSERT_EQ(registry_.createdKeys.size(), 1u);
     EXPECT_TRUE(registry_.createdKeys[0].view64);
 
-    ctx_.state.is64BitSetup = false;
+    ctx_->state.is64BitSetup = false;
     Write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo32*?v*?REG_SZ*?32*?NO*?YES");
     EXPECT_NE(Find(RegRoot::LocalMachine, "SOFTWARE\\Demo32", "v", false), nullptr);
     EXPECT_EQ(Find(RegRoot::LocalMachine, "SOFTWARE\\Demo32", "v", true), nullptr);
@@ -277,7 +268,7 @@ TEST_F(RegistryEntries, KeyThatCannotBeCreatedShowsMessage17AndTheRunGoesOn) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                   "Error creating registry key:\r\nHKEY_LOCAL_MACHINE\\SOFTWARE"
                                   "\\Locked\\Deeper\\Key\r\n\r\nAccess is denied."});
-    EXPECT_TRUE(ctx_.state.run.installErrors);
+    EXPECT_TRUE(ctx_->state.run.installErrors);
     EXPECT_NE(Find(RegRoot::LocalMachine, "SOFTWARE\\Open", "v"), nullptr);
     // The missing parents were recorded before the creation failed; the key itself was not.
     EXPECT_EQ(Records("RegistryKeys"), (std::vector<std::string>{
@@ -297,7 +288,7 @@ TEST_F(RegistryEntries, ValueThatCannotBeWrittenShowsMessage18) {
         std::vector<std::string>{
             "Error creating registry value:\r\nHKEY_CURRENT_USER\\Software\\Demo: Locked\r\n\r\n"
             "Access is denied."});
-    EXPECT_TRUE(ctx_.state.run.installErrors);
+    EXPECT_TRUE(ctx_->state.run.installErrors);
     EXPECT_EQ(Records("RegistryValues"), std::vector<std::string>{});
 }
 

@@ -23,6 +23,7 @@
 #include "startup/unpacking.h"
 #include "startup/work_folder.h"
 #include "wizard/form.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -92,21 +93,8 @@ std::map<std::string, std::string> Tree(const std::string& dir, const std::strin
     return out;
 }
 
-class Startup : public ::testing::Test {
+class Startup : public sk_test::Sandbox {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/sk-startup-XXXXXX";
-        root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup'").c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
-        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
-    }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
-
     void WritePackage(const std::string& bytes) {
         std::ofstream(root_ + "/c/Setup/setup.exe", std::ios::binary) << bytes;
     }
@@ -119,25 +107,11 @@ protected:
             return e.code;
         }
     }
-    sk::Platform Platform() { return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_}; }
     // Digits that repeat a fixed sequence, so names are known in advance.
     static std::function<int()> Digits(std::vector<int> seq) {
         auto i = std::make_shared<size_t>(0);
         return [seq, i] { return seq[(*i)++ % seq.size()]; };
     }
-
-    std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_;
-    sk::RecordingFonts fonts_;
-    sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::SimulatedSystemInfo sysinfo_{registry_};
-    sk::RecordingLauncher launcher_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
 };
 
 TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {

@@ -7,20 +7,6 @@
 
 namespace mksetup {
 
-std::vector<std::string> SplitFields(const std::string& value, const std::string& sep) {
-    std::vector<std::string> fields;
-    size_t pos = 0;
-    for (;;) {
-        size_t at = value.find(sep, pos);
-        if (at == std::string::npos) {
-            if (pos < value.size()) fields.push_back(value.substr(pos));
-            return fields;
-        }
-        fields.push_back(value.substr(pos, at - pos));
-        pos = at + sep.size();
-    }
-}
-
 SetupScript SetupScript::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw BuildError("cannot read the setup script " + path);

@@ -10,6 +10,8 @@
 
 namespace mksetup {
 
+using sk::SplitFields;
+
 struct ScriptLine {
     int number = 0;       // 1-based
     std::string text;     // without its line ending
@@ -20,7 +22,6 @@ struct ScriptLine {
 
 // Splits a value into fields at every separator; an empty last field does
 // not count, as a list of lines drops a final empty line.
-std::vector<std::string> SplitFields(const std::string& value, const std::string& sep);
 
 class SetupScript {
 public:

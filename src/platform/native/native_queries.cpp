@@ -1,21 +1,12 @@
 #include "platform/native/native_queries.h"
 
-#include <cctype>
-
+#include "platform/ascii.h"
 #include "script/ini_file.h"
 
 namespace sk {
-namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
 
 std::string MemoryRegistry::KeyId(RegRoot root, const std::string& key, bool view64) const {
-    std::string k = Upper(key);
+    std::string k = UpperAscii(key);
     while (!k.empty() && k.back() == '\\') k.pop_back();
     bool split = root == RegRoot::LocalMachine && (k == "SOFTWARE" || k.rfind("SOFTWARE\\", 0) == 0);
     return std::to_string(static_cast<int>(root)) + (split ? (view64 ? ":64:" : ":32:") : "::") + k;
@@ -42,7 +33,7 @@ bool MemoryRegistry::Make(RegRoot root, const std::string& key, bool view64) {
 void MemoryRegistry::Set(RegRoot root, const std::string& key, const std::string& name, Value v, bool view64) {
     Make(root, key, view64);
     Key& k = keys_[KeyId(root, key, view64)];
-    auto [it, added] = k.values.insert_or_assign(Upper(name), std::move(v));
+    auto [it, added] = k.values.insert_or_assign(UpperAscii(name), std::move(v));
     (void)it;
     if (added) k.order.push_back(name);
 }
@@ -51,7 +42,7 @@ const MemoryRegistry::Value* MemoryRegistry::Find(RegRoot root, const std::strin
                                                   bool view64) const {
     auto k = keys_.find(KeyId(root, key, view64));
     if (k == keys_.end()) return nullptr;
-    auto v = k->second.values.find(Upper(name));
+    auto v = k->second.values.find(UpperAscii(name));
     return v == k->second.values.end() ? nullptr : &v->second;
 }
 
@@ -86,7 +77,7 @@ void MemoryRegistry::RefuseKey(RegRoot root, const std::string& key, bool view64
 }
 
 void MemoryRegistry::RefuseValue(RegRoot root, const std::string& key, const std::string& name, bool view64) {
-    refusedValues_.insert(KeyId(root, key, view64) + "\n" + Upper(name));
+    refusedValues_.insert(KeyId(root, key, view64) + "\n" + UpperAscii(name));
 }
 
 bool MemoryRegistry::Refused(const std::string& id) const {
@@ -103,7 +94,7 @@ public:
               const std::set<std::string>& refused)
         : reg_(reg), root_(root), key_(std::move(key)), view64_(view64), id_(std::move(id)), refused_(refused) {}
     bool SetValue(const std::string& name, RegType type, const std::string& data) override {
-        if (refused_.count(id_ + "\n" + Upper(name))) return false;
+        if (refused_.count(id_ + "\n" + UpperAscii(name))) return false;
         reg_.Set(root_, key_, name, MemoryRegistry::Value{type, data}, view64_);
         return true;
     }

@@ -1,14 +1,9 @@
 #include "platform/native/native_system_info.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace sk {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 class MemoryReadKey : public RegistryReadKey {
 public:
@@ -79,7 +74,7 @@ bool SimulatedSystemInfo::LocalMachineKeyExists(const std::string& path, bool vi
 }
 
 std::unique_ptr<RegistryReadKey> SimulatedSystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
-    if (!registry_->KeyExists(RegRoot::LocalMachine, path, view64) || unreadableKeys.count(Upper(path))) return nullptr;
+    if (!registry_->KeyExists(RegRoot::LocalMachine, path, view64) || unreadableKeys.count(UpperAscii(path))) return nullptr;
     return std::make_unique<MemoryReadKey>(*registry_, path, view64, openHandles);
 }
 
@@ -141,7 +136,7 @@ bool SimulatedSystemInfo::NextProcess(SysHandle, ProcessEntry* entry) {
     return true;
 }
 
-std::string SimulatedSystemInfo::UpperCase(const std::string& text) { return Upper(text); }
+std::string SimulatedSystemInfo::UpperCase(const std::string& text) { return UpperAscii(text); }
 
 SysHandle SimulatedSystemInfo::OpenInternet(const std::string&) {
     if (internetOpenFails) return kNoHandle;
