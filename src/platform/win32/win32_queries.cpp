@@ -91,24 +91,35 @@ std::optional<std::string> Win32Registry::ReadText(RegRoot root, const std::stri
     HKEY h;
     REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
     if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return std::nullopt;
+    try {
+        std::optional<std::string> text = QueryTextValue(h, value);
+        RegCloseKey(h);
+        return text;
+    } catch (...) {
+        RegCloseKey(h);
+        throw;
+    }
+}
+
+std::optional<std::string> QueryTextValue(void* key, const std::string& name) {
+    HKEY h = static_cast<HKEY>(key);
     DWORD type = 0, size = 0;
-    LONG rc = RegQueryValueExA(h, value.c_str(), nullptr, &type, nullptr, &size);
-    if (rc != ERROR_SUCCESS) {
-        RegCloseKey(h);
-        return std::nullopt;
-    }
-    if (type != REG_SZ && type != REG_EXPAND_SZ) {
-        RegCloseKey(h);
-        throw RegistryError("the registry value " + value + " is not text");
-    }
+    if (RegQueryValueExA(h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("the registry value " + name + " is not text");
+    // The value may grow between the two calls.
     std::vector<char> buf(size + 2, '\0');
-    DWORD got = size;
-    rc = RegQueryValueExA(h, value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
-    RegCloseKey(h);
-    if (rc != ERROR_SUCCESS) throw RegistryError("cannot read the registry value " + value);
-    std::string s(buf.data(), got);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    return s;
+    for (;;) {
+        DWORD got = static_cast<DWORD>(buf.size());
+        LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
+        if (rc == ERROR_MORE_DATA) {
+            buf.resize(got + 2);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) throw RegistryError("cannot read the registry value " + name);
+        std::string s(buf.data(), got);
+        while (!s.empty() && s.back() == '\0') s.pop_back();
+        return s;
+    }
 }
 
 std::string Win32SystemQueries::SpecialFolder(int csidl) {

@@ -5,6 +5,11 @@
 
 namespace sk {
 
+// The text of a value of an open key (REG_SZ or REG_EXPAND_SZ, unexpanded,
+// at any length); nullopt when it is missing, RegistryError for another type.
+// The key is a HKEY.
+std::optional<std::string> QueryTextValue(void* key, const std::string& name);
+
 class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,

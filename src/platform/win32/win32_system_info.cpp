@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "platform/win32/win32_queries.h"
+
 namespace sk {
 namespace {
 
@@ -35,25 +37,7 @@ public:
             throw RegistryError("the registry value " + name + " is not a number");
         return static_cast<int32_t>(data);
     }
-    std::string ReadText(const std::string& name) override {
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-            return std::string();
-        if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("the registry value " + name + " is not text");
-        std::string text(size, '\0');
-        for (;;) {
-            LONG rc = RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&text[0]), &size);
-            if (rc == ERROR_MORE_DATA) {
-                text.resize(size);
-                continue;
-            }
-            if (rc != ERROR_SUCCESS) return std::string();
-            break;
-        }
-        text.resize(size);
-        while (!text.empty() && text.back() == '\0') text.pop_back();
-        return text;
-    }
+    std::string ReadText(const std::string& name) override { return QueryTextValue(key_, name).value_or(std::string()); }
     std::vector<std::string> SubkeyNames() override {
         std::vector<std::string> names;
         char name[256];
