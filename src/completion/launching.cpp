@@ -12,8 +12,8 @@ bool IsExistingFile(SetupContext& ctx, const std::string& path) {
     return !path.empty() && ctx.platform.files.FileExists(path);
 }
 
-}  // namespace
-
+// The target of a command text ends at its first blank followed by a slash;
+// the parameters start at that slash.
 void SplitCommandText(const std::string& command, std::string* target, std::string* parameters) {
     size_t cut = command.find(" /");
     if (cut == std::string::npos) {
@@ -24,6 +24,8 @@ void SplitCommandText(const std::string& command, std::string* target, std::stri
         *parameters = command.substr(cut + 1);
     }
 }
+
+}  // namespace
 
 bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWait, bool remindRestart) {
     std::string target, parameters;

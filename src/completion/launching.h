@@ -8,10 +8,6 @@
 
 namespace sk {
 
-// The target of a command text ends at its first blank followed by a slash;
-// the parameters start at that slash.
-void SplitCommandText(const std::string& command, std::string* target, std::string* parameters);
-
 // With runAndWait and a target that is an existing file: runs it and waits,
 // true. Otherwise (after [Messages] 28 when remindRestart) the shell opens
 // it, false.

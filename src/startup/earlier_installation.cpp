@@ -41,8 +41,8 @@ void FixProgramGroup(SetupContext& ctx, const std::string& folder) {
     w.SetEnabled("CheckBox2", false);
 }
 
-}  // namespace
-
+// The registered uninstaller of <AppName> as a plain path (the quotation
+// marks of a quoted value taken off); empty when nothing is registered.
 std::string RegisteredUninstaller(SetupContext& ctx) {
     const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
                             GetVariableValue(ctx, "<AppName>");
@@ -59,6 +59,8 @@ std::string RegisteredUninstaller(SetupContext& ctx) {
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
     return s;
 }
+
+}  // namespace
 
 void CheckEarlierInstallation(SetupContext& ctx) {
     SetupState& st = ctx.state;

@@ -8,10 +8,6 @@
 
 namespace sk {
 
-// The registered uninstaller of <AppName> as a plain path (the quotation
-// marks of a quoted value taken off); empty when nothing is registered.
-std::string RegisteredUninstaller(SetupContext& ctx);
-
 // Returns when the setup may go on; ends the process when it may not.
 void CheckEarlierInstallation(SetupContext& ctx);
 

@@ -42,6 +42,10 @@ void PrepareShortcutChoices(SetupContext& ctx) {
     }
 }
 
+namespace {
+
+// Which pages may appear: the language page when there is more than one
+// language, the others by their Dialog* keys.
 void FillPageFlags(SetupContext& ctx) {
     static const char* const kDialogKeys[8] = {"DialogWelcome",          "DialogLicense",      "DialogReadme",
                                                "DialogUserInfo",         "DialogDestinationFolder",
@@ -50,6 +54,8 @@ void FillPageFlags(SetupContext& ctx) {
     s.pageEnabled[0] = ctx.platform.window.Items("ComboLng").size() > 1;
     for (int i = 0; i < 8; ++i) s.pageEnabled[i + 1] = ReadSetupFlag(s.setupIni, kDialogKeys[i]);
 }
+
+}  // namespace
 
 void PrepareStartup(SetupContext& ctx) {
     SetupState& s = ctx.state;

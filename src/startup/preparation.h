@@ -8,10 +8,6 @@ namespace sk {
 
 void PrepareStartup(SetupContext& ctx);
 
-// Which pages may appear: the language page when there is more than one
-// language, the others by their Dialog* keys.
-void FillPageFlags(SetupContext& ctx);
-
 // The desktop and Quick Launch choices, shown and ticked when a [Shortcuts]
 // line asks for such a shortcut, and the file-type choice of [Extensions].
 void PrepareShortcutChoices(SetupContext& ctx);

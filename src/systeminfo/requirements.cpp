@@ -29,6 +29,15 @@ const FamilyPiece kFamilies[] = {{"Win9x", "95/98/ME/"}, {"WinNT", "NT/"},      
                                  {"WinXP", "XP/"},       {"WinSrv2003", "Server 2003/"}, {"WinVista", "Vista/"},
                                  {"Win7", "7/"},         {"Win8", "8/"}};
 
+// "XP/Server 2003/Vista/7/8" for a script that allows XP and later.
+std::string AllowedFamilies(const IniFile& setupIni) {
+    std::string list;
+    for (const FamilyPiece& f : kFamilies)
+        if (ReadSetupFlag(setupIni, f.key)) list += f.piece;
+    if (!list.empty() && list.back() == '/') list.pop_back();
+    return list;
+}
+
 // The prerequisites in the order they are checked: a level detector with
 // the table that names its levels, or a version detector.
 struct Prerequisite {
@@ -101,14 +110,6 @@ bool CheckPass(SetupContext& ctx) {
 }  // namespace
 
 void ShowSetupWarning(SetupContext& ctx, const std::string& text) { ShowSetupBox(ctx, text, MsgButtons::Ok); }
-
-std::string AllowedFamilies(const IniFile& setupIni) {
-    std::string list;
-    for (const FamilyPiece& f : kFamilies)
-        if (ReadSetupFlag(setupIni, f.key)) list += f.piece;
-    if (!list.empty() && list.back() == '/') list.pop_back();
-    return list;
-}
 
 bool IsVersionAtLeast(const std::string& installed, const std::string& required) {
     const std::string wanted = required == "X (10.0)" ? std::string("10.0") : required;

@@ -16,9 +16,6 @@ void CheckRequirements(SetupContext& ctx);
 // warning icon, OK.
 void ShowSetupWarning(SetupContext& ctx, const std::string& text);
 
-// "XP/Server 2003/Vista/7/8" for a script that allows XP and later.
-std::string AllowedFamilies(const IniFile& setupIni);
-
 bool IsVersionAtLeast(const std::string& installed, const std::string& required);
 
 // Asks whether to install a missing prerequisite; true when its local
