@@ -194,7 +194,7 @@ bool StreamIn(HWND h, EDITSTREAMCALLBACK read, DWORD_PTR cookie) {
 
 // ---- creation -----------------------------------------------------------------
 
-Win32Window::Win32Window() { Create(); }
+Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Create(); }
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
@@ -822,12 +822,11 @@ void Win32Window::ProcessMessagesIfDue() {
     // Wine a round trip to its server and the X connection), so a busy loop
     // looks once per tick at most: as responsive as a person can tell.
     const DWORD now = GetTickCount();
-    if (pumpedOnce_ && now - lastPump_ < 10) return;
+    if (now - lastPump_ < 10) return;
     ProcessMessages();
 }
 
 void Win32Window::ProcessMessages() {
-    pumpedOnce_ = true;
     lastPump_ = GetTickCount();
     MSG m;
     while (!pending_ && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

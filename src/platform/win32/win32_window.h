@@ -155,7 +155,6 @@ private:
     std::string appTitle_;
     bool activating_ = false;
     std::exception_ptr pending_;
-    bool pumpedOnce_ = false;
     unsigned long lastPump_ = 0;  // GetTickCount of the last look at the queue
 };
 
