@@ -1,7 +1,10 @@
 #include "completion/launching.h"
 
-#include "engine/installation.h"
+#include "setup/exits.h"
 #include "script/languages.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/system_info_platform.h"
 
 namespace sk {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

@@ -1,6 +1,8 @@
 #include "engine/file_versions.h"
 
 #include <vector>
+#include "platform/system.h"
+#include "platform/file_versions.h"
 
 namespace sk {
 namespace {
@@ -74,7 +76,7 @@ void UnregisterComponent(SetupContext& ctx, const std::string& path) {
     try {
         if (!ctx.platform.files.FileExists(path)) return;
         ctx.platform.versions.ReleaseComponent(path);
-    } catch (...) {
+    } catch (const Error&) {
         // A failing component must not stop the retry that follows.
     }
 }

@@ -4,7 +4,10 @@
 #include "engine/uninstall_log.h"
 #include "script/languages.h"
 #include "script/variables.h"
-#include "platform/ascii.h"
+#include "base/ascii.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/ini_files.h"
 
 namespace sk {
 void WriteIniEntry(SetupContext& ctx, const std::string& line) {

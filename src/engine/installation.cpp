@@ -5,7 +5,10 @@
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
-#include "startup/work_folder.h"
+#include "setup/work_folder.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include <memory>
 
 namespace sk {
 namespace {
@@ -27,46 +30,6 @@ std::string NormaliseFolder(const std::string& text) {
 }
 
 }  // namespace
-
-MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = "Setup - " + ctx.state.productTitle;
-    box.icon = MsgIcon::Warning;
-    box.buttons = buttons;
-    return ctx.platform.window.ShowMessage(box);
-}
-
-MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons, int defaultButton) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = "Setup";
-    box.icon = MsgIcon::Error;
-    box.buttons = buttons;
-    box.defaultButton = defaultButton;
-    box.owned = true;
-    return ctx.platform.window.ShowMessage(box);
-}
-
-bool ConfirmCancel(SetupContext& ctx) {
-    MessageBoxRequest box;
-    box.caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
-    box.text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
-    box.icon = MsgIcon::Question;
-    box.buttons = MsgButtons::YesNo;
-    box.defaultButton = 1;
-    box.owned = true;
-    return ctx.platform.window.ShowMessage(box) == MsgAnswer::Yes;
-}
-
-void AbortSetup(SetupContext& ctx, int exitCode) {
-    ctx.state.setupIni = IniFile();
-    ctx.state.languageIni = IniFile();
-    ctx.state.run.uninstallLog = IniDocument();
-    ctx.state.run.logOpen = false;
-    RemoveWorkFolder(ctx);
-    EndProcess(exitCode);
-}
 
 void RunInstallation(SetupContext& ctx) {
     SetupState& s = ctx.state;

@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "engine/file_versions.h"
-#include "engine/installation.h"
+#include "setup/exits.h"
 #include "engine/uninstall_log.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
-#include "startup/unpacking.h"
-#include "platform/ascii.h"
+#include "setup/exits.h"
+#include "base/ascii.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/system_queries.h"
+#include "platform/cabinet_reader.h"
+#include <memory>
 
 namespace sk {
 namespace {
@@ -32,11 +37,6 @@ std::string FolderOf(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-[[noreturn]] void AbortWithPackage(SetupContext& ctx, std::unique_ptr<InputFile>* package) {
-    if (package) package->reset();
-    AbortSetup(ctx);
-}
-
 }  // namespace
 
 int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s) {
@@ -54,8 +54,7 @@ std::string ShortenDisplayPath(const std::string& path) {
     return rest + "\\..\\" + FileName(path);
 }
 
-bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure,
-                          std::unique_ptr<InputFile>* package) {
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure) {
     FileSystem& fs = ctx.platform.files;
     size_t start = 2;  // the backslash after a drive letter
     if (filePath.compare(0, 2, "\\\\") == 0) {
@@ -73,7 +72,7 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         }
         if (onFailure == FolderFailure::Abort) {
             ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
-            AbortWithPackage(ctx, package);
+            AbortSetup(ctx);
         }
         ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
         return false;
@@ -97,7 +96,6 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         box.icon = MsgIcon::Error;
         box.owned = true;
         w.ShowMessage(box);
-        package.reset();
         AbortSetup(ctx);
     }
     const std::string dest = ExpandVariables(ctx, f[0]);
@@ -127,7 +125,6 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 case MsgAnswer::Closed:
                     if (ConfirmCancel(ctx)) {
                         run.cancelRequested = true;
-                        package.reset();
                         AbortSetup(ctx);
                     }
                     skipLine();
@@ -142,7 +139,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         if (mode == "OVERWRITE" || run.overwriteAll == OverwriteAllChoice::OverwriteAll) fs.RemoveFile(dest);
     }
 
-    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, &package);
+    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort);
 
     // The payload copy, block by block, with progress and a look at Cancel.
     const std::string copyPath = s.workDir + "\\qsfile.cab";
@@ -162,17 +159,13 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 w.SetPosition("ProgressBar1", ProgressPosition(i, filesCount, copied, size));
                 w.ProcessMessagesIfDue();
                 if (run.cancelRequested) {
-                    copy.reset();
-                    package.reset();
                     AbortSetup(ctx);
                 }
                 if (n < kBlock) break;
             }
             copy->Close();
         } catch (const FileError&) {
-            copy.reset();
             ShowRunError(ctx, copyError);
-            package.reset();
             AbortSetup(ctx);
         }
     }
@@ -185,9 +178,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         const std::string fresh = s.workDir + "\\" + name;
         try {
             ctx.platform.cabinets.ExtractAll(copyPath, s.workDir);
-        } catch (const std::exception&) {
+        } catch (const Error&) {
             ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"));
-            package.reset();
             AbortSetup(ctx);
         }
         if (!IsNewerFile(ctx, fresh, dest)) {
@@ -205,7 +197,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         try {
             ctx.platform.cabinets.ExtractAll(copyPath, destFolder);
             break;
-        } catch (const std::exception&) {
+        } catch (const Error&) {
         }
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
@@ -220,7 +212,6 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             run.installErrors = true;
             return;
         }
-        package.reset();
         AbortSetup(ctx);
     }
     skipLine();

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/system.h"
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
+#include <memory>
 
 namespace sk {
 
@@ -15,9 +16,8 @@ enum class FolderFailure { Abort, Report };
 // Creates each missing folder of a full file path (network paths from the
 // share on), recording the created ones when record is set. Returns false
 // when a folder could not be created; with Abort the failure is reported with
-// [Messages] 13 and the setup ends (package, when given, is closed first).
-bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure,
-                          std::unique_ptr<InputFile>* package = nullptr);
+// [Messages] 13 and the setup ends.
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure);
 
 // The path as shown in LFile: unchanged up to 60 characters, otherwise with
 // its last three elements replaced by "..\" and the file name.

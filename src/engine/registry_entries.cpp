@@ -4,10 +4,13 @@
 
 #include "engine/installation.h"
 #include "engine/uninstall_log.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "script/languages.h"
 #include "script/variables.h"
-#include "platform/ascii.h"
+#include "base/ascii.h"
+#include "platform/window_model.h"
+#include "platform/system_queries.h"
+#include <memory>
 
 namespace sk {
 namespace {

@@ -4,10 +4,12 @@
 #include "engine/payload_files.h"
 #include "engine/uninstall_log.h"
 #include "platform/shell_links.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "script/languages.h"
 #include "script/variables.h"
-#include "platform/ascii.h"
+#include "base/ascii.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
 
 namespace sk {
 namespace {

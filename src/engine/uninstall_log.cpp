@@ -3,7 +3,10 @@
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
-#include "startup/unpacking.h"
+#include "setup/exits.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/system_queries.h"
 
 namespace sk {
 namespace {

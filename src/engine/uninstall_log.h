@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/cabinet_reader.h"
-#include "platform/ascii.h"
+#include "base/ascii.h"
 
 namespace sk {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include "platform/error.h"
+#include "base/error.h"
 
-#include "wizard/window_layout.h"
+#include "base/window_layout.h"
 
 namespace sk {
 

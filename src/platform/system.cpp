@@ -1,8 +1,21 @@
 #include "platform/system.h"
 
-#include "platform/ascii.h"
+#include "base/ascii.h"
 
 namespace sk {
+
+bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes) {
+    try {
+        auto f = fs.OpenRead(path);
+        bytes->clear();
+        char buf[8192];
+        size_t n;
+        while ((n = f->Read(buf, sizeof buf)) > 0) bytes->append(buf, n);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
 
 bool InputFile::ReadAt(int64_t offset, void* buf, size_t n) {
     try {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace sk {
 
@@ -76,6 +76,9 @@ public:
     // Tells every top-level window that the fonts changed.
     virtual void BroadcastFontChange() = 0;
 };
+
+// The whole file read; false when it cannot be read.
+bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes);
 
 // Windows-style wildcard match of a file name, letter case ignored:
 // "*" any run, "?" one character; "*.*" matches every name.

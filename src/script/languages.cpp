@@ -2,14 +2,13 @@
 
 #include "script/setup_keys.h"
 #include "script/variables.h"
-#include "startup/unpacking.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "setup/exits.h"
+#include "platform/system_queries.h"
 
 namespace sk {
 namespace {
-
-std::string LanguagePath(SetupContext& ctx, const std::string& name) {
-    return ctx.state.workDir + "\\" + name + "qs.lng";
-}
 
 IniFile OpenIni(SetupContext& ctx, const std::string& path) {
     std::string text;
@@ -18,6 +17,10 @@ IniFile OpenIni(SetupContext& ctx, const std::string& path) {
 }
 
 }  // namespace
+
+std::string LanguagePath(SetupContext& ctx, const std::string& name) {
+    return ctx.state.workDir + "\\" + name + "qs.lng";
+}
 
 std::string LanguageText(SetupContext& ctx, const std::string& section, int index) {
     return ctx.state.languageIni.ReadText(section, std::to_string(index));
@@ -73,17 +76,15 @@ void ApplyLanguage(SetupContext& ctx, const std::string& path) {
     w.SetText("BtnCancel", LanguageText(ctx, "Buttons", 2));
 }
 
-void ComboLngChange(SetupContext& ctx) {
-    WindowModel& w = ctx.platform.window;
-    ctx.state.languageIni = IniFile();
-    ApplyLanguage(ctx, LanguagePath(ctx, w.Text("ComboLng")));
-    if (w.CanFocus("ComboLng")) w.SetFocus("ComboLng");
-}
-
-void ComboLngKeyPress(SetupContext& ctx, char& key) {
-    if (key != 13) return;
-    key = 0;
-    ctx.platform.window.Click("BtnNext");
+bool ConfirmCancel(SetupContext& ctx) {
+    MessageBoxRequest box;
+    box.caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
+    box.text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
+    box.icon = MsgIcon::Question;
+    box.buttons = MsgButtons::YesNo;
+    box.defaultButton = 1;
+    box.owned = true;
+    return ctx.platform.window.ShowMessage(box) == MsgAnswer::Yes;
 }
 
 }  // namespace sk

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 
@@ -13,10 +13,8 @@ namespace sk {
 void LoadLanguages(SetupContext& ctx);
 // Opens a language file as the current one and applies its window texts.
 void ApplyLanguage(SetupContext& ctx, const std::string& path);
-// The user picked another language.
-void ComboLngChange(SetupContext& ctx);
-// A key pressed in the language list: Enter moves on to the next page.
-void ComboLngKeyPress(SetupContext& ctx, char& key);
+// The file of a language in the work folder.
+std::string LanguagePath(SetupContext& ctx, const std::string& name);
 
 // A text of the current language file ("" when missing).
 std::string LanguageText(SetupContext& ctx, const std::string& section, int index);
@@ -26,5 +24,9 @@ std::string LanguageText(SetupContext& ctx, const std::string& section, int inde
 // argument on a line of its own: a faulty language file must not end the
 // setup at the moment it reports something else.
 std::string LanguageMessage(SetupContext& ctx, int index, const std::string& argument, const char* fallback = "");
+
+// The close question of the wizard: [Messages] 1 under the caption
+// [Messages] 0, Yes and No, No the default. True when the user confirms.
+bool ConfirmCancel(SetupContext& ctx);
 
 }  // namespace sk

@@ -1,8 +1,8 @@
 #include "script/setup_keys.h"
 
-#include "platform/error.h"
+#include "base/error.h"
 
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 
 namespace sk {
 namespace {

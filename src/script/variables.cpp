@@ -3,7 +3,10 @@
 #include <functional>
 
 #include "script/setup_keys.h"
-#include "platform/ascii.h"
+#include "base/ascii.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/system_queries.h"
 
 namespace sk {
 namespace {
@@ -172,7 +175,7 @@ std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name) 
     std::string value;
     try {
         if (!ctx.platform.system.Environment(name, &value)) value.clear();
-    } catch (const std::exception&) {
+    } catch (const Error&) {
         value.clear();
     }
     return value;
@@ -186,7 +189,7 @@ std::string ExpandVariables(SetupContext& ctx, const std::string& text) {
         try {
             r = ReplaceAllNoCase(r, v.name, GetVariableValue(ctx, v.name));
             upper = UpperAscii(r);
-        } catch (const std::exception&) {
+        } catch (const Error&) {
             // This variable stays as it is; the others go on.
         }
     }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "base/error.h"
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

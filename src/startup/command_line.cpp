@@ -1,9 +1,9 @@
 #include "startup/command_line.h"
 
 #include "engine/installation.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "script/setup_keys.h"
-#include "startup/work_folder.h"
+#include "setup/work_folder.h"
 
 namespace sk {
 

@@ -2,12 +2,17 @@
 
 #include "completion/launching.h"
 #include "engine/installation.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
 #include "systeminfo/system_info.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/system_queries.h"
+#include "platform/system_info_platform.h"
+#include <memory>
 
 namespace sk {
 namespace {

@@ -5,10 +5,11 @@
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "startup/earlier_installation.h"
-#include "startup/unpacking.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
 #include "systeminfo/requirements.h"
 #include "systeminfo/system_info.h"
-#include "wizard/program_group.h"
+#include "platform/system_info_platform.h"
 
 namespace sk {
 
@@ -42,22 +43,7 @@ void PrepareShortcutChoices(SetupContext& ctx) {
     }
 }
 
-namespace {
-
-// Which pages may appear: the language page when there is more than one
-// language, the others by their Dialog* keys.
-void FillPageFlags(SetupContext& ctx) {
-    static const char* const kDialogKeys[8] = {"DialogWelcome",          "DialogLicense",      "DialogReadme",
-                                               "DialogUserInfo",         "DialogDestinationFolder",
-                                               "DialogProgramGroup",     "DialogReady",        "DialogFinish"};
-    SetupState& s = ctx.state;
-    s.pageEnabled[0] = ctx.platform.window.Items("ComboLng").size() > 1;
-    for (int i = 0; i < 8; ++i) s.pageEnabled[i + 1] = ReadSetupFlag(s.setupIni, kDialogKeys[i]);
-}
-
-}  // namespace
-
-void PrepareStartup(SetupContext& ctx) {
+void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     SetupState& s = ctx.state;
     std::string text;
     s.setupIni = ReadWholeFile(ctx.platform.files, s.workDir + "\\qssetup.ini", &text) ? IniFile::Parse(text)
@@ -74,8 +60,8 @@ void PrepareStartup(SetupContext& ctx) {
     if (FindSwitch(ctx, "/N") == 0) CheckRequirements(ctx);
     w.SetText("Edit1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "InstallationPath")));
     if (int p = FindSwitch(ctx, "/P")) w.SetText("Edit1", ExpandVariables(ctx, ParameterAfter(ctx, p)));
-    FillPageFlags(ctx);
-    FillProgramGroupList(ctx);
+    wizard.fillPageFlags(ctx);
+    wizard.fillProgramGroupList(ctx);
     CheckEarlierInstallation(ctx);
     PrepareShortcutChoices(ctx);
     RunSilentInstallationStep(ctx);

@@ -2,11 +2,17 @@
 // depends on, the language.
 #pragma once
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 
-void PrepareStartup(SetupContext& ctx);
+// The steps of start-up that belong to the wizard's pages.
+struct StartupWizardSteps {
+    void (*fillPageFlags)(SetupContext& ctx);         // which pages may appear
+    void (*fillProgramGroupList)(SetupContext& ctx);  // the program group page's list
+};
+
+void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard);
 
 // The desktop and Quick Launch choices, shown and ticked when a [Shortcuts]
 // line asks for such a shortcut, and the file-type choice of [Extensions].

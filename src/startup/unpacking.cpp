@@ -2,9 +2,13 @@
 
 #include <vector>
 
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "startup/package_layout.h"
-#include "startup/work_folder.h"
+#include "setup/work_folder.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
+#include "platform/cabinet_reader.h"
+#include <memory>
 
 namespace sk {
 namespace {
@@ -49,36 +53,11 @@ void CopySetupCabinet(InputFile& package, int64_t from, int32_t c, OutputFile& c
 
 }  // namespace
 
-bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes) {
-    try {
-        auto f = fs.OpenRead(path);
-        bytes->clear();
-        char buf[8192];
-        size_t n;
-        while ((n = f->Read(buf, sizeof buf)) > 0) bytes->append(buf, n);
-        return true;
-    } catch (const FileError&) {
-        return false;
-    }
-}
-
-void ReportDamagedPackage(SetupContext& ctx, int code) {
-    MessageBoxRequest box;
-    box.text = "The setup file is corrupt.\r\n\r\nCode: " + std::to_string(code);
-    box.caption = "Error";
-    box.icon = MsgIcon::Error;
-    box.buttons = MsgButtons::Ok;
-    box.owned = false;
-    ctx.platform.window.ShowMessage(box);
-    RemoveWorkFolder(ctx);
-    EndProcess(0);
-}
-
 void UnpackSetupData(SetupContext& ctx) {
     SetupState& s = ctx.state;
     FileSystem& fs = ctx.platform.files;
     WindowModel& w = ctx.platform.window;
-    s.pendingFirstPage = true;
+    s.wizard.pendingFirstPage = true;
     SeedRandomDigits(ctx);
     s.workDir = DrawWorkFolderName(ctx);
     s.stageCode = 1;
@@ -110,11 +89,9 @@ void UnpackSetupData(SetupContext& ctx) {
         w.LoadPicture("Image2", s.workDir + "\\qsheader.bmp");
         s.stageCode = 3;
         LoadSetupFont(ctx);
-    } catch (const std::exception&) {
-        package.reset();
+    } catch (const Error&) {
         ReportDamagedPackage(ctx, s.stageCode);
     }
-    package.reset();
 }
 
 void LoadSetupFont(SetupContext& ctx) {
@@ -137,7 +114,7 @@ void LoadSetupFont(SetupContext& ctx) {
                 f.face = face;
                 w.SetFont(c, f);
             }
-        } catch (const std::exception&) {
+        } catch (const Error&) {
         }
     }
     std::string fontIni = s.workDir + "\\font.ini";
@@ -162,7 +139,7 @@ void LoadSetupFont(SetupContext& ctx) {
             FontSpec cancel = w.Font("BtnCancel");
             cancel.charset = ini.ReadInteger("Font", "Charset", 1) & 0xFF;
             w.SetFont("BtnCancel", cancel);
-        } catch (const std::exception&) {
+        } catch (const Error&) {
         }
     }
 }
@@ -172,7 +149,7 @@ void RemoveSetupFont(SetupContext& ctx) {
     try {
         ctx.platform.fonts.RemoveFont(ctx.state.fontFile);
         ctx.platform.fonts.BroadcastFontChange();
-    } catch (const std::exception&) {
+    } catch (const Error&) {
     }
 }
 

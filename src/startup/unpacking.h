@@ -2,7 +2,8 @@
 // setup-data cabinet copied and unpacked, the two pictures, the package font.
 #pragma once
 
-#include "startup/setup_context.h"
+#include "setup/exits.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 
@@ -10,17 +11,10 @@ namespace sk {
 // process ends (ProcessExit), with the work folder removed.
 void UnpackSetupData(SetupContext& ctx);
 
-// Shows the damaged-package message for a stage code, removes the work
-// folder and ends the process. Never returns.
-[[noreturn]] void ReportDamagedPackage(SetupContext& ctx, int code);
-
 // The font step: adds the package's .ttf (the last one listed) to the system
 // and puts its face, and font.ini's sizes and character set, on the window.
 void LoadSetupFont(SetupContext& ctx);
 // Removes the package's font from the system again, if one was added.
 void RemoveSetupFont(SetupContext& ctx);
-
-// The whole file read through the platform; false when it cannot be read.
-bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes);
 
 }  // namespace sk

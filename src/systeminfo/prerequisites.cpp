@@ -1,6 +1,8 @@
 #include "systeminfo/prerequisites.h"
 
 #include <cstdlib>
+#include "platform/system_info_platform.h"
+#include <memory>
 
 namespace sk {
 

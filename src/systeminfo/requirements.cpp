@@ -1,12 +1,15 @@
 #include "systeminfo/requirements.h"
 
 #include "completion/launching.h"
-#include "engine/installation.h"
+#include "setup/exits.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "systeminfo/prerequisites.h"
 #include "systeminfo/system_info.h"
+#include "platform/window_model.h"
+#include "platform/system_queries.h"
+#include "platform/system_info_platform.h"
 
 namespace sk {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

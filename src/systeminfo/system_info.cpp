@@ -1,4 +1,6 @@
 #include "systeminfo/system_info.h"
+#include "platform/system_info_platform.h"
+#include <memory>
 
 namespace sk {
 

@@ -1,9 +1,12 @@
 // TForm1: the wizard window's owner of the setup. It holds the state of the
-// run and handles the window's events.
+// run and hands the window's events to the navigator and the pages.
 #pragma once
 
+#include <utility>
+
 #include "platform/window_model.h"
-#include "startup/setup_context.h"
+#include "setup/exits.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 
@@ -23,8 +26,31 @@ public:
 
     SetupContext& context() { return ctx_; }
 
+    // Runs an operation as the top of the program: an exit that unwinds out
+    // of it has its clean-up carried out here, once every frame below (and
+    // every file they held open) is gone, and then goes on to the caller.
+    // Nested calls (a handler running inside the installation run) leave
+    // the clean-up to the outermost one.
+    template <class F>
+    void AtTop(F&& operation) {
+        ++depth_;
+        try {
+            std::forward<F>(operation)();
+        } catch (const ProcessExit& e) {
+            if (--depth_ == 0) FinishExit(ctx_, e);
+            throw;
+        } catch (...) {
+            // A mistake of the program: it goes on to the entry, which
+            // reports it, but leaves no work folder behind.
+            if (--depth_ == 0) FinishExit(ctx_, ProcessExit{1, kReleaseObjects | kRemoveWorkFolder});
+            throw;
+        }
+        --depth_;
+    }
+
 private:
     SetupContext ctx_;
+    int depth_ = 0;
 };
 
 }  // namespace sk

@@ -168,7 +168,7 @@ class ThrowingVersions : public sk::NativeFileVersions {
 public:
     using sk::NativeFileVersions::NativeFileVersions;
     void ReleaseComponent(const std::string&) override {
-        throw std::runtime_error("component fault");
+        throw sk::Error("component fault");
     }
 };
 

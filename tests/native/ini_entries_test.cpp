@@ -48,7 +48,7 @@ protected:
             script += std::to_string(i) + "=" + lines[i] + "\r\n";
         BuildAndStart(script, {{"<InstallDir>\\a.txt??Overwrite?Yes", "payload"}});
         try {
-            sk::RunInstallation(form_->context());
+            form_->AtTop([this] { sk::RunInstallation(form_->context()); });
         } catch (const sk::ProcessExit&) {
             ADD_FAILURE() << "the run ended the process";
         }

@@ -103,7 +103,7 @@ protected:
     // Runs the installation; the exit code when it ended the process, else -1.
     int Run() {
         try {
-            sk::RunInstallation(form_->context());
+            form_->AtTop([this] { sk::RunInstallation(form_->context()); });
             return -1;
         } catch (const sk::ProcessExit& e) {
             return e.code;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "sandbox.h"
 
 namespace {

@@ -11,8 +11,10 @@
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_shell_links.h"
 #include "platform/native/native_system.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "script/languages.h"
+#include "wizard/pages/language_page.h"
+#include "wizard/pages/language_page.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
@@ -378,6 +380,7 @@ TEST_F(Languages, NoLanguageFileIsADamagedPackage) {
         FAIL() << "no end";
     } catch (const sk::ProcessExit& e) {
         EXPECT_EQ(e.code, 0);
+        sk::FinishExit(*ctx_, e);  // this test stands at the top
     }
     ASSERT_EQ(window_.Messages().size(), 1u);
     EXPECT_EQ(window_.Messages()[0].text, "The setup file is corrupt.\r\n\r\nCode: 0");

@@ -1,7 +1,7 @@
 // How the builder reads a setup script and writes its packaged form.
 #include <gtest/gtest.h>
 
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "setup_script.h"
 
 namespace {

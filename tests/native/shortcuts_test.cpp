@@ -50,7 +50,7 @@ protected:
     }
     void Run() {
         try {
-            sk::RunInstallation(form_->context());
+            form_->AtTop([this] { sk::RunInstallation(form_->context()); });
         } catch (const sk::ProcessExit& e) {
             FAIL() << "the run ended the process with " << e.code;
         }

@@ -21,7 +21,7 @@
 #include "platform/native/native_system.h"
 #include "startup/package_layout.h"
 #include "startup/unpacking.h"
-#include "startup/work_folder.h"
+#include "setup/work_folder.h"
 #include "wizard/form.h"
 #include "sandbox.h"
 
@@ -123,7 +123,7 @@ TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
     form.context().randomDigit = Digits({4, 0, 7});
     ASSERT_EQ(Run(form), -1);
     const sk::SetupState& s = form.context().state;
-    EXPECT_TRUE(s.pendingFirstPage);
+    EXPECT_TRUE(s.wizard.pendingFirstPage);
     EXPECT_EQ(s.workDir, "C:\\Temp\\QSTMP407");
     EXPECT_EQ(s.packagePos, 5000 + 10 + static_cast<int32_t>(data.size()));
     auto files = Tree(root_ + "/c/Temp/QSTMP407");
@@ -135,7 +135,7 @@ TEST_F(Startup, UnpacksIntoAFreshWorkFolderAndRemovesItOnClose) {
     EXPECT_TRUE(window_.Messages().empty());
     EXPECT_TRUE(form.context().state.fontFile.empty());
     window_.Show();
-    EXPECT_FALSE(s.pendingFirstPage);
+    EXPECT_FALSE(s.wizard.pendingFirstPage);
     window_.Close();
     EXPECT_TRUE(Tree(root_ + "/c/Temp").empty());
 }

@@ -13,7 +13,7 @@
 #include "platform/native/native_shell_links.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "sandbox.h"
 
 namespace {

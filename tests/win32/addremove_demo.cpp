@@ -6,7 +6,7 @@
 
 #include "engine/uninstall_log.h"
 #include "platform/headless_window.h"
-#include "platform/win32/win32_platform.h"
+#include "app/win32_backends.h"
 #include "script/variables.h"
 #include "startup/unpacking.h"
 

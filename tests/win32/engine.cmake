@@ -1,5 +1,5 @@
 add_executable(sk_addremove_demo addremove_demo.cpp)
-target_link_libraries(sk_addremove_demo PRIVATE sk_platform_win32)
+target_link_libraries(sk_addremove_demo PRIVATE sk_win32)
 target_link_options(sk_addremove_demo PRIVATE -static)
 
 add_executable(sk_probe probe.cpp)

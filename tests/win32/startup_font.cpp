@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/win32_platform.h"
+#include "app/win32_backends.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 

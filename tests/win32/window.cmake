@@ -9,5 +9,5 @@ target_link_libraries(sk_win32_tests PRIVATE comctl32 gdi32)
 
 add_executable(sk_window_show WIN32 ${CMAKE_CURRENT_LIST_DIR}/window_show.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/window_test.rc)
-target_link_libraries(sk_window_show PRIVATE sk_platform_win32)
+target_link_libraries(sk_window_show PRIVATE sk_win32)
 target_link_options(sk_window_show PRIVATE -static)

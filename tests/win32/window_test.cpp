@@ -17,7 +17,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/win32_window.h"
-#include "wizard/window_layout.h"
+#include "base/window_layout.h"
 
 namespace {
 

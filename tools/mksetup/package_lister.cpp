@@ -12,7 +12,7 @@
 #include "cab_writer.h"
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 #include "setup_script.h"
 #include "startup/package_layout.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 
 namespace mksetup {
 

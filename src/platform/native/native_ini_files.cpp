@@ -1,7 +1,7 @@
 #include "platform/native/native_ini_files.h"
 
-#include "script/ini_document.h"
-#include "script/ini_file.h"
+#include "base/ini_document.h"
+#include "base/ini_file.h"
 
 namespace sk {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/native/native_queries.h"
 
-#include "platform/ascii.h"
-#include "script/ini_file.h"
+#include "base/ascii.h"
+#include "base/ini_file.h"
 
 namespace sk {
 

@@ -1,6 +1,6 @@
 #include "platform/native/native_system_info.h"
 
-#include "platform/ascii.h"
+#include "base/ascii.h"
 
 namespace sk {
 namespace {

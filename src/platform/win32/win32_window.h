@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/window_model.h"
-#include "wizard/window_layout.h"
+#include "base/window_layout.h"
 
 namespace sk {
 

@@ -11,7 +11,7 @@
 #include "platform/win32/win32_shell_links.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_system_info.h"
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

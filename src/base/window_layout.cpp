@@ -1,4 +1,4 @@
-#include "wizard/window_layout.h"
+#include "base/window_layout.h"
 
 namespace sk {
 

@@ -2,7 +2,7 @@
 // group inside each folder of the Programs menu.
 #pragma once
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

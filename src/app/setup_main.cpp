@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/win32/win32_platform.h"
+#include "app/win32_backends.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 

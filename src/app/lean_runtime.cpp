@@ -4,14 +4,14 @@
 //   reports (46 KB of demangler); an uncaught exception is a bug either way;
 // - the library's own throws (length_error and the like) build their
 //   std::logic_error on the copy-on-write string (40 KB); they throw the
-//   setup's ProgramError instead, which every handler of std::exception
-//   still catches.
+//   setup's ProgramError instead, which, as a mistake of the program, goes
+//   through the step edges to the top.
 #include <bits/functexcept.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }

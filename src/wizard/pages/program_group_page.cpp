@@ -1,7 +1,9 @@
-#include "wizard/program_group.h"
+#include "wizard/pages/program_group_page.h"
 
 #include "script/setup_keys.h"
 #include "script/variables.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
 
 namespace sk {
 

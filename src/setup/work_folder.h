@@ -2,7 +2,7 @@
 // removed on every way out.
 #pragma once
 
-#include "startup/setup_context.h"
+#include "setup/setup_context.h"
 
 namespace sk {
 

@@ -1,7 +1,9 @@
-#include "startup/work_folder.h"
+#include "setup/work_folder.h"
 
 #include <chrono>
 #include <random>
+#include "platform/system.h"
+#include <memory>
 
 namespace sk {
 
@@ -48,7 +50,7 @@ void RemoveWorkFolder(SetupContext& ctx) {
             if (!fs.RemoveFile(path) && fs.MakeWritable(path)) fs.RemoveFile(path);
         }
         if (fs.FolderExists(s.workDir)) fs.RemoveFolder(s.workDir);
-    } catch (const std::exception&) {
+    } catch (const Error&) {
     }
 }
 

@@ -1,6 +1,6 @@
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 
-#include "platform/ascii.h"
+#include "base/ascii.h"
 
 namespace sk {
 namespace {

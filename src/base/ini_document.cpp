@@ -1,6 +1,6 @@
-#include "script/ini_document.h"
+#include "base/ini_document.h"
 
-#include "script/ini_file.h"
+#include "base/ini_file.h"
 
 namespace sk {
 

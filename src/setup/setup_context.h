@@ -7,18 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/cabinet_reader.h"
-#include "platform/file_versions.h"
-#include "platform/ini_files.h"
-#include "platform/shell_links.h"
-#include "platform/system.h"
-#include "platform/system_info_platform.h"
-#include "platform/system_queries.h"
-#include "platform/window_model.h"
-#include "script/ini_document.h"
-#include "script/ini_file.h"
+#include "base/ini_document.h"
+#include "base/ini_file.h"
 
 namespace sk {
+
+// The services are only named here; a file that uses one includes its
+// interface, so that the state does not pull every interface in.
+class FileSystem;
+class CabinetReader;
+class FontServices;
+class WindowModel;
+class Registry;
+class SystemQueries;
+class FileVersions;
+class IniFiles;
+class ShellLinks;
+class SystemInfoPlatform;
+class ProgramLauncher;
 
 struct Platform {
     FileSystem& files;
@@ -50,8 +56,17 @@ struct RunState {
     bool logOpen = false;
 };
 
-struct SetupState {
+// The wizard's part of the state: the page on show and the pages that may
+// appear. Start-up fills it; only the wizard changes it afterwards.
+struct WizardState {
+    int32_t currentPage = 0;  // 0 until the first page is shown
     bool pendingFirstPage = false;
+    // 0: the language page (more than one language), 1 to 8: the Dialog* keys.
+    bool pageEnabled[9] = {};
+    void Reset() { *this = WizardState(); }
+};
+
+struct SetupState {
     std::string workDir;       // without a trailing backslash
     bool workDirCreated = false;  // only a folder this run made is ever removed
     int32_t packagePos = 0;
@@ -63,19 +78,9 @@ struct SetupState {
     std::string productTitle;
     bool is64BitSetup = false;
     bool uninstallEnabled = false;
-    // 0: the language page (more than one language), 1 to 8: the Dialog* keys.
-    bool pageEnabled[9] = {};
+    WizardState wizard;
     RunState run;
 };
-
-// Ending the process: thrown by EndProcess, carried out by the entry point
-// (tests catch it and go on). Not a std::exception, so that no handler of
-// ordinary errors swallows it.
-struct ProcessExit {
-    int code;
-};
-
-[[noreturn]] inline void EndProcess(int code) { throw ProcessExit{code}; }
 
 struct SetupContext {
     explicit SetupContext(Platform p) : platform(p) {}

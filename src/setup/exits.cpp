@@ -1,0 +1,51 @@
+#include "setup/exits.h"
+
+#include "setup/work_folder.h"
+#include "platform/window_model.h"
+
+namespace sk {
+
+void AbortSetup(SetupContext&, int exitCode) { EndProcess(exitCode, kReleaseObjects | kRemoveWorkFolder); }
+
+void ReportDamagedPackage(SetupContext& ctx, int code) {
+    MessageBoxRequest box;
+    box.text = "The setup file is corrupt.\r\n\r\nCode: " + std::to_string(code);
+    box.caption = "Error";
+    box.icon = MsgIcon::Error;
+    box.buttons = MsgButtons::Ok;
+    box.owned = false;
+    ctx.platform.window.ShowMessage(box);
+    EndProcess(0, kRemoveWorkFolder);
+}
+
+void FinishExit(SetupContext& ctx, const ProcessExit& exit) {
+    if (exit.cleanup & kReleaseObjects) {
+        ctx.state.setupIni = IniFile();
+        ctx.state.languageIni = IniFile();
+        ctx.state.run.uninstallLog = IniDocument();
+        ctx.state.run.logOpen = false;
+    }
+    if (exit.cleanup & kRemoveWorkFolder) RemoveWorkFolder(ctx);
+}
+
+MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons) {
+    MessageBoxRequest box;
+    box.text = text;
+    box.caption = "Setup - " + ctx.state.productTitle;
+    box.icon = MsgIcon::Warning;
+    box.buttons = buttons;
+    return ctx.platform.window.ShowMessage(box);
+}
+
+MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons, int defaultButton) {
+    MessageBoxRequest box;
+    box.text = text;
+    box.caption = "Setup";
+    box.icon = MsgIcon::Error;
+    box.buttons = buttons;
+    box.defaultButton = defaultButton;
+    box.owned = true;
+    return ctx.platform.window.ShowMessage(box);
+}
+
+}  // namespace sk
