@@ -37,9 +37,31 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
 
 std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// Holds a file's entry in the open list for as long as the file is open.
+class OpenMark {
+public:
+    OpenMark(int fd, std::shared_ptr<NativeFileSystem::OpenFiles> open) : open_(std::move(open)) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0) at_ = open_->insert({st.st_dev, st.st_ino});
+        else open_.reset();
+    }
+    ~OpenMark() { Release(); }
+    void Release() {
+        if (open_) open_->erase(at_);
+        open_.reset();
+    }
+    OpenMark(const OpenMark&) = delete;
+    OpenMark& operator=(const OpenMark&) = delete;
+
+private:
+    std::shared_ptr<NativeFileSystem::OpenFiles> open_;
+    NativeFileSystem::OpenFiles::iterator at_;
+};
+
 class NativeInput : public InputFile {
 public:
-    NativeInput(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    NativeInput(int fd, std::string path, std::shared_ptr<NativeFileSystem::OpenFiles> open)
+        : fd_(fd), path_(std::move(path)), mark_(fd, std::move(open)) {}
     ~NativeInput() override { ::close(fd_); }
     int64_t Size() override {
         struct stat st;
@@ -57,11 +79,13 @@ public:
 private:
     int fd_;
     std::string path_;
+    OpenMark mark_;
 };
 
 class NativeOutput : public OutputFile {
 public:
-    NativeOutput(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    NativeOutput(int fd, std::string path, std::shared_ptr<NativeFileSystem::OpenFiles> open)
+        : fd_(fd), path_(std::move(path)), mark_(fd, std::move(open)) {}
     ~NativeOutput() override {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -81,12 +105,14 @@ public:
     void Close() override {
         int fd = fd_;
         fd_ = -1;
+        mark_.Release();
         if (::close(fd) != 0) throw FileError(Errno("cannot write " + path_));
     }
 
 private:
     int fd_;
     std::string path_;
+    OpenMark mark_;
 };
 
 }  // namespace
@@ -146,6 +172,8 @@ bool NativeFileSystem::RemoveFile(const std::string& path) {
     // A read-only file cannot be deleted on Windows.
     struct stat st;
     if (::lstat(h.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+    // Nor can one that is open.
+    if (open_->count({st.st_dev, st.st_ino})) return false;
     return ::unlink(h.c_str()) == 0;
 }
 
@@ -177,7 +205,7 @@ std::vector<DirEntry> NativeFileSystem::List(const std::string& pattern) {
 std::unique_ptr<InputFile> NativeFileSystem::OpenRead(const std::string& path) {
     int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError(Errno("cannot open " + path));
-    return std::make_unique<NativeInput>(fd, path);
+    return std::make_unique<NativeInput>(fd, path, open_);
 }
 
 std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
@@ -187,7 +215,7 @@ std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
         throw FileError("cannot create " + path + ": it is read-only");
     int fd = ::open(h.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw FileError(Errno("cannot create " + path));
-    return std::make_unique<NativeOutput>(fd, path);
+    return std::make_unique<NativeOutput>(fd, path, open_);
 }
 
 bool NativeFileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {

@@ -3,9 +3,12 @@
 // case ignored as on Windows; fonts only recorded.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
@@ -33,8 +36,15 @@ public:
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
 
+    // The files open now, by device and inode: Windows refuses to delete an
+    // open file, and so does this file system, so that a file left open
+    // shows here as it would there.
+    using OpenFiles = std::multiset<std::pair<dev_t, ino_t>>;
+    size_t OpenCount() const { return open_->size(); }
+
 private:
     std::string root_, tempPath_, programPath_;
+    std::shared_ptr<OpenFiles> open_ = std::make_shared<OpenFiles>();
 };
 
 // A cabinet reader that takes Windows paths and hands the mapped ones on.
