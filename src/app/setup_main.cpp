@@ -24,12 +24,22 @@ int RunSetup() {
     sk::TForm1 form(backends.With(window));
     // The C runtime splits the command line the Windows way.
     for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
+    bool created = false;
     try {
-        form.FormCreate();
+        form.FormCreate();  // carries out its own exits
+        created = true;
         window.Show();
         return window.RunMessageLoop();
     } catch (const sk::ProcessExit& e) {
+        // An exit in a handler: the window kept it and rethrew it here, with
+        // every frame of the handler gone.
+        if (created) sk::FinishExit(form.context(), e);
         return e.code;
+    } catch (const std::exception& e) {
+        // A mistake of the program: reported, and no work folder left.
+        MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
+        sk::FinishExit(form.context(), sk::ProcessExit{1, sk::kReleaseObjects | sk::kRemoveWorkFolder});
+        return 1;
     }
 }
 

@@ -9,7 +9,9 @@ void AbortSetup(SetupContext&, int exitCode) { EndProcess(exitCode, kReleaseObje
 
 void ReportDamagedPackage(SetupContext& ctx, int code) {
     MessageBoxRequest box;
-    box.text = "The setup file is corrupt.\r\n\r\nCode: " + std::to_string(code);
+    // The stage codes are single digits.
+    box.text = "The setup file is corrupt.\r\n\r\nCode: ";
+    box.text += static_cast<char>('0' + code % 10);
     box.caption = "Error";
     box.icon = MsgIcon::Error;
     box.buttons = MsgButtons::Ok;

@@ -13,6 +13,17 @@ namespace sk {
 
 TForm1::TForm1(Platform platform) : ctx_(platform) { ctx_.platform.window.SetEvents(this); }
 
+void TForm1::RunAtTop(void (*operation)(void*), void* arg) {
+    ++depth_;
+    try {
+        operation(arg);
+    } catch (const ProcessExit& e) {
+        if (--depth_ == 0) FinishExit(ctx_, e);
+        throw;
+    }
+    --depth_;
+}
+
 void TForm1::FormCreate() {
     AtTop([this] {
         UnpackSetupData(ctx_);
@@ -33,29 +44,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::OnChange(const std::string& control) {
-    AtTop([&] {
-        if (control == ctl::ComboLng) ComboLngChange(ctx_);
-    });
+    if (control == ctl::ComboLng) ComboLngChange(ctx_);
 }
 
 void TForm1::OnKeyPress(const std::string& control, char& key) {
-    AtTop([&] {
-        if (control == ctl::ComboLng) ComboLngKeyPress(ctx_, key);
-    });
+    if (control == ctl::ComboLng) ComboLngKeyPress(ctx_, key);
 }
 
-void TForm1::OnActivate() {
-    AtTop([this] { FormActivate(ctx_); });
-}
+void TForm1::OnActivate() { FormActivate(ctx_); }
 
-bool TForm1::OnCloseQuery() {
-    bool canClose = true;
-    AtTop([&] { canClose = FormCloseQuery(ctx_); });
-    return canClose;
-}
+bool TForm1::OnCloseQuery() { return FormCloseQuery(ctx_); }
 
-void TForm1::OnClose() {
-    AtTop([this] { FormClose(ctx_); });
-}
+void TForm1::OnClose() { FormClose(ctx_); }
 
 }  // namespace sk

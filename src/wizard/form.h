@@ -2,8 +2,6 @@
 // run and hands the window's events to the navigator and the pages.
 #pragma once
 
-#include <utility>
-
 #include "platform/window_model.h"
 #include "setup/exits.h"
 #include "setup/setup_context.h"
@@ -29,26 +27,17 @@ public:
     // Runs an operation as the top of the program: an exit that unwinds out
     // of it has its clean-up carried out here, once every frame below (and
     // every file they held open) is gone, and then goes on to the caller.
-    // Nested calls (a handler running inside the installation run) leave
-    // the clean-up to the outermost one.
+    // Nested calls leave the clean-up to the outermost one. FormCreate runs
+    // this way; the window's handlers run inside the message loop, whose
+    // caller (the entry, or a test through AtTop) is their top. A mistake
+    // of the program goes on to the entry as it is.
     template <class F>
     void AtTop(F&& operation) {
-        ++depth_;
-        try {
-            std::forward<F>(operation)();
-        } catch (const ProcessExit& e) {
-            if (--depth_ == 0) FinishExit(ctx_, e);
-            throw;
-        } catch (...) {
-            // A mistake of the program: it goes on to the entry, which
-            // reports it, but leaves no work folder behind.
-            if (--depth_ == 0) FinishExit(ctx_, ProcessExit{1, kReleaseObjects | kRemoveWorkFolder});
-            throw;
-        }
-        --depth_;
+        RunAtTop([](void* op) { (*static_cast<F*>(op))(); }, &operation);
     }
 
 private:
+    void RunAtTop(void (*operation)(void*), void* arg);
     SetupContext ctx_;
     int depth_ = 0;
 };

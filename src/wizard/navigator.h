@@ -7,11 +7,13 @@
 
 namespace sk {
 
-// The window became active; the first time, the wizard starts.
-void FormActivate(SetupContext& ctx);
+// The window became active; the first time, the wizard starts. Later
+// activations (the user switching back) change nothing. The pages come
+// later, so for now the window keeps the picture frame.
+inline void FormActivate(SetupContext& ctx) { ctx.state.wizard.pendingFirstPage = false; }
 
 // Asked before the window closes; false keeps it open.
-bool FormCloseQuery(SetupContext& ctx);
+inline bool FormCloseQuery(SetupContext&) { return true; }
 
 // The window closed: what the finish leaves clean (the package's font and
 // the work folder).

@@ -1,8 +1,11 @@
 // The ten pages of the wizard: for each its frame, its panel, the language
 // section its texts come from and the flag that lets it appear. The
-// navigator moves over this table; the pages' own files set them up.
+// navigator moves over this table; the pages' own files set them up. The
+// table and its queries live in the header: a program pays only for what
+// it uses of them.
 #pragma once
 
+#include "base/error.h"
 #include "setup/setup_context.h"
 
 namespace sk {
@@ -22,20 +25,44 @@ struct PageSpec {
     int enabledIndex;      // into WizardState::pageEnabled; -1: always shown
 };
 
+inline constexpr PageSpec kPages[] = {
+    {1, "language", PageFrame::Picture, "", "Language", 0},
+    {2, "welcome", PageFrame::Picture, "", "Welcome", 1},
+    {3, "license", PageFrame::Header, "P1", "LicenseAgreement", 2},
+    {4, "readme", PageFrame::Header, "P2", "Readme", 3},
+    {5, "user information", PageFrame::Header, "P3", "UserInformation", 4},
+    {6, "destination", PageFrame::Header, "P4", "DestinationFolder", 5},
+    {7, "program group", PageFrame::Header, "P5", "ShortcutsFolder", 6},
+    {8, "ready", PageFrame::Header, "P6", "ReadyToInstall", 7},
+    {9, "installing", PageFrame::Header, "P7", "Install", -1},
+    // Always prepared; its flag only says whether it waits for the user.
+    {10, "finish", PageFrame::Picture, "", "SetupComplete", -1},
+};
+
 // Page 1 to 10; a ProgramError for any other number.
-const PageSpec& Page(int number);
+inline const PageSpec& Page(int number) {
+    if (number < kFirstPage || number > kFinishPage) throw ProgramError("no such page");
+    return kPages[number - 1];
+}
 
 // Which pages may appear: the language page when there is more than one
 // language, the others by their Dialog* keys. A start-up step.
 void FillPageFlags(SetupContext& ctx);
 
 // Whether a page is shown when the navigation reaches it.
-bool IsPageShown(const WizardState& wizard, int number);
+inline bool IsPageShown(const WizardState& wizard, int number) {
+    const PageSpec& p = Page(number);
+    return p.enabledIndex < 0 || wizard.pageEnabled[p.enabledIndex];
+}
 
 // The page the navigation lands on from page: page itself when it is shown,
 // else the next shown one in the direction of travel. The installing page
 // is always shown, so going forward always lands; going back from the
 // first shown page gives 0.
-int LandingPage(const WizardState& wizard, int page, bool forward);
+inline int LandingPage(const WizardState& wizard, int page, bool forward) {
+    for (; page >= kFirstPage && page <= kFinishPage; page += forward ? 1 : -1)
+        if (IsPageShown(wizard, page)) return page;
+    return 0;
+}
 
 }  // namespace sk
