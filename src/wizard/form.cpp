@@ -3,8 +3,7 @@
 #include "base/control_names.h"
 #include "wizard/navigator.h"
 #include "wizard/page_table.h"
-#include "wizard/pages/language_page.h"
-#include "wizard/pages/program_group_page.h"
+#include "wizard/pages/pages.h"
 #include "startup/preparation.h"
 #include "startup/unpacking.h"
 #include "platform/window_model.h"
@@ -43,12 +42,27 @@ void TForm1::FormCreate() {
     });
 }
 
+void TForm1::OnClick(const std::string& control) {
+    static const struct {
+        const char* control;
+        void (*handler)(SetupContext&);
+    } kClicks[] = {
+        {ctl::BtnNext, BtnNextClick},     {ctl::BtnBack, BtnBackClick},     {ctl::BtnCancel, BtnCancelClick},
+        {ctl::CheckBox1, CheckBox1Click}, {ctl::Button4, Button4Click},     {ctl::CheckBox2, CheckBox2Click},
+        {ctl::CheckLaunchFile, FocusNext}, {ctl::CheckViewReadme, FocusNext}, {ctl::CheckCustomRun, FocusNext},
+        {ctl::RadioGroup1, FocusNext},
+    };
+    for (const auto& c : kClicks)
+        if (control == c.control) return c.handler(ctx_);
+}
+
 void TForm1::OnChange(const std::string& control) {
     if (control == ctl::ComboLng) ComboLngChange(ctx_);
 }
 
 void TForm1::OnKeyPress(const std::string& control, char& key) {
     if (control == ctl::ComboLng) ComboLngKeyPress(ctx_, key);
+    if (control == ctl::Edit1) Edit1KeyPress(ctx_, key);
 }
 
 void TForm1::OnActivate() { FormActivate(ctx_); }

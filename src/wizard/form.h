@@ -19,6 +19,7 @@ public:
     void OnActivate() override;
     bool OnCloseQuery() override;
     void OnClose() override;
+    void OnClick(const std::string& control) override;
     void OnChange(const std::string& control) override;
     void OnKeyPress(const std::string& control, char& key) override;
 

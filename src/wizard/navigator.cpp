@@ -1,9 +1,116 @@
 #include "wizard/navigator.h"
 
+#include "base/control_names.h"
+#include "engine/installation.h"
+#include "platform/window_model.h"
+#include "script/languages.h"
 #include "setup/work_folder.h"
 #include "startup/unpacking.h"
+#include "wizard/page_table.h"
 
 namespace sk {
+namespace {
+
+// Whether any page from first to last (inclusive, 1 to 8) is enabled.
+bool AnyEnabled(const WizardState& wizard, int first, int last) {
+    for (int p = first; p <= last; ++p)
+        if (wizard.pageEnabled[p - 1]) return true;
+    return false;
+}
+
+void ShowFrame(WindowModel& w, const PageSpec& page) {
+    if (page.frame == PageFrame::Picture) {
+        w.SetVisible(ctl::Panel1, true);
+        if (page.number == 1) w.SetVisible(ctl::ComboLng, true);
+    } else {
+        w.SetVisible(page.panel, true);
+        w.SetVisible(ctl::Panel2, true);
+    }
+}
+
+}  // namespace
+
+void ShowPage(SetupContext& ctx, int page, bool forward) {
+    WindowModel& w = ctx.platform.window;
+    WizardState& wiz = ctx.state.wizard;
+    // Disabled pages are passed over in the direction of travel; the
+    // installing page is always shown, so going forward always lands.
+    const int landed = LandingPage(wiz, page, forward);
+    if (landed == 0) return;  // Back is hidden before the first shown page
+    page = landed;
+    wiz.currentPage = page;
+
+    w.SetVisible(ctl::BtnBack, true);
+    w.SetVisible(ctl::BtnNext, true);
+    w.SetEnabled(ctl::BtnNext, true);
+    for (const char* c : {ctl::Panel1, ctl::Panel2, ctl::P1, ctl::P2, ctl::P3, ctl::P4, ctl::P5, ctl::P6, ctl::P7,
+                          ctl::ComboLng, ctl::CheckLaunchFile, ctl::CheckViewReadme, ctl::CheckCustomRun,
+                          ctl::RadioGroup1})
+        w.SetVisible(c, false);
+    // Button captions stand as the language file has them.
+    w.SetText(ctl::BtnBack, LanguageText(ctx, "Buttons", 0));
+    w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 1));
+    w.SetText(ctl::BtnCancel, LanguageText(ctx, "Buttons", 2));
+    if (page < kInstallingPage) {
+        if (!AnyEnabled(wiz, page + 1, 8)) w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 3));
+        if (!AnyEnabled(wiz, 1, page - 1)) w.SetVisible(ctl::BtnBack, false);
+    }
+
+    const PageSpec& spec = Page(page);
+    const char* focus = spec.setUp(ctx);
+    ShowFrame(w, spec);
+    if (focus && w.CanFocus(focus)) w.SetFocus(focus);
+
+    if (page == kInstallingPage) {
+        w.SetVisible(ctl::BtnBack, false);
+        w.SetVisible(ctl::BtnNext, false);
+        if (w.CanFocus(ctl::BtnCancel)) w.SetFocus(ctl::BtnCancel);
+        RunInstallation(ctx);
+        ShowPage(ctx, kFinishPage, true);
+    } else if (page == kFinishPage && !wiz.pageEnabled[8]) {
+        // No finish page to wait on: Finish is pressed as by the user.
+        w.Click(ctl::BtnNext);
+    }
+}
+
+void FormActivate(SetupContext& ctx) {
+    WizardState& wiz = ctx.state.wizard;
+    if (!wiz.pendingFirstPage) return;
+    wiz.pendingFirstPage = false;
+    ShowPage(ctx, kFirstPage, true);
+}
+
+void BtnNextClick(SetupContext& ctx) {
+    const int page = ctx.state.wizard.currentPage;
+    if (page < kFirstPage) return;
+    const PageSpec& spec = Page(page);
+    if (spec.leave && !spec.leave(ctx)) return;
+    if (page == kFinishPage) {
+        ctx.platform.window.Close();
+        return;
+    }
+    if (page < kInstallingPage) ShowPage(ctx, page + 1, true);
+}
+
+void BtnBackClick(SetupContext& ctx) {
+    const int page = ctx.state.wizard.currentPage;
+    if (page > kFirstPage) ShowPage(ctx, page - 1, false);
+}
+
+void BtnCancelClick(SetupContext& ctx) { ctx.platform.window.Close(); }
+
+bool FormCloseQuery(SetupContext& ctx) {
+    if (ctx.state.wizard.currentPage == kFinishPage) return true;
+    if (!ConfirmCancel(ctx)) return false;
+    if (ctx.state.wizard.currentPage == kInstallingPage) {
+        // The run below this handler looks at the flag and ends the setup;
+        // the close itself waits for it.
+        ctx.state.run.cancelRequested = true;
+        ctx.platform.window.ProcessMessages();
+        return false;
+    }
+    return true;
+}
 
 void FormClose(SetupContext& ctx) {
     RemoveSetupFont(ctx);

@@ -1,21 +1,38 @@
-#include "wizard/pages/language_page.h"
-
+// The language page and the welcome page: the picture frame with a title,
+// a body text and, on the language page, the language list.
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "script/languages.h"
+#include "script/variables.h"
+#include "wizard/pages/pages.h"
 
 namespace sk {
+namespace {
+
+const char* SetUpPictureTexts(SetupContext& ctx, const char* section) {
+    WindowModel& w = ctx.platform.window;
+    w.SetText(ctl::Label1, ExpandVariables(ctx, LanguageText(ctx, section, 0)));
+    w.SetText(ctl::Label2, ExpandVariables(ctx, LanguageText(ctx, section, 1)));
+    return ctl::BtnNext;
+}
+
+}  // namespace
+
+const char* SetUpLanguagePage(SetupContext& ctx) { return SetUpPictureTexts(ctx, "Language"); }
+
+const char* SetUpWelcomePage(SetupContext& ctx) { return SetUpPictureTexts(ctx, "Welcome"); }
 
 void ComboLngChange(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     ctx.state.languageIni = IniFile();
-    ApplyLanguage(ctx, LanguagePath(ctx, w.Text("ComboLng")));
-    if (w.CanFocus("ComboLng")) w.SetFocus("ComboLng");
+    ApplyLanguage(ctx, LanguagePath(ctx, w.Text(ctl::ComboLng)));
+    if (w.CanFocus(ctl::ComboLng)) w.SetFocus(ctl::ComboLng);
 }
 
 void ComboLngKeyPress(SetupContext& ctx, char& key) {
-    if (key != 13) return;
+    if (key != '\r') return;
     key = 0;
-    ctx.platform.window.Click("BtnNext");
+    ctx.platform.window.Click(ctl::BtnNext);
 }
 
 }  // namespace sk

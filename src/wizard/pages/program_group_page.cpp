@@ -1,9 +1,12 @@
-#include "wizard/pages/program_group_page.h"
-
+// The program group page: the group below the Programs menu, declining it,
+// and the desktop, Quick Launch and file-type choices prepared at start-up.
+#include "base/control_names.h"
+#include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "platform/system.h"
 #include "platform/window_model.h"
+#include "wizard/pages/pages.h"
 
 namespace sk {
 
@@ -31,9 +34,40 @@ void FillProgramGroupList(SetupContext& ctx) {
             // A menu that cannot be listed offers the default alone.
         }
     }
-    w.SetItems("ComboBox1", items);
-    w.SetSelected("ComboBox1", 0);
-    w.SetText("ComboBox1", d);
+    w.SetItems(ctl::ComboBox1, items);
+    w.SetSelected(ctl::ComboBox1, 0);
+    w.SetText(ctl::ComboBox1, d);
+}
+
+const char* SetUpProgramGroupPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    w.SetText(ctl::Text1, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 0)));
+    w.SetText(ctl::Text2, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 1)));
+    w.SetText(ctl::Label3, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 2)));
+    w.SetText(ctl::CheckBox2, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 3)));
+    w.SetText(ctl::CheckBox3, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 4)));
+    w.SetText(ctl::CheckBox4, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 5)));
+    return ctl::BtnNext;
+}
+
+void CheckBox2Click(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    // Ticked or unticked, the field goes back to the default group.
+    w.SetText(ctl::ComboBox1, ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, "ProgramGroup")));
+    w.SetEnabled(ctl::ComboBox1, !w.Checked(ctl::CheckBox2));
+}
+
+bool LeaveProgramGroupPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    if (!w.Text(ctl::ComboBox1).empty()) return true;
+    MessageBoxRequest box;
+    box.text = ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 0));
+    box.caption = w.Text(ctl::Form1);
+    box.icon = MsgIcon::Warning;
+    box.owned = true;
+    w.ShowMessage(box);
+    if (w.CanFocus(ctl::ComboBox1)) w.SetFocus(ctl::ComboBox1);
+    return false;
 }
 
 }  // namespace sk

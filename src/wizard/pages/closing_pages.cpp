@@ -1,0 +1,85 @@
+// The ready, installing and finish pages: the summary before anything is
+// written, the progress of the run, and the result with the finish choices.
+#include "base/control_names.h"
+#include "platform/window_model.h"
+#include "script/languages.h"
+#include "script/setup_keys.h"
+#include "script/variables.h"
+#include "wizard/pages/pages.h"
+
+namespace sk {
+namespace {
+
+std::string Expanded(SetupContext& ctx, const char* section, int index) {
+    return ExpandVariables(ctx, LanguageText(ctx, section, index));
+}
+
+}  // namespace
+
+const char* SetUpReadyPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    w.SetText(ctl::Text1, Expanded(ctx, "ReadyToInstall", 0));
+    w.SetText(ctl::Text2, Expanded(ctx, "ReadyToInstall", 1));
+    w.SetText(ctl::Label7, Expanded(ctx, "ReadyToInstall", 2));
+    // The headings come from the language file's own [Setup], as they stand.
+    std::string m = LanguageText(ctx, "Setup", 0) + "\r\n\t" + w.Text(ctl::Edit1) + "\r\n\r\n";
+    if (!w.Checked(ctl::CheckBox2)) m += LanguageText(ctx, "Setup", 1) + "\r\n\t" + w.Text(ctl::ComboBox1) + "\r\n";
+    const bool desktop = w.Checked(ctl::CheckBox3), quickLaunch = w.Checked(ctl::CheckBox4),
+               fileType = w.Checked(ctl::CheckBox5);
+    if (desktop || quickLaunch || fileType) {
+        m += "\r\n" + LanguageText(ctx, "Setup", 2) + "\r\n";
+        if (desktop) m += "\t" + Expanded(ctx, "ShortcutsFolder", 4) + "\r\n";
+        if (quickLaunch) m += "\t" + Expanded(ctx, "ShortcutsFolder", 5) + "\r\n";
+        if (fileType) m += "\t" + w.Text(ctl::CheckBox5) + "\r\n";
+    }
+    w.SetText(ctl::Memo1, m);
+    return ctl::BtnNext;
+}
+
+const char* SetUpInstallingPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    w.SetText(ctl::Text1, Expanded(ctx, "Install", 0));
+    w.SetText(ctl::Text2, Expanded(ctx, "Install", 1));
+    w.SetText(ctl::LTask, Expanded(ctx, "Install", 2));
+    return ctl::BtnCancel;
+}
+
+const char* SetUpFinishPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    const IniFile& ini = ctx.state.setupIni;
+    w.SetText(ctl::Label1, Expanded(ctx, "SetupComplete", 0));
+    const std::string result = LanguageText(ctx, "SetupComplete", ctx.state.run.installErrors ? 2 : 3);
+    w.SetText(ctl::Label2, ExpandVariables(ctx, LanguageText(ctx, "SetupComplete", 1) + "<#><#>" + result));
+    w.SetText(ctl::CheckLaunchFile, Expanded(ctx, "SetupComplete", 4));
+    w.SetText(ctl::CheckViewReadme, Expanded(ctx, "SetupComplete", 5));
+    w.SetText(ctl::CheckCustomRun, ExpandVariables(ctx, ReadSetupText(ini, "CustomActionName")));
+    w.SetVisible(ctl::BtnBack, false);
+    w.SetVisible(ctl::BtnCancel, false);
+    w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 8));
+    if (ReadSetupFlag(ini, "RestartComputer")) {
+        w.SetVisible(ctl::RadioGroup1, true);
+        // The restart text replaces the whole result, a warning included.
+        w.SetText(ctl::Label2, Expanded(ctx, "SetupComplete", 6));
+        w.SetText(ctl::RadioGroup1, Expanded(ctx, "SetupComplete", 7));
+        w.SetItems(ctl::RadioGroup1, {Expanded(ctx, "SetupComplete", 8), Expanded(ctx, "SetupComplete", 9)});
+    }
+    const struct {
+        const char* box;
+        const char* showKey;
+        const char* tickKey;
+    } choices[] = {{ctl::CheckLaunchFile, "LaunchFile", "LaunchFileChecked"},
+                   {ctl::CheckViewReadme, "ViewReadme", "ViewReadmeChecked"},
+                   {ctl::CheckCustomRun, "CustomAction", "CustomActionChecked"}};
+    for (const auto& c : choices) {
+        if (ReadSetupFlag(ini, c.showKey)) w.SetVisible(c.box, true);
+        if (ReadSetupFlag(ini, c.tickKey)) w.SetChecked(c.box, true);  // never unticked here
+    }
+    return ctl::BtnNext;
+}
+
+void FocusNext(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    if (w.CanFocus(ctl::BtnNext)) w.SetFocus(ctl::BtnNext);
+}
+
+}  // namespace sk

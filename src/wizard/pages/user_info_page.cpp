@@ -1,0 +1,64 @@
+// The user information page: up to three fields the script asks for, the
+// required ones marked with "*" and refused, by focus only, when empty.
+#include "base/control_names.h"
+#include "platform/window_model.h"
+#include "script/languages.h"
+#include "script/setup_keys.h"
+#include "script/variables.h"
+#include "wizard/pages/pages.h"
+
+namespace sk {
+namespace {
+
+struct Field {
+    const char* label;
+    const char* edit;
+    const char* showKey;
+    const char* requiredKey;
+};
+
+const Field kFields[] = {
+    {ctl::LUser, ctl::EUser, "InfoUserName", "InfoUserNameReq"},
+    {ctl::LCompany, ctl::ECompany, "InfoCompany", "InfoCompanyReq"},
+    {ctl::LCustomInfo, ctl::ECustomInfo, "InfoCustom", "InfoCustomReq"},
+};
+
+}  // namespace
+
+const char* SetUpUserInfoPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    const IniFile& ini = ctx.state.setupIni;
+    w.SetText(ctl::Text1, ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 0)));
+    w.SetText(ctl::Text2, ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 1)));
+    w.SetText(ctl::Label5, ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 2)));
+    const char* focus = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        const Field& f = kFields[i];
+        const bool shown = ReadSetupFlag(ini, f.showKey);
+        w.SetVisible(f.label, shown);
+        w.SetVisible(f.edit, shown);
+        if (!shown) continue;
+        // The custom label is the script's name and the colon, expanded together.
+        std::string label = i < 2 ? ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 3 + i))
+                                  : ExpandVariables(ctx, ReadSetupText(ini, "InfoCustomName") + ":");
+        if (ReadSetupFlag(ini, f.requiredKey)) label += "*";
+        w.SetText(f.label, label);
+        if (!focus) focus = f.edit;
+    }
+    return focus;  // none shown: the focus stays where it is
+}
+
+bool LeaveUserInfoPage(SetupContext& ctx) {
+    WindowModel& w = ctx.platform.window;
+    const IniFile& ini = ctx.state.setupIni;
+    for (const Field& f : kFields) {
+        if (!ReadSetupFlag(ini, f.showKey) || !ReadSetupFlag(ini, f.requiredKey)) continue;
+        // Blanks count as text; only an empty field is refused.
+        if (!w.Text(f.edit).empty()) continue;
+        if (w.CanFocus(f.edit)) w.SetFocus(f.edit);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sk
