@@ -319,6 +319,45 @@ TEST_F(Install, SkipsAMissingLineWithoutMovingOn) {
     EXPECT_EQ(Installed("b.txt"), "b");
 }
 
+TEST_F(Install, ReadsEveryIntegerWithALeadingZeroAsDecimal) {
+    // The count of files, each file's cabinet size, a shortcut's icon index
+    // and a REG_DWORD datum share one reader: a leading zero is no octal.
+    struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"010", 10}, {"0009", 9}, {"08", 8}, {"0x010", 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        std::vector<std::pair<std::string, std::string>> files;
+        for (int i = 0; i < c.value; ++i)
+            files.push_back({"<InstallDir>\\f" + std::to_string(i) + ".txt??Overwrite?Yes", std::string(100 + 37 * i, 'a' + i)});
+        Build("", files);
+        // The packaged script again, every number spelt with leading zeros.
+        const sk::IniFile& built = form_->context().state.setupIni;
+        std::string script = "[Setup]\r\nFilesCount=" + std::string(c.text) + "\r\nUninstall=1\r\n[Files]\r\n";
+        for (int i = 0; i < c.value; ++i) {
+            std::string line = built.ReadText("Files", std::to_string(i));
+            script += std::to_string(i) + "=" + line.insert(line.find('?') + 1, "00") + "\r\n";
+        }
+        script += "[Shortcuts]\r\n0=<InstallDir>\\f.lnk*?<InstallDir>\\f0.txt*?*?*?*?<InstallDir>\\f0.txt*?" +
+                  std::string(c.text) + "*?Normal\r\n";
+        script += "[Registry]\r\n0=HKEY_CURRENT_USER\\Software\\T*?Count*?REG_DWORD*?" + std::string(c.text) +
+                  "*?Yes*?No\r\n";
+        form_->context().state.setupIni = sk::IniFile::Parse(script);
+        ASSERT_EQ(Run(), -1);
+        EXPECT_TRUE(window_.Messages().empty());
+        for (int i = 0; i < c.value; ++i) EXPECT_EQ(Installed("f" + std::to_string(i) + ".txt"), files[i].second) << i;
+        EXPECT_FALSE(Exists("f" + std::to_string(c.value) + ".txt"));
+        ASSERT_EQ(links_->saved.size(), 1u);
+        EXPECT_EQ(links_->saved[0].iconIndex, c.value);
+        const auto* count = registry_.Find(sk::RegRoot::CurrentUser, "Software\\T", "Count", false);
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->data, sk::DwordBytes(static_cast<uint32_t>(c.value)));
+    }
+}
+
 TEST_F(Install, RecordsNothingWithoutUninstallAndLeavesNoLog) {
     Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
     form_->context().state.uninstallEnabled = false;
