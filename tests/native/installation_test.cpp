@@ -117,6 +117,46 @@ protected:
     sk::IniFile Log() { return sk::IniFile::Parse(Installed("Uninstall.ini")); }
 };
 
+// Files on the sandbox, where a server's name alone is no folder and cannot
+// be made, as on Windows; every folder asked for is recorded.
+class NetworkFiles : public sk::NativeFileSystem {
+public:
+    using NativeFileSystem::NativeFileSystem;
+    bool FolderExists(const std::string& path) override { return !ServerOnly(path) && NativeFileSystem::FolderExists(path); }
+    bool CreateFolder(const std::string& path) override {
+        created.push_back(path);
+        return !ServerOnly(path) && NativeFileSystem::CreateFolder(path);
+    }
+    std::vector<std::string> created;
+
+private:
+    static bool ServerOnly(const std::string& path) {
+        return path.compare(0, 2, "\\\\") == 0 && path.find('\\', 2) == std::string::npos;
+    }
+};
+
+TEST_F(Install, CreatesNetworkFoldersFromTheShareDown) {
+    std::system(("mkdir -p '" + root_ + "/unc/server/share'").c_str());
+    Sandbox::Build("[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode=1\r\n",
+                   {{"\\\\server\\share\\App\\sub\\a.txt??Overwrite?Yes", "alpha"},
+                    {"\\\\server\\share\\top.txt??Overwrite?Yes", "top"}});
+    NetworkFiles net(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
+    form_ = std::make_unique<sk::TForm1>(
+        sk::Platform{net, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+    form_->FormCreate();
+    net.created.clear();
+    ASSERT_EQ(Run(), -1);
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_EQ(ReadHost(root_ + "/unc/server/share/App/sub/a.txt"), "alpha");
+    EXPECT_EQ(ReadHost(root_ + "/unc/server/share/top.txt"), "top");
+    EXPECT_EQ(net.created, (std::vector<std::string>{"\\\\server\\share\\App", "\\\\server\\share\\App\\sub"}));
+    // C:\App was never made, so the log stays in the work folder.
+    sk::IniFile log = sk::IniFile::Parse(ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
+    EXPECT_EQ(log.Keys("Folders"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(log.ReadText("Folders", "0"), "\\\\server\\share\\App");
+    EXPECT_EQ(log.ReadText("Folders", "1"), "\\\\server\\share\\App\\sub");
+}
+
 TEST_F(Install, InstallsEveryLineAndRecordsItInOrder) {
     Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "alpha"},
                {"<InstallDir>\\sub\\deeper\\b.txt??Overwrite?yes", std::string(70000, 'b')},
