@@ -96,6 +96,8 @@ bad three-fields "three-fields.ini:2: [Files] line 0 does not split into four fi
 bad folder-source "folder-source.ini:4: source file" '[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n[Sources]\n0=.\n'
 bad variable-name "variable-name.ini:2: [Files] line 0: the destination's file name" '[Files]\n0=<InstallDir>\\<AppName>.exe??Overwrite?Yes\n[Sources]\n0=notes.txt\n'
 bad not-a-number "not-a-number.ini:2: [Files] key \"x\"" '[Files]\nx=<InstallDir>\\a.txt??Overwrite?Yes\n'
+# The setup looks a line up by its exact key: "01" would never be found.
+bad leading-zero "leading-zero.ini:3: [Files] key \"01\"" '[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n01=<InstallDir>\\b.txt??Overwrite?Yes\n[Sources]\n0=notes.txt\n01=notes.txt\n'
 truncate -s 2200M "$t/bad/huge.bin"
 bad too-large "2 GiB" '[Files]\n0=<InstallDir>\\huge.bin??Overwrite?Yes\n[Sources]\n0=huge.bin\n'
 rm -f "$t/bad/huge.bin"
