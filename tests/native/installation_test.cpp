@@ -117,6 +117,46 @@ protected:
     sk::IniFile Log() { return sk::IniFile::Parse(Installed("Uninstall.ini")); }
 };
 
+// Files on the sandbox, where a server's name alone is no folder and cannot
+// be made, as on Windows; every folder asked for is recorded.
+class NetworkFiles : public sk::NativeFileSystem {
+public:
+    using NativeFileSystem::NativeFileSystem;
+    bool FolderExists(const std::string& path) override { return !ServerOnly(path) && NativeFileSystem::FolderExists(path); }
+    bool CreateFolder(const std::string& path) override {
+        created.push_back(path);
+        return !ServerOnly(path) && NativeFileSystem::CreateFolder(path);
+    }
+    std::vector<std::string> created;
+
+private:
+    static bool ServerOnly(const std::string& path) {
+        return path.compare(0, 2, "\\\\") == 0 && path.find('\\', 2) == std::string::npos;
+    }
+};
+
+TEST_F(Install, CreatesNetworkFoldersFromTheShareDown) {
+    std::system(("mkdir -p '" + root_ + "/unc/server/share'").c_str());
+    Sandbox::Build("[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode=1\r\n",
+                   {{"\\\\server\\share\\App\\sub\\a.txt??Overwrite?Yes", "alpha"},
+                    {"\\\\server\\share\\top.txt??Overwrite?Yes", "top"}});
+    NetworkFiles net(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
+    form_ = std::make_unique<sk::TForm1>(
+        sk::Platform{net, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+    form_->FormCreate();
+    net.created.clear();
+    ASSERT_EQ(Run(), -1);
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_EQ(ReadHost(root_ + "/unc/server/share/App/sub/a.txt"), "alpha");
+    EXPECT_EQ(ReadHost(root_ + "/unc/server/share/top.txt"), "top");
+    EXPECT_EQ(net.created, (std::vector<std::string>{"\\\\server\\share\\App", "\\\\server\\share\\App\\sub"}));
+    // C:\App was never made, so the log stays in the work folder.
+    sk::IniFile log = sk::IniFile::Parse(ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
+    EXPECT_EQ(log.Keys("Folders"), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(log.ReadText("Folders", "0"), "\\\\server\\share\\App");
+    EXPECT_EQ(log.ReadText("Folders", "1"), "\\\\server\\share\\App\\sub");
+}
+
 TEST_F(Install, InstallsEveryLineAndRecordsItInOrder) {
     Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "alpha"},
                {"<InstallDir>\\sub\\deeper\\b.txt??Overwrite?yes", std::string(70000, 'b')},
@@ -317,6 +357,73 @@ TEST_F(Install, SkipsAMissingLineWithoutMovingOn) {
     ASSERT_EQ(Run(), -1);
     EXPECT_EQ(Installed("a.txt"), "a");
     EXPECT_EQ(Installed("b.txt"), "b");
+}
+
+TEST_F(Install, ReadsEveryIntegerWithALeadingZeroAsDecimal) {
+    // The count of files, each file's cabinet size, a shortcut's icon index
+    // and a REG_DWORD datum share one reader: a leading zero is no octal.
+    struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"010", 10}, {"0009", 9}, {"08", 8}, {"0x010", 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        std::vector<std::pair<std::string, std::string>> files;
+        for (int i = 0; i < c.value; ++i)
+            files.push_back({"<InstallDir>\\f" + std::to_string(i) + ".txt??Overwrite?Yes", std::string(100 + 37 * i, 'a' + i)});
+        Build("", files);
+        // The packaged script again, every number spelt with leading zeros.
+        const sk::IniFile& built = form_->context().state.setupIni;
+        std::string script = "[Setup]\r\nFilesCount=" + std::string(c.text) + "\r\nUninstall=1\r\n[Files]\r\n";
+        for (int i = 0; i < c.value; ++i) {
+            std::string line = built.ReadText("Files", std::to_string(i));
+            script += std::to_string(i) + "=" + line.insert(line.find('?') + 1, "00") + "\r\n";
+        }
+        script += "[Shortcuts]\r\n0=<InstallDir>\\f.lnk*?<InstallDir>\\f0.txt*?*?*?*?<InstallDir>\\f0.txt*?" +
+                  std::string(c.text) + "*?Normal\r\n";
+        script += "[Registry]\r\n0=HKEY_CURRENT_USER\\Software\\T*?Count*?REG_DWORD*?" + std::string(c.text) +
+                  "*?Yes*?No\r\n";
+        form_->context().state.setupIni = sk::IniFile::Parse(script);
+        ASSERT_EQ(Run(), -1);
+        EXPECT_TRUE(window_.Messages().empty());
+        for (int i = 0; i < c.value; ++i) EXPECT_EQ(Installed("f" + std::to_string(i) + ".txt"), files[i].second) << i;
+        EXPECT_FALSE(Exists("f" + std::to_string(c.value) + ".txt"));
+        ASSERT_EQ(links_->saved.size(), 1u);
+        EXPECT_EQ(links_->saved[0].iconIndex, c.value);
+        const auto* count = registry_.Find(sk::RegRoot::CurrentUser, "Software\\T", "Count", false);
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->data, sk::DwordBytes(static_cast<uint32_t>(c.value)));
+    }
+}
+
+TEST_F(Install, InstallsEveryLineWhateverGapsTheNumberingHas) {
+    // Lines 0, 1, 3 and 6, not all in order: the builder counts up to the
+    // highest number and the setup passes over the numbers nobody used.
+    const char* names[] = {"a.txt", "b.txt", "d.txt", "g.txt"};
+    for (const char* n : names) WriteHost(root_ + "/src/" + n, std::string("contents of ") + n);
+    WriteHost(root_ + "/src/setup.ini",
+              "[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode=1\r\n[Files]\r\n"
+              "0=<InstallDir>\\a.txt??Overwrite?Yes\r\n3=<InstallDir>\\d.txt??Overwrite?Yes\r\n"
+              "1=<InstallDir>\\b.txt??Overwrite?Yes\r\n6=<InstallDir>\\g.txt??Overwrite?Yes\r\n"
+              "[Sources]\r\n0=a.txt\r\n1=b.txt\r\n3=d.txt\r\n6=g.txt\r\n");
+    WriteHost(root_ + "/stub.exe", "MZ");
+    mksetup::BuildOptions o;
+    o.scriptPath = root_ + "/src/setup.ini";
+    o.stubPath = root_ + "/stub.exe";
+    o.outputPath = root_ + "/c/Setup/setup.exe";
+    o.defaultsDir = SK_DATA_DIR;
+    mksetup::BuildPackage(o);
+    form_ = std::make_unique<sk::TForm1>(Platform());
+    form_->FormCreate();
+    ASSERT_EQ(Run(), -1);
+    EXPECT_TRUE(window_.Messages().empty());
+    for (const char* n : names) EXPECT_EQ(Installed(n), std::string("contents of ") + n) << n;
+    sk::IniFile log = Log();
+    EXPECT_EQ(log.Keys("Files"), (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(log.ReadText("Files", "2"), "C:\\App\\d.txt");
+    EXPECT_EQ(log.ReadText("Files", "3"), "C:\\App\\g.txt");
 }
 
 TEST_F(Install, RecordsNothingWithoutUninstallAndLeavesNoLog) {

@@ -253,10 +253,24 @@ TEST_F(Checks, UserFieldsAndProgramGroupList) {
     EXPECT_EQ(window_.Text("ComboBox1"), "Tool");
     EXPECT_EQ(window_.Selected("ComboBox1"), 0);
 
-    for (const char* menu : {"0", "5"}) {
+    // Both menus hold folders: the value chooses which one is listed.
+    using Items = std::vector<std::string>;
+    struct {
+        const char* menu;
+        Items items;
+    } cases[] = {
+        {"1", {"Tool", "Accessories\\Tool"}},
+        {"0", {"Tool", "Mine\\Tool"}},
+        {"2", {"Tool", "Mine\\Tool"}},
+        {"5", {"Tool"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
         Reset();
-        ASSERT_EQ(Start(kFresh + "ProgramGroup=Tool\r\nUserMenu=" + menu + "\r\n"), -1);
-        EXPECT_EQ(window_.Items("ComboBox1"), std::vector<std::string>{"Tool"}) << menu;
+        std::system(("mkdir -p '" + root_ + "/c/ProgramData/Microsoft/Windows/Start Menu/Programs/Accessories' '" +
+                     root_ + "/c/Users/ann/Start Menu/Programs/Mine'").c_str());
+        ASSERT_EQ(Start(kFresh + "ProgramGroup=Tool\r\nUserMenu=" + c.menu + "\r\n"), -1);
+        EXPECT_EQ(window_.Items("ComboBox1"), c.items);
     }
 }
 

@@ -230,6 +230,64 @@ TEST_F(Startup, FailsWithCodeOneWhenNoWorkFolderCanBeMade) {
     EXPECT_EQ(window_.Messages()[0].text, "The setup file is corrupt.\r\n\r\nCode: 1");
 }
 
+TEST_F(Startup, RemovesAWorkFolderOfReadOnlyFilesAtEveryWayOut) {
+    // Setup-data files that nobody may write arrive read-only in the work
+    // folder, as the builder keeps the attribute.
+    struct {
+        const char* way;
+        const char* setup;
+        std::vector<std::string> args;
+        const char* dest;
+        const char* header;  // a qsheader.bmp of the script's folder; empty: the default
+        int code;            // -1: the window is shown and then closed
+        const char* shown;   // how the one message box shown begins; empty: none
+    } cases[] = {
+        {"the window is closed", "", {}, "C:\\App\\a.txt", "", -1, ""},
+        {"a silent installation ends", "", {"/S"}, "C:\\App\\a.txt", "", 0, ""},
+        {"a silent installation is aborted", "", {"/S"}, "Q:\\nodrive\\a.txt", "", 0, "Error creating directory:"},
+        {"a requirement is not met", "Admin=1\r\n", {}, "C:\\App\\a.txt", "", 0,
+         "This installation requires Administrator Privileges."},
+        {"the header picture is damaged", "", {}, "C:\\App\\a.txt", "BM no picture", 0,
+         "The setup file is corrupt.\r\n\r\nCode: 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        TearDown();
+        SetUp();
+        sysinfo_.memberOf = {};
+        std::string lng = root_ + "/src/Englishqs.lng", readme = root_ + "/src/R(Default).rtf";
+        sk_test::WriteHost(lng, ReadHost(SK_DATA_DIR "/Englishqs.lng"));
+        sk_test::WriteHost(readme, "{\\rtf1 read me}");
+        chmod(lng.c_str(), 0444);
+        chmod(readme.c_str(), 0444);
+        if (*c.header) {
+            sk_test::WriteHost(root_ + "/src/qsheader.bmp", c.header);
+            chmod((root_ + "/src/qsheader.bmp").c_str(), 0444);
+        }
+        Build(std::string("[Setup]\r\nAppName=T\r\nUpgradeMode=1\r\n") + c.setup,
+              {{std::string(c.dest) + "??Overwrite?Yes", "a"}});
+        form_->context().arguments = c.args;
+        ASSERT_EQ(Run(*form_), c.code);
+        if (c.code == -1) {
+            struct stat st;
+            std::string copy = fs_->HostPath(form_->context().state.workDir + "\\Englishqs.lng");
+            ASSERT_EQ(stat(copy.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0222, 0u);  // the premise: the work folder holds read-only files
+            window_.Show();
+            window_.Close();
+        }
+        if (*c.shown) {
+            ASSERT_EQ(window_.Messages().size(), 1u);
+            EXPECT_EQ(window_.Messages()[0].text.rfind(c.shown, 0), 0u) << window_.Messages()[0].text;
+        } else {
+            EXPECT_TRUE(window_.Messages().empty());
+        }
+        std::vector<std::string> left;
+        for (const auto& f : Tree(root_ + "/c/Temp")) left.push_back(f.first);
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
+}
+
 TEST_F(Startup, AddsTheLastListedFontAndAppliesFontIni) {
     std::vector<CabEntry> entries = GoodSetupData();
     entries.push_back(Entry("Alpha Face.ttf", "not really a font"));

@@ -6,7 +6,10 @@
 set -euo pipefail
 mk=$1 src=$2
 t=$(mktemp -d)
-trap 'rm -rf "$t"' EXIT
+# On tmpfs a folder lists its newest file first, so the order files were made
+# in shows through to anything that takes them as listed.
+o=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$t" "$o"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The value of KEY in [SECTION] of an INI file.
 value() { tr -d '\r' < "$1" | awk -v s="[$2]" -v k="$3" 'tolower($0) == tolower(s) { in_s = 1; next } /^\[/ { in_s = 0 } in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }'; }
@@ -96,6 +99,8 @@ bad three-fields "three-fields.ini:2: [Files] line 0 does not split into four fi
 bad folder-source "folder-source.ini:4: source file" '[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n[Sources]\n0=.\n'
 bad variable-name "variable-name.ini:2: [Files] line 0: the destination's file name" '[Files]\n0=<InstallDir>\\<AppName>.exe??Overwrite?Yes\n[Sources]\n0=notes.txt\n'
 bad not-a-number "not-a-number.ini:2: [Files] key \"x\"" '[Files]\nx=<InstallDir>\\a.txt??Overwrite?Yes\n'
+# The setup looks a line up by its exact key: "01" would never be found.
+bad leading-zero "leading-zero.ini:3: [Files] key \"01\"" '[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n01=<InstallDir>\\b.txt??Overwrite?Yes\n[Sources]\n0=notes.txt\n01=notes.txt\n'
 truncate -s 2200M "$t/bad/huge.bin"
 bad too-large "2 GiB" '[Files]\n0=<InstallDir>\\huge.bin??Overwrite?Yes\n[Sources]\n0=huge.bin\n'
 rm -f "$t/bad/huge.bin"
@@ -108,4 +113,31 @@ grep -q "would pass 2 GiB" <<<"$out" || fail "2 GiB package: $out"
 # 6. An empty [Files] section: the trailer follows the setup-data cabinet.
 "$mk" --stub "$t/stub.exe" -o "$t/empty.exe" "$t/bad/nofiles.ini" >/dev/null
 grep -q 'payload cabinets: 0' <<<"$("$mk" --list "$t/empty.exe")" || fail "empty package"
+# 7. The setup-data files go in by name, letter case aside, whatever order the
+# script's folder lists them in: two copies of one input, their files made in
+# opposite orders, give the same bytes.
+names=(Englishqs.lng Face.ttf font.ini Germanqs.lng 'L(Default).rtf' qsheader.bmp qswizard.bmp 'R(Default).rtf')
+mkdir "$o/pool"
+cp "$src/data/Englishqs.lng" "$src/data/Germanqs.lng" "$src/data/qsheader.bmp" "$src/data/qswizard.bmp" \
+  "$t/demo/L(Default).rtf" "$t/demo/R(Default).rtf" "$o/pool/"
+printf 'not really a font' > "$o/pool/Face.ttf"
+printf '[Font]\r\nTextSize=9\r\n' > "$o/pool/font.ini"
+fill() {  # folder, then the setup-data files in the order to make them
+  local dir=$1; shift
+  mkdir "$dir"; cp -r "$t/demo/files" "$t/demo/setup.ini" "$dir/"
+  for f in "$@"; do cp "$o/pool/$f" "$dir/"; done
+  find "$dir" -exec touch -d '2021-03-04 05:06:08' {} +  # the dates go into the cabinets
+}
+reversed=(); for f in "${names[@]}"; do reversed=("$f" "${reversed[@]}"); done
+fill "$o/one" "${names[@]}"
+fill "$o/two" "${reversed[@]}"
+for copy in one two; do "$mk" --stub "$t/stub.exe" -o "$o/$copy.exe" "$o/$copy/setup.ini" >/dev/null; done
+cmp -s "$o/one.exe" "$o/two.exe" || fail "the same input in two folders gives two packages"
+pkg=$o/one.exe
+n=$((10#$(tail -c 10 "$pkg")))
+c=$((10#$(dd if="$pkg" bs=1 skip="$n" count=10 2>/dev/null)))
+dd if="$pkg" of="$o/data.cab" bs=1M iflag=skip_bytes,count_bytes skip=$((n + 10)) count="$c" 2>/dev/null
+cabextract -l "$o/data.cab" | awk -F' [|] ' 'NR > 3 && NF == 3 { print $3 }' > "$o/listed"
+printf '%s\n' "${names[@]}" qssetup.ini | awk '{ print tolower($0) "\t" $0 }' | LC_ALL=C sort | cut -f2 > "$o/want"
+diff "$o/want" "$o/listed" || fail "the setup-data files are not in order of their names"
 echo "all mksetup checks passed"

@@ -118,6 +118,10 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
         const std::string& k = l.parsed.name;
         if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos || !sk::IniFile::ParseInteger(k, &key))
             throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" is not a line number");
+        // The setup reads "1", never "01": such a line would be lost.
+        if (k.size() > 1 && k[0] == '0')
+            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" has a leading zero; write " +
+                             std::to_string(key));
         if (isFiles) {
             if (files.count(key)) throw BuildError(Where(script, l) + ": [Files] line " + k + " is given twice");
             std::vector<std::string> f = SplitFields(l.parsed.value, "?");
