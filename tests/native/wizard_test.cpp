@@ -176,3 +176,117 @@ TEST_F(Wizard, ActivatingAgainKeepsThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+class Pages : public Wizard {};
+
+TEST_F(Pages, RequiredUserFieldsAreRefusedByFocusAlone) {
+    Start({"UserInfo", "DestinationFolder"},
+          "InfoUserName=1\r\nInfoCompany=1\r\nInfoCompanyReq=1\r\nInfoCustom=1\r\nInfoCustomReq=1\r\n"
+          "InfoCustomName=Serial <AppVersion>\r\n");
+    EXPECT_EQ(Text("LUser"), "Name:");
+    EXPECT_EQ(Text("LCompany"), "Company:*");
+    EXPECT_EQ(Text("LCustomInfo"), "Serial 2:*");
+    EXPECT_EQ(window_.focused(), "EUser");
+    window_.SetText("EUser", "");
+    window_.SetText("ECompany", "");
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 5);
+    EXPECT_EQ(window_.focused(), "ECompany");
+    window_.SetText("ECompany", " ");  // blanks are text
+    Press("BtnNext");
+    EXPECT_EQ(window_.focused(), "ECustomInfo");
+    window_.SetText("ECustomInfo", "42");
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 6);
+    EXPECT_TRUE(window_.Messages().empty());
+    Press("BtnBack");
+    EXPECT_EQ(Text("ECustomInfo"), "42");  // what was typed stays
+}
+
+TEST_F(Pages, AHiddenRequiredFieldIsNotChecked) {
+    Start({"UserInfo", "DestinationFolder"}, "InfoUserNameReq=1\r\nInfoCustomName=\r\nInfoCustom=1\r\n");
+    EXPECT_FALSE(Visible("EUser"));
+    EXPECT_EQ(Text("LCustomInfo"), ":");
+    window_.SetText("EUser", "");
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 6);
+}
+
+TEST_F(Pages, TheProgramGroupTickGivesTheDefaultBackAndAnEmptyGroupIsRefused) {
+    Start({"ProgramGroup", "Ready"}, "[Shortcuts]\r\n0=<Desktop>\\Tool*?<InstallDir>\\a.txt\r\n");
+    EXPECT_EQ(Text("Text1"), "Select Programs Menu folder");
+    EXPECT_EQ(Text("CheckBox2"), "Don't create a Programs Menu folder");
+    EXPECT_TRUE(Visible("CheckBox3"));
+    EXPECT_FALSE(Visible("CheckBox4"));
+    window_.SetText("ComboBox1", "Typed");
+    Press("CheckBox2");
+    EXPECT_EQ(Text("ComboBox1"), "Tool");
+    EXPECT_FALSE(window_.Enabled("ComboBox1"));
+    Press("CheckBox2");
+    EXPECT_EQ(Text("ComboBox1"), "Tool");
+    EXPECT_TRUE(window_.Enabled("ComboBox1"));
+
+    window_.SetText("ComboBox1", "");
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 7);
+    ASSERT_EQ(window_.Messages().size(), 1u);
+    EXPECT_EQ(window_.Messages()[0].text, "Select Programs Menu folder");
+    EXPECT_EQ(window_.Messages()[0].icon, sk::MsgIcon::Warning);
+    EXPECT_EQ(window_.focused(), "ComboBox1");
+}
+
+TEST_F(Pages, TheReadySummaryListsWhatWillBeDone) {
+    struct Case {
+        bool noGroup, desktop;
+        const char* memo;
+    } cases[] = {
+        {true, false, "Destination directory:\r\n\tC:\\Tool\r\n\r\n"},
+        {false, true,
+         "Destination directory:\r\n\tC:\\Tool\r\n\r\nStart Menu folder:\r\n\tTool\r\n\r\nAdditional tasks:\r\n"
+         "\tCreate a shortcut on the Desktop\r\n"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Start({"ProgramGroup", "Ready"}, "[Shortcuts]\r\n0=<Desktop>\\Tool*?<InstallDir>\\a.txt\r\n");
+        if (c.noGroup) Press("CheckBox2");
+        if (!c.desktop) Press("CheckBox3");
+        Press("BtnNext");
+        EXPECT_EQ(Page(), 8);
+        EXPECT_EQ(Text("Memo1"), c.memo);
+        EXPECT_EQ(Text("BtnNext"), "&Install");
+    }
+}
+
+TEST_F(Pages, TheFinishPageShowsAndTicksItsChoicesByTheirKeys) {
+    Start({"Finish"},
+          "LaunchFile=1\r\nLaunchFileChecked=1\r\nViewReadmeChecked=1\r\nCustomAction=1\r\nCustomActionName=Run "
+          "<AppName>\r\n");
+    EXPECT_EQ(Page(), 10);
+    EXPECT_EQ(Text("Label1"), "Completing the Tool setup wizard");
+    EXPECT_EQ(Text("Label2"), "Setup has finished installing Tool 2 on your computer.\r\n\r\nClick Finish to exit the setup.");
+    EXPECT_EQ(Text("BtnNext"), "&Finish");
+    EXPECT_FALSE(Visible("BtnBack"));
+    EXPECT_FALSE(Visible("BtnCancel"));
+    EXPECT_TRUE(Visible("CheckLaunchFile") && window_.Checked("CheckLaunchFile"));
+    EXPECT_FALSE(Visible("CheckViewReadme"));
+    EXPECT_TRUE(window_.Checked("CheckViewReadme"));  // ticked, but hidden
+    EXPECT_TRUE(Visible("CheckCustomRun") && !window_.Checked("CheckCustomRun"));
+    EXPECT_EQ(Text("CheckCustomRun"), "Run Tool");
+    EXPECT_FALSE(Visible("RadioGroup1"));
+    Press("BtnNext");
+    EXPECT_TRUE(window_.closed());
+}
+
+TEST_F(Pages, TheRestartChoiceReplacesTheResultText) {
+    Start({"Finish"}, "RestartComputer=1\r\n");
+    EXPECT_TRUE(Visible("RadioGroup1"));
+    EXPECT_EQ(window_.Selected("RadioGroup1"), 0);
+    EXPECT_EQ(Text("Label2"), "Before you can use Tool, you must restart your computer.");
+    EXPECT_EQ(window_.Items("RadioGroup1"),
+              (std::vector<std::string>{"Yes, I want to restart my computer now.", "No, I will restart my computer later."}));
+}
+
+}  // namespace
