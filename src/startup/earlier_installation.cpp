@@ -56,7 +56,7 @@ std::string RegisteredUninstaller(SetupContext& ctx) {
     try {
         if (!sys.LocalMachineKeyExists(key, ctx.state.is64BitSetup)) return s;
         std::unique_ptr<RegistryReadKey> k = sys.OpenLocalMachineKey(key, ctx.state.is64BitSetup);
-        if (k && k->HasValue("UninstallString")) s = k->ReadText("UninstallString");
+        if (k) s = k->ReadText("UninstallString").value_or(std::string());
     } catch (const Error&) {
         return std::string();
     }

@@ -46,8 +46,8 @@ std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& select
             std::string("SOFTWARE\\Microsoft") + (v.platformId == 2 ? "\\Windows NT\\" : "\\Windows\\") + "CurrentVersion";
         std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(path, is64BitSetup);
         if (!key) return std::string();
-        if (selector == "user") return key->ReadText("RegisteredOwner");
-        if (selector == "company") return key->ReadText("RegisteredOrganization");
+        if (selector == "user") return key->ReadText("RegisteredOwner").value_or(std::string());
+        if (selector == "company") return key->ReadText("RegisteredOrganization").value_or(std::string());
     } catch (const Error&) {
     }
     return std::string();
