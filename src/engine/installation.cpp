@@ -7,6 +7,7 @@
 #include "script/variables.h"
 #include "setup/work_folder.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include <memory>
 
@@ -40,9 +41,9 @@ void RunInstallation(SetupContext& ctx) {
     run.installErrors = false;
     run.overwriteAll = OverwriteAllChoice::None;
 
-    w.SetText("Edit1", NormaliseFolder(w.Text("Edit1")));
-    w.SetPosition("ProgressBar1", 0);
-    w.SetText("LTask", TaskText(ctx, 2, "Installing files..."));
+    w.SetText(ctl::Edit1, NormaliseFolder(w.Text(ctl::Edit1)));
+    w.SetPosition(ctl::ProgressBar1, 0);
+    w.SetText(ctl::LTask, TaskText(ctx, 2, "Installing files..."));
 
     OpenUninstallLog(ctx);
     WriteUninstallLogHeader(ctx);
@@ -56,35 +57,35 @@ void RunInstallation(SetupContext& ctx) {
                                             ctx.platform.files.ProgramPath()));
         AbortSetup(ctx);
     }
-    const int32_t filesCount = ReadSetupInteger(s.setupIni, "FilesCount");
+    const int32_t filesCount = ReadSetupInteger(s.setupIni, key::FilesCount);
     for (int32_t i = 0; i < filesCount; ++i) ProcessFileLine(ctx, package, i, filesCount);
     package.reset();
     w.ProcessMessages();
 
-    if (s.uninstallEnabled && w.Enabled("Edit1"))
-        AddLogRecord(ctx, "Files", run.fileCount, w.Text("Edit1") + "\\Uninstall.ini");
+    if (s.uninstallEnabled && w.Enabled(ctl::Edit1))
+        AddLogRecord(ctx, "Files", run.fileCount, w.Text(ctl::Edit1) + "\\Uninstall.ini");
 
     // The other lists in the order their keys stand in the script.
-    w.SetText("LTask", TaskText(ctx, 3, "Creating shortcuts..."));
+    w.SetText(ctl::LTask, TaskText(ctx, 3, "Creating shortcuts..."));
     for (const std::string& key : s.setupIni.Keys("Shortcuts")) CreateShortcut(ctx, s.setupIni.ReadText("Shortcuts", key));
-    w.SetText("LFile", "");
+    w.SetText(ctl::LFile, "");
 
-    w.SetText("LTask", TaskText(ctx, 4, "Creating registry entries..."));
+    w.SetText(ctl::LTask, TaskText(ctx, 4, "Creating registry entries..."));
     for (const std::string& key : s.setupIni.Keys("Registry")) {
         if (run.cancelRequested) break;
         WriteRegistryEntry(ctx, s.setupIni.ReadText("Registry", key));
     }
-    w.SetText("LFile", "");
+    w.SetText(ctl::LFile, "");
 
-    w.SetText("LTask", TaskText(ctx, 5, "Modifying INI files..."));
+    w.SetText(ctl::LTask, TaskText(ctx, 5, "Modifying INI files..."));
     for (const std::string& key : s.setupIni.Keys("INI")) WriteIniEntry(ctx, s.setupIni.ReadText("INI", key));
-    w.SetText("LFile", "");
+    w.SetText(ctl::LFile, "");
 
-    w.SetPosition("ProgressBar1", 100);
-    w.SetText("LTask", TaskText(ctx, 10, "Finishing setup..."));
+    w.SetPosition(ctl::ProgressBar1, 100);
+    w.SetText(ctl::LTask, TaskText(ctx, 10, "Finishing setup..."));
     w.ProcessMessages();
 
-    if (s.uninstallEnabled && ReadSetupFlag(s.setupIni, "ShowAddRemove")) RegisterAddRemoveEntry(ctx);
+    if (s.uninstallEnabled && ReadSetupFlag(s.setupIni, key::ShowAddRemove)) RegisterAddRemoveEntry(ctx);
     CloseUninstallLog(ctx);
     w.ProcessMessages();
 }

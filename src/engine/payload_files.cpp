@@ -12,6 +12,7 @@
 #include "setup/exits.h"
 #include "base/ascii.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "platform/system_queries.h"
 #include "platform/cabinet_reader.h"
@@ -101,7 +102,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     const std::string dest = ExpandVariables(ctx, f[0]);
     std::string mode = UpperAscii(f[2]);
     const bool record = s.uninstallEnabled && IsYes(f[3]);
-    w.SetText("LFile", ShortenDisplayPath(dest));
+    w.SetText(ctl::LFile, ShortenDisplayPath(dest));
 
     auto skipLine = [&] { s.packagePos += size; };
     if (fs.FileExists(dest)) {
@@ -156,7 +157,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 size_t n = want ? package->Read(buf.data(), want) : 0;
                 copy->Write(buf.data(), n);
                 copied += static_cast<int64_t>(n);
-                w.SetPosition("ProgressBar1", ProgressPosition(i, filesCount, copied, size));
+                w.SetPosition(ctl::ProgressBar1, ProgressPosition(i, filesCount, copied, size));
                 w.ProcessMessagesIfDue();
                 if (run.cancelRequested) {
                     AbortSetup(ctx);

@@ -9,6 +9,7 @@
 #include "script/variables.h"
 #include "base/ascii.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 
 namespace sk {
@@ -20,9 +21,9 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 bool ChoiceRefused(WindowModel& w, const char* box) { return w.Visible(box) && !w.Checked(box); }
 
 bool SkippedByChoices(WindowModel& w, const std::string& line) {
-    return (Contains(line, "<ProgramGroup>") && w.Checked("CheckBox2")) ||
-           (Contains(line, "Desktop>") && ChoiceRefused(w, "CheckBox3")) ||
-           (Contains(line, "<QuickLaunch>") && ChoiceRefused(w, "CheckBox4"));
+    return (Contains(line, "<ProgramGroup>") && w.Checked(ctl::CheckBox2)) ||
+           (Contains(line, "Desktop>") && ChoiceRefused(w, ctl::CheckBox3)) ||
+           (Contains(line, "<QuickLaunch>") && ChoiceRefused(w, ctl::CheckBox4));
 }
 
 int ShowCommand(std::string mode) {
@@ -64,7 +65,7 @@ void CreateShortcut(SetupContext& ctx, const std::string& line) {
     if (link.workingFolder.empty() && ctx.platform.files.FileExists(link.target))
         link.workingFolder = FolderOf(link.target);
 
-    w.SetText("LFile", ShortenDisplayPath(link.linkPath));
+    w.SetText(ctl::LFile, ShortenDisplayPath(link.linkPath));
     // A folder failure here is reported and the run goes on, unlike the file task.
     if (!CreateMissingFolders(ctx, link.linkPath, ctx.state.uninstallEnabled, FolderFailure::Report)) {
         run.installErrors = true;

@@ -5,6 +5,7 @@
 #include "script/variables.h"
 #include "setup/exits.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "platform/system_queries.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char kAddRemoveKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-std::string InstallDir(const SetupContext& ctx) { return ctx.platform.window.Text("Edit1"); }
+std::string InstallDir(const SetupContext& ctx) { return ctx.platform.window.Text(ctl::Edit1); }
 
 // Out of line, so that each use costs a call and not a string built in place.
 std::string SetupValue(SetupContext& ctx, const char* key, bool expand) {
@@ -54,27 +55,27 @@ std::string GeneralData(SetupContext& ctx, int i) {
         case 1:
             return GetVariableValue(ctx, "<AppVersion>");
         case 2:
-            return Flag(ctx, "Admin");
+            return Flag(ctx, key::Admin);
         case 3:
             return ctx.state.is64BitSetup ? "1" : "0";
         case 4:
-            return SetupValue(ctx, "MainExecutable", true);
+            return SetupValue(ctx, key::MainExecutable, true);
         case 5:
             return InstallDir(ctx);
         case 6:
             return GetVariableValue(ctx, "<ProgramGroup>");
         case 7:
-            return ReadSetupFlag(ctx.state.setupIni, "VisitUninstallPage")
-                       ? SetupValue(ctx, "UninstallURL", true)
+            return ReadSetupFlag(ctx.state.setupIni, key::VisitUninstallPage)
+                       ? SetupValue(ctx, key::UninstallURL, true)
                        : std::string();
         case 8:
-            return Flag(ctx, "UninstallForce");
+            return Flag(ctx, key::UninstallForce);
         case 9:
-            return Flag(ctx, "UninstallRestart");
+            return Flag(ctx, key::UninstallRestart);
         case 10:
-            return Flag(ctx, "SilentUninstall");
+            return Flag(ctx, key::SilentUninstall);
         default:
-            return SetupValue(ctx, "UpdateURL", true);
+            return SetupValue(ctx, key::UpdateURL, true);
     }
 }
 
@@ -107,7 +108,7 @@ std::string AddRemoveData(SetupContext& ctx, int i) {
             return InstallDir(ctx);
         case 4:
             return DwordBytes(
-                static_cast<uint32_t>(ReadSetupInteger(ctx.state.setupIni, "FilesSize") / 1024));
+                static_cast<uint32_t>(ReadSetupInteger(ctx.state.setupIni, key::FilesSize) / 1024));
         case 5: {
             int y = 0, m = 0, d = 0;
             ctx.platform.system.LocalDate(&y, &m, &d);
@@ -117,16 +118,16 @@ std::string AddRemoveData(SetupContext& ctx, int i) {
             return date;
         }
         case 6:
-            return SetupValue(ctx, "SupportLink", true);
+            return SetupValue(ctx, key::SupportLink, true);
         case 7:
-            return SetupValue(ctx, "CompanyName", false);
+            return SetupValue(ctx, key::CompanyName, false);
         case 8: {
             std::string path = ExpandVariables(ctx, "<InstallDir>\\Uninstall.exe");
             // Unquoted, a path with blanks lets Windows try C:\Program.exe first.
             return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
         }
         case 9:
-            return SetupValue(ctx, "WebSite", true);
+            return SetupValue(ctx, key::WebSite, true);
         case 10:
         case 11:
             return DwordBytes(1);
@@ -148,7 +149,7 @@ void OpenUninstallLog(SetupContext& ctx) {
     const std::string work = UninstallLogWorkPath(ctx);
     const std::string earlier = InstallDir(ctx) + "\\Uninstall.ini";
     std::string text;
-    if (!ctx.platform.window.Enabled("Edit1") && fs.FileExists(earlier) &&
+    if (!ctx.platform.window.Enabled(ctl::Edit1) && fs.FileExists(earlier) &&
         fs.CopyFileReplacing(earlier, work) && ReadWholeFile(fs, work, &text)) {
         run.uninstallLog = IniDocument::Parse(text);
         auto count = [&](const char* section) {
@@ -173,8 +174,8 @@ void WriteUninstallLogHeader(SetupContext& ctx) {
         log.Set(updater, std::to_string(i), ExpandVariables(ctx, LanguageText(ctx, updater, i)));
 
     const IniFile& ini = ctx.state.setupIni;
-    const bool written[] = {true, !ReadSetupText(ini, "MainExecutable").empty(),
-                            ctx.state.uninstallEnabled, ReadSetupFlag(ini, "Updater")};
+    const bool written[] = {true, !ReadSetupText(ini, key::MainExecutable).empty(),
+                            ctx.state.uninstallEnabled, ReadSetupFlag(ini, key::Updater)};
     for (int i = 0; i < kGeneralKeyCount; ++i)
         if (written[static_cast<int>(kGeneralKeys[i].when)])
             log.Set(general, kGeneralKeys[i].name, GeneralData(ctx, i));

@@ -25,22 +25,6 @@ using SysHandle = uintptr_t;
 constexpr SysHandle kNoHandle = 0;
 constexpr SysHandle kInvalidHandle = ~static_cast<SysHandle>(0);
 
-// A key of HKEY_LOCAL_MACHINE opened with read access only; closed when the
-// object goes.
-class RegistryReadKey {
-public:
-    virtual ~RegistryReadKey() = default;
-    virtual bool HasValue(const std::string& name) = 0;
-    // A REG_DWORD's value; RegistryError when the value is missing or of
-    // another type.
-    virtual int32_t ReadInteger(const std::string& name) = 0;
-    // A text value (REG_SZ or REG_EXPAND_SZ, unexpanded), at any length;
-    // empty when missing, RegistryError when of another type.
-    virtual std::string ReadText(const std::string& name) = 0;
-    // The names of the immediate subkeys in the registry's enumeration order.
-    virtual std::vector<std::string> SubkeyNames() = 0;
-};
-
 // The groups of a token: their identifiers and attribute bits. The
 // identifiers live as long as the list.
 class TokenGroupList {
@@ -70,7 +54,8 @@ public:
     virtual bool IsWow64Process(bool* wow64) = 0;
 
     virtual bool LocalMachineKeyExists(const std::string& path, bool view64) = 0;
-    // Opens an existing key, never creating it; nullptr when it does not open.
+    // Opens an existing key of HKEY_LOCAL_MACHINE with read access only,
+    // never creating it; nullptr when it does not open.
     virtual std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path, bool view64) = 0;
 
     // The identifier of a built-in group: NT authority, sub-authorities 32

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 
@@ -40,6 +41,22 @@ public:
     bool SetDword(const std::string& name, uint32_t v) { return SetValue(name, RegType::Dword, DwordBytes(v)); }
 };
 
+// A key opened with read access only; closed when the object goes. Every
+// reader of the registry goes through it, with one rule: a missing value
+// reads as nullopt, a value of another type raises RegistryError.
+class RegistryReadKey {
+public:
+    virtual ~RegistryReadKey() = default;
+    // Whether the value exists, of whatever type.
+    virtual bool HasValue(const std::string& name) = 0;
+    // A text value (REG_SZ or REG_EXPAND_SZ, unexpanded), at any length.
+    virtual std::optional<std::string> ReadText(const std::string& name) = 0;
+    // A REG_DWORD value.
+    virtual std::optional<int32_t> ReadInteger(const std::string& name) = 0;
+    // The names of the immediate subkeys in the registry's enumeration order.
+    virtual std::vector<std::string> SubkeyNames() = 0;
+};
+
 class Registry {
 public:
     virtual ~Registry() = default;
@@ -52,13 +69,21 @@ public:
     // nullptr when it is missing or cannot be opened so. An empty key is the
     // root itself.
     virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) = 0;
-    virtual bool KeyExists(RegRoot root, const std::string& key, bool view64) const = 0;
-    virtual bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const = 0;
-    // The text of a value (REG_SZ or REG_EXPAND_SZ, unexpanded); nullopt when
-    // the key or the value does not exist. A value of another type raises
-    // RegistryError. view64 selects the 64-bit view of 64-bit Windows.
-    virtual std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
-                                                bool view64) = 0;
+    // Opens an existing key with read access only; nullptr when it is
+    // missing or does not open so. view64 selects the 64-bit view of 64-bit
+    // Windows; an empty key is the root itself.
+    virtual std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64) = 0;
+
+    // One value through OpenReadKey; a key that does not open has no values.
+    bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) {
+        std::unique_ptr<RegistryReadKey> k = OpenReadKey(root, key, view64);
+        return k && k->HasValue(value);
+    }
+    std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
+                                        bool view64) {
+        std::unique_ptr<RegistryReadKey> k = OpenReadKey(root, key, view64);
+        return k ? k->ReadText(value) : std::nullopt;
+    }
 };
 
 class SystemQueries {

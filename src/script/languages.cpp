@@ -3,6 +3,7 @@
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "setup/exits.h"
 #include "platform/system_queries.h"
@@ -41,17 +42,17 @@ void LoadLanguages(SetupContext& ctx) {
     std::vector<std::string> names;
     for (const DirEntry& e : ctx.platform.files.List(ctx.state.workDir + "\\*qs.lng"))
         if (!e.isFolder) names.push_back(e.name.substr(0, e.name.size() - 6));
-    w.SetItems("ComboLng", names);
+    w.SetItems(ctl::ComboLng, names);
     if (names.empty()) {
         ctx.state.setupIni = IniFile();
         ReportDamagedPackage(ctx, 0);
     }
     int selected = -1;
-    std::string def = ReadSetupText(ctx.state.setupIni, "DefaultLanguage");
+    std::string def = ReadSetupText(ctx.state.setupIni, key::DefaultLanguage);
     for (size_t i = 0; i < names.size() && selected < 0; ++i)
         if (names[i] == def) selected = static_cast<int>(i);  // letter case counts
     std::string system = std::to_string(ctx.platform.system.SystemDefaultLangId());
-    if (ReadSetupFlag(ctx.state.setupIni, "AutoDetectLanguage")) {
+    if (ReadSetupFlag(ctx.state.setupIni, key::AutoDetectLanguage)) {
         // Every file is looked at: the last one with the system's id wins.
         for (size_t i = 0; i < names.size(); ++i)
             if (OpenIni(ctx, LanguagePath(ctx, names[i])).ReadText("Info", "id") == system)
@@ -59,8 +60,8 @@ void LoadLanguages(SetupContext& ctx) {
     }
     // Nothing chosen: the first language rather than none at all.
     if (selected < 0) selected = 0;
-    w.SetSelected("ComboLng", selected);
-    ApplyLanguage(ctx, LanguagePath(ctx, w.Text("ComboLng")));
+    w.SetSelected(ctl::ComboLng, selected);
+    ApplyLanguage(ctx, LanguagePath(ctx, w.Text(ctl::ComboLng)));
 }
 
 void ApplyLanguage(SetupContext& ctx, const std::string& path) {
@@ -69,11 +70,11 @@ void ApplyLanguage(SetupContext& ctx, const std::string& path) {
     std::string title = ExpandVariables(ctx, LanguageText(ctx, "Title", 0));
     w.SetText(kForm, title);
     w.SetApplicationTitle(title);
-    w.SetText("Label1", ExpandVariables(ctx, LanguageText(ctx, "Language", 0)));
-    w.SetText("Label2", ExpandVariables(ctx, LanguageText(ctx, "Language", 1)));
-    w.SetText("BtnBack", LanguageText(ctx, "Buttons", 0));
-    w.SetText("BtnNext", LanguageText(ctx, "Buttons", 1));
-    w.SetText("BtnCancel", LanguageText(ctx, "Buttons", 2));
+    w.SetText(ctl::Label1, ExpandVariables(ctx, LanguageText(ctx, "Language", 0)));
+    w.SetText(ctl::Label2, ExpandVariables(ctx, LanguageText(ctx, "Language", 1)));
+    w.SetText(ctl::BtnBack, LanguageText(ctx, "Buttons", 0));
+    w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 1));
+    w.SetText(ctl::BtnCancel, LanguageText(ctx, "Buttons", 2));
 }
 
 bool ConfirmCancel(SetupContext& ctx) {

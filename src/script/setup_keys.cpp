@@ -118,6 +118,11 @@ const SetupKey* FindSetupKey(const std::string& name) {
     return nullptr;
 }
 
+const SetupKey* SetupKeyTable(size_t* count) {
+    *count = sizeof kKeys / sizeof kKeys[0];
+    return kKeys;
+}
+
 std::string ReadSetupText(const IniFile& ini, const std::string& key) {
     return ini.ReadText("Setup", key, Require(key, KeyType::Text).def);
 }

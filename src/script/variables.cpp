@@ -5,6 +5,7 @@
 #include "script/setup_keys.h"
 #include "base/ascii.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "platform/system_queries.h"
 
@@ -50,7 +51,7 @@ const std::vector<Variable>& Variables() {
         {"<MyDocuments>", [](C& c) { return Folder(c, 0x05); }},
         {"<SystemDrive>", [](C& c) { return c.platform.system.WindowsDirectory().substr(0, 2); }},
         {"<CurrentDir>", [](C& c) { return ParentFolder(c.platform.files.ProgramPath()); }},
-        {"<InstallDir>", [](C& c) { return Field(c, "Edit1"); }},
+        {"<InstallDir>", [](C& c) { return Field(c, ctl::Edit1); }},
         {"<SentTo>", [](C& c) { return Folder(c, 0x09); }},
         {"<Favorites>", [](C& c) { return Folder(c, 0x06); }},
         {"<CommonFavorites>", [](C& c) { return Folder(c, 0x1F); }},
@@ -73,10 +74,10 @@ const std::vector<Variable>& Variables() {
         {"<CommonStartUp>", [](C& c) { return Folder(c, 0x18); }},
         {"<ProgramGroup>",
          [](C& c) {
-             std::string menu = ReadSetupInteger(c.state.setupIni, "UserMenu") == 1
+             std::string menu = ReadSetupInteger(c.state.setupIni, key::UserMenu) == 1
                                     ? GetVariableValue(c, "<CommonProgramsMenu>")
                                     : GetVariableValue(c, "<ProgramsMenu>");
-             return menu + "\\" + Field(c, "ComboBox1");
+             return menu + "\\" + Field(c, ctl::ComboBox1);
          }},
         {"<QuickLaunch>",
          [](C& c) {
@@ -86,13 +87,13 @@ const std::vector<Variable>& Variables() {
              if (v.empty() || v.back() != '\\') v += '\\';
              return v + "Microsoft\\Internet Explorer\\Quick Launch";
          }},
-        {"<AppName>", [](C& c) { return Script(c, "AppName"); }},
-        {"<AppVersion>", [](C& c) { return Script(c, "AppVersion"); }},
-        {"<CompanyName>", [](C& c) { return Script(c, "CompanyName"); }},
-        {"<WebSite>", [](C& c) { return Script(c, "WebSite"); }},
-        {"<SupportLink>", [](C& c) { return Script(c, "SupportLink"); }},
-        {"<UserName>", [](C& c) { return Field(c, "EUser"); }},
-        {"<UserCompany>", [](C& c) { return Field(c, "ECompany"); }},
+        {"<AppName>", [](C& c) { return Script(c, key::AppName); }},
+        {"<AppVersion>", [](C& c) { return Script(c, key::AppVersion); }},
+        {"<CompanyName>", [](C& c) { return Script(c, key::CompanyName); }},
+        {"<WebSite>", [](C& c) { return Script(c, key::WebSite); }},
+        {"<SupportLink>", [](C& c) { return Script(c, key::SupportLink); }},
+        {"<UserName>", [](C& c) { return Field(c, ctl::EUser); }},
+        {"<UserCompany>", [](C& c) { return Field(c, ctl::ECompany); }},
         {"<Date>", [](C& c) { return c.platform.system.ShortDate(); }},
         {"<LocalAppData>", [](C& c) { return Folder(c, 0x1C); }},
         {"<CommonAppData>", [](C& c) { return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common AppData"); }},
@@ -101,13 +102,13 @@ const std::vector<Variable>& Variables() {
         {"<CommonTemplates>",
          [](C& c) { return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Templates"); }},
         {"<AllUserProfile>", [](C& c) { return ParentFolder(Folder(c, 0x19)); }},
-        {"<CustomUserInfo>", [](C& c) { return Field(c, "ECustomInfo"); }},
-        {"<Language>", [](C& c) { return Field(c, "ComboLng"); }},
+        {"<CustomUserInfo>", [](C& c) { return Field(c, ctl::ECustomInfo); }},
+        {"<Language>", [](C& c) { return Field(c, ctl::ComboLng); }},
         {"<Lng>", [](C& c) { return c.state.languageIni.ReadText("Info", "lng"); }},
         {"<LngID>", [](C& c) { return c.state.languageIni.ReadText("Info", "id"); }},
         {"<SetupTempDir>", [](C& c) { return c.state.workDir; }},
         {"<SystemLngID>", [](C& c) { return std::to_string(c.platform.system.SystemDefaultLangId()); }},
-        {"<BuildDate>", [](C& c) { return Script(c, "BuildDate"); }},
+        {"<BuildDate>", [](C& c) { return Script(c, key::BuildDate); }},
         {"<SetupExe>", [](C& c) { return c.platform.files.ProgramPath(); }},
         {"<ProgramFiles64>",
          [](C& c) {
@@ -119,7 +120,7 @@ const std::vector<Variable>& Variables() {
          }},
         {"<InstallDrive>",
          [](C& c) {
-             std::string dir = Field(c, "Edit1");
+             std::string dir = Field(c, ctl::Edit1);
              if (dir.empty()) return std::string("C:");
              size_t bs = dir.find('\\');
              return bs == std::string::npos ? std::string() : dir.substr(0, bs + 1);

@@ -18,7 +18,7 @@ std::string ParameterAfter(const SetupContext& ctx, int pos) {
 }
 
 void RunSilentInstallationStep(SetupContext& ctx) {
-    if (!ReadSetupFlag(ctx.state.setupIni, "SilentInstall") && FindSwitch(ctx, "/S") == 0) return;
+    if (!ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) && FindSwitch(ctx, "/S") == 0) return;
     RunInstallation(ctx);
     ctx.state.languageIni = IniFile();
     ctx.state.setupIni = IniFile();

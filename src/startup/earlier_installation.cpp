@@ -9,6 +9,7 @@
 #include "startup/unpacking.h"
 #include "systeminfo/system_info.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "platform/system_queries.h"
 #include "platform/system_info_platform.h"
@@ -32,18 +33,18 @@ void FixProgramGroup(SetupContext& ctx, const std::string& folder) {
     if (!log.HasKey("General", "ProgramGroupDir")) return;
     std::string group = log.ReadText("General", "ProgramGroupDir");
     const std::string base =
-        GetVariableValue(ctx, ReadSetupInteger(ctx.state.setupIni, "UserMenu") == 1 ? "<CommonProgramsMenu>"
+        GetVariableValue(ctx, ReadSetupInteger(ctx.state.setupIni, key::UserMenu) == 1 ? "<CommonProgramsMenu>"
                                                                                    : "<ProgramsMenu>") +
         "\\";
     size_t at = FindNoCase(group, base);
     if (at != std::string::npos) group.erase(at, base.size());
     if (group.size() <= 2 || group[1] == ':') return;
     WindowModel& w = ctx.platform.window;
-    w.SetItems("ComboBox1", {group});
-    w.SetSelected("ComboBox1", 0);
-    w.SetText("ComboBox1", group);
-    w.SetEnabled("ComboBox1", false);
-    w.SetEnabled("CheckBox2", false);
+    w.SetItems(ctl::ComboBox1, {group});
+    w.SetSelected(ctl::ComboBox1, 0);
+    w.SetText(ctl::ComboBox1, group);
+    w.SetEnabled(ctl::ComboBox1, false);
+    w.SetEnabled(ctl::CheckBox2, false);
 }
 
 // The registered uninstaller of <AppName> as a plain path (the quotation
@@ -56,7 +57,7 @@ std::string RegisteredUninstaller(SetupContext& ctx) {
     try {
         if (!sys.LocalMachineKeyExists(key, ctx.state.is64BitSetup)) return s;
         std::unique_ptr<RegistryReadKey> k = sys.OpenLocalMachineKey(key, ctx.state.is64BitSetup);
-        if (k && k->HasValue("UninstallString")) s = k->ReadText("UninstallString");
+        if (k) s = k->ReadText("UninstallString").value_or(std::string());
     } catch (const Error&) {
         return std::string();
     }
@@ -71,19 +72,19 @@ void CheckEarlierInstallation(SetupContext& ctx) {
     SetupState& st = ctx.state;
     WindowModel& w = ctx.platform.window;
     for (;;) {
-        if (ReadSetupInteger(st.setupIni, "UpgradeMode") != 0) return;
+        if (ReadSetupInteger(st.setupIni, key::UpgradeMode) != 0) return;
         const std::string s = RegisteredUninstaller(ctx);
         if (s.empty() || !ctx.platform.files.FileExists(s)) {
-            if (!ReadSetupFlag(st.setupIni, "DisableUpdate")) return;
+            if (!ReadSetupFlag(st.setupIni, key::DisableUpdate)) return;
             ShowStartupBox(ctx, 25, MsgButtons::Ok);
             AbortSetup(ctx);
         }
-        if (!ReadSetupFlag(st.setupIni, "PromptUninstall")) {
+        if (!ReadSetupFlag(st.setupIni, key::PromptUninstall)) {
             const size_t slash = s.find_last_of('\\');
             const std::string folder = slash == std::string::npos ? std::string() : s.substr(0, slash);
-            w.SetText("Edit1", folder);
-            w.SetEnabled("Edit1", false);
-            w.SetEnabled("Button4", false);
+            w.SetText(ctl::Edit1, folder);
+            w.SetEnabled(ctl::Edit1, false);
+            w.SetEnabled(ctl::Button4, false);
             FixProgramGroup(ctx, folder);
             return;
         }

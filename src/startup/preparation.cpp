@@ -6,6 +6,7 @@
 #include "script/variables.h"
 #include "startup/earlier_installation.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "systeminfo/requirements.h"
 #include "systeminfo/system_info.h"
@@ -20,12 +21,12 @@ void PrepareShortcutChoices(SetupContext& ctx) {
         std::string line = ini.ReadText("Shortcuts", key);
         // Letter case counts here: <Desktop> and <CommonDesktop> both end so.
         if (line.find("Desktop>") != std::string::npos) {
-            w.SetVisible("CheckBox3", true);
-            w.SetChecked("CheckBox3", true);
+            w.SetVisible(ctl::CheckBox3, true);
+            w.SetChecked(ctl::CheckBox3, true);
         }
         if (line.find("<QuickLaunch>") != std::string::npos) {
-            w.SetVisible("CheckBox4", true);
-            w.SetChecked("CheckBox4", true);
+            w.SetVisible(ctl::CheckBox4, true);
+            w.SetChecked(ctl::CheckBox4, true);
         }
     }
     if (ini.HasSection("Extensions")) {
@@ -37,9 +38,9 @@ void PrepareShortcutChoices(SetupContext& ctx) {
         } catch (const FormatError&) {
             caption += " " + ext;
         }
-        w.SetText("CheckBox5", caption);
-        w.SetVisible("CheckBox5", true);
-        w.SetChecked("CheckBox5", true);
+        w.SetText(ctl::CheckBox5, caption);
+        w.SetVisible(ctl::CheckBox5, true);
+        w.SetChecked(ctl::CheckBox5, true);
     }
 }
 
@@ -49,17 +50,17 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     s.setupIni = ReadWholeFile(ctx.platform.files, s.workDir + "\\qssetup.ini", &text) ? IniFile::Parse(text)
                                                                                       : IniFile();
     s.productTitle = GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
-    s.is64BitSetup = ReadSetupFlag(s.setupIni, "x64");
-    s.uninstallEnabled = ReadSetupFlag(s.setupIni, "Uninstall");
+    s.is64BitSetup = ReadSetupFlag(s.setupIni, key::x64);
+    s.uninstallEnabled = ReadSetupFlag(s.setupIni, key::Uninstall);
     WindowModel& w = ctx.platform.window;
-    w.SetText("EUser", GetRegisteredInfo(ctx.platform.sysinfo, "user", s.is64BitSetup));
-    w.SetText("ECompany", GetRegisteredInfo(ctx.platform.sysinfo, "company", s.is64BitSetup));
-    w.SetText("ECustomInfo", "");
+    w.SetText(ctl::EUser, GetRegisteredInfo(ctx.platform.sysinfo, "user", s.is64BitSetup));
+    w.SetText(ctl::ECompany, GetRegisteredInfo(ctx.platform.sysinfo, "company", s.is64BitSetup));
+    w.SetText(ctl::ECustomInfo, "");
     LoadLanguages(ctx);
     // Before the installation folder is set: <InstallDir> is empty here.
     if (FindSwitch(ctx, "/N") == 0) CheckRequirements(ctx);
-    w.SetText("Edit1", ExpandVariables(ctx, ReadSetupText(s.setupIni, "InstallationPath")));
-    if (int p = FindSwitch(ctx, "/P")) w.SetText("Edit1", ExpandVariables(ctx, ParameterAfter(ctx, p)));
+    w.SetText(ctl::Edit1, ExpandVariables(ctx, ReadSetupText(s.setupIni, key::InstallationPath)));
+    if (int p = FindSwitch(ctx, "/P")) w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     wizard.fillPageFlags(ctx);
     wizard.fillProgramGroupList(ctx);
     CheckEarlierInstallation(ctx);

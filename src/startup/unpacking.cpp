@@ -6,6 +6,7 @@
 #include "startup/package_layout.h"
 #include "setup/work_folder.h"
 #include "platform/system.h"
+#include "base/control_names.h"
 #include "platform/window_model.h"
 #include "platform/cabinet_reader.h"
 #include <memory>
@@ -85,8 +86,8 @@ void UnpackSetupData(SetupContext& ctx) {
         ctx.platform.cabinets.ExtractAll(s.workDir + "\\qssetup.cab", s.workDir);
         s.stageCode = 2;
         w.ProcessMessages();
-        w.LoadPicture("Image1", s.workDir + "\\qswizard.bmp");
-        w.LoadPicture("Image2", s.workDir + "\\qsheader.bmp");
+        w.LoadPicture(ctl::Image1, s.workDir + "\\qswizard.bmp");
+        w.LoadPicture(ctl::Image2, s.workDir + "\\qsheader.bmp");
         s.stageCode = 3;
         LoadSetupFont(ctx);
     } catch (const Error&) {
@@ -109,7 +110,7 @@ void LoadSetupFont(SetupContext& ctx) {
             // The file is named after its face.
             std::string name = s.fontFile.substr(s.workDir.size() + 1);
             std::string face = name.substr(0, name.size() - 4);
-            for (const char* c : {kForm, "Label1", "Text1"}) {
+            for (const char* c : {kForm, ctl::Label1, ctl::Text1}) {
                 FontSpec f = w.Font(c);
                 f.face = face;
                 w.SetFont(c, f);
@@ -123,22 +124,22 @@ void LoadSetupFont(SetupContext& ctx) {
             std::string text;
             if (!ReadWholeFile(fs, fontIni, &text)) return;
             IniFile ini = IniFile::Parse(text);
-            FontSpec form = w.Font(kForm), label1 = w.Font("Label1"), text1 = w.Font("Text1");
+            FontSpec form = w.Font(kForm), label1 = w.Font(ctl::Label1), text1 = w.Font(ctl::Text1);
             form.points = ini.ReadInteger("Font", "TextSize", 8);
             w.SetFont(kForm, form);
             label1.points = ini.ReadInteger("Font", "HeaderSize", 10);
-            w.SetFont("Label1", label1);
+            w.SetFont(ctl::Label1, label1);
             text1.points = form.points;
-            w.SetFont("Text1", text1);
+            w.SetFont(ctl::Text1, text1);
             form.charset = ini.ReadInteger("Font", "Charset", 1) & 0xFF;
             w.SetFont(kForm, form);
             label1.charset = form.charset;
-            w.SetFont("Label1", label1);
+            w.SetFont(ctl::Label1, label1);
             text1.charset = form.charset;
-            w.SetFont("Text1", text1);
-            FontSpec cancel = w.Font("BtnCancel");
+            w.SetFont(ctl::Text1, text1);
+            FontSpec cancel = w.Font(ctl::BtnCancel);
             cancel.charset = ini.ReadInteger("Font", "Charset", 1) & 0xFF;
-            w.SetFont("BtnCancel", cancel);
+            w.SetFont(ctl::BtnCancel, cancel);
         } catch (const Error&) {
         }
     }

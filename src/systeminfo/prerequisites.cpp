@@ -1,8 +1,10 @@
 #include "systeminfo/prerequisites.h"
 
 #include <cstdlib>
-#include "platform/system_info_platform.h"
 #include <memory>
+#include <optional>
+
+#include "platform/system_info_platform.h"
 
 namespace sk {
 
@@ -55,7 +57,7 @@ const char kNdp[] = "SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\";
 bool PassesInstallTest(SystemInfoPlatform& sys, const std::string& path) {
     if (!sys.LocalMachineKeyExists(path, false)) return false;
     std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(path, false);
-    return key && key->HasValue("Install") && key->ReadInteger("Install") == 1;
+    return key && key->ReadInteger("Install") == 1;
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ int GetDotNetLevel(SystemInfoPlatform& sys) {
         if (PassesInstallTest(sys, v35) && level == 3) {
             level = 4;
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(v35, false);
-            if (key && key->HasValue("SP") && key->ReadInteger("SP") == 1) level = 6;
+            if (key && key->ReadInteger("SP") == 1) level = 6;
         }
         if (PassesInstallTest(sys, "SOFTWARE\\Microsoft\\NET Framework Setup\\DotNetClient\\v3.5") && level == 6)
             level = 5;
@@ -87,7 +89,7 @@ std::string GetIEVersion(SystemInfoPlatform& sys) {
     // A Version of another type counts as not found, as a missing one does.
     try {
         std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey("SOFTWARE\\Microsoft\\Internet Explorer", false);
-        if (key && key->HasValue("Version")) return key->ReadText("Version");
+        if (key) return key->ReadText("Version").value_or(std::string());
     } catch (const Error&) {
     }
     return std::string();
@@ -145,21 +147,17 @@ int GetSqlCompactLevel(SystemInfoPlatform& sys) {
         const std::string v35 = std::string(base) + "v3.5\\ENU";
         if (sys.LocalMachineKeyExists(v35, false)) {
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(v35, false);
-            if (key && key->HasValue("DesktopRuntimeVersion") &&
-                key->ReadText("DesktopRuntimeVersion").rfind("3.5", 0) == 0) {
+            if (key && key->ReadText("DesktopRuntimeVersion").value_or(std::string()).rfind("3.5", 0) == 0) {
                 level = 0;
-                if (key->HasValue("DesktopRuntimeServicePackLevel")) {
-                    std::string sp = key->ReadText("DesktopRuntimeServicePackLevel");
-                    if (!sp.empty() && sp[0] == '1') level = 1;
-                    if (!sp.empty() && sp[0] == '2') level = 2;
-                }
+                const std::string sp = key->ReadText("DesktopRuntimeServicePackLevel").value_or(std::string());
+                if (!sp.empty() && sp[0] == '1') level = 1;
+                if (!sp.empty() && sp[0] == '2') level = 2;
             }
         }
         const std::string v40 = std::string(base) + "v4.0\\ENU";
         if (sys.LocalMachineKeyExists(v40, false)) {
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(v40, false);
-            if (key && key->HasValue("DesktopRuntimeVersion") &&
-                key->ReadText("DesktopRuntimeVersion").rfind("4.0", 0) == 0)
+            if (key && key->ReadText("DesktopRuntimeVersion").value_or(std::string()).rfind("4.0", 0) == 0)
                 level = 3;
         }
     } catch (const Error&) {
@@ -209,10 +207,10 @@ int GetSqlExpressLevel(SystemInfoPlatform& sys) {
             const std::string path = std::string(kSql) + block.key;
             if (!sys.LocalMachineKeyExists(path, false)) continue;
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(path, false);
-            if (!key || !key->HasValue(block.value)) continue;
-            const std::string text = key->ReadText(block.value);
+            const std::optional<std::string> text = key ? key->ReadText(block.value) : std::nullopt;
+            if (!text) continue;
             for (const SqlExpressMatch& m : block.matches)
-                if (m.text && text == m.text) level = m.level;
+                if (m.text && *text == m.text) level = m.level;
         }
     } catch (const Error&) {
     }

@@ -28,9 +28,9 @@ struct FamilyPiece {
     const char* key;
     const char* piece;
 };
-const FamilyPiece kFamilies[] = {{"Win9x", "95/98/ME/"}, {"WinNT", "NT/"},         {"Win2000", "2000/"},
-                                 {"WinXP", "XP/"},       {"WinSrv2003", "Server 2003/"}, {"WinVista", "Vista/"},
-                                 {"Win7", "7/"},         {"Win8", "8/"}};
+const FamilyPiece kFamilies[] = {
+    {key::Win9x, "95/98/ME/"},         {key::WinNT, "NT/"},       {key::Win2000, "2000/"}, {key::WinXP, "XP/"},
+    {key::WinSrv2003, "Server 2003/"}, {key::WinVista, "Vista/"}, {key::Win7, "7/"},       {key::Win8, "8/"}};
 
 // "XP/Server 2003/Vista/7/8" for a script that allows XP and later.
 std::string AllowedFamilies(const IniFile& setupIni) {
@@ -54,13 +54,15 @@ struct Prerequisite {
     std::string (*version)(SystemInfoPlatform&);
 };
 const Prerequisite kPrerequisites[] = {
-    {"dotNET", "dotNETVersion", 7, "LinkDN", GetDotNetLevel, DotNetVersionNames, kDotNetVersionCount, nullptr},
-    {"IE", "IEVersion", 8, "LinkIE", nullptr, nullptr, 0, GetIEVersion},
-    {"AR", "ARVersion", 9, "LinkAR", nullptr, nullptr, 0, GetAcrobatReaderVersion},
-    {"Java", "JavaVersion", 10, "LinkJR", nullptr, nullptr, 0, GetJavaVersion},
-    {"SQL", "SQLVersion", 24, "LinkSQL", GetSqlCompactLevel, SqlCompactVersionNames, kSqlCompactVersionCount, nullptr},
-    {"SQLE", "SQLEVersion", 26, "LinkSQLE", GetSqlExpressLevel, SqlExpressVersionNames, kSqlExpressVersionCount,
+    {key::dotNET, key::dotNETVersion, 7, key::LinkDN, GetDotNetLevel, DotNetVersionNames, kDotNetVersionCount,
      nullptr},
+    {key::IE, key::IEVersion, 8, key::LinkIE, nullptr, nullptr, 0, GetIEVersion},
+    {key::AR, key::ARVersion, 9, key::LinkAR, nullptr, nullptr, 0, GetAcrobatReaderVersion},
+    {key::Java, key::JavaVersion, 10, key::LinkJR, nullptr, nullptr, 0, GetJavaVersion},
+    {key::SQL, key::SQLVersion, 24, key::LinkSQL, GetSqlCompactLevel, SqlCompactVersionNames,
+     kSqlCompactVersionCount, nullptr},
+    {key::SQLE, key::SQLEVersion, 26, key::LinkSQLE, GetSqlExpressLevel, SqlExpressVersionNames,
+     kSqlExpressVersionCount, nullptr},
 };
 
 // One pass; true when it got through every step.
@@ -79,17 +81,17 @@ bool CheckPass(SetupContext& ctx) {
         ShowSetupWarning(ctx, Message(ctx, 3, AllowedFamilies(ini)));
         AbortSetup(ctx);
     }
-    if (ReadSetupFlag(ini, "Admin") && !HasAdminRights(sys)) {
+    if (ReadSetupFlag(ini, key::Admin) && !HasAdminRights(sys)) {
         ShowSetupWarning(ctx, Message(ctx, 4));
         AbortSetup(ctx);
     }
-    if (ReadSetupFlag(ini, "Internet") && !IsInternetConnected(sys, ReadSetupText(ini, "InternetCheckURL"))) {
+    if (ReadSetupFlag(ini, key::Internet) && !IsInternetConnected(sys, ReadSetupText(ini, key::InternetCheckURL))) {
         ShowSetupWarning(ctx, Message(ctx, 5));
         AbortSetup(ctx);
     }
-    if (ReadSetupFlag(ini, "CloseApp") &&
-        IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, "CloseAppFile")))) {
-        const std::string name = ExpandVariables(ctx, ReadSetupText(ini, "CloseAppText"));
+    if (ReadSetupFlag(ini, key::CloseApp) &&
+        IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppFile)))) {
+        const std::string name = ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppText));
         if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry) return false;
         AbortSetup(ctx);
     }

@@ -1,6 +1,9 @@
 #include "systeminfo/system_info.h"
-#include "platform/system_info_platform.h"
+
 #include <memory>
+
+#include "platform/system_info_platform.h"
+#include "script/setup_keys.h"
 
 namespace sk {
 
@@ -13,29 +16,29 @@ bool TOSInfo::IsWow64(SystemInfoPlatform& sys) {
 
 std::string GetWindowsFamily(SystemInfoPlatform& sys) {
     OsVersionInfo v;
-    if (!sys.QueryVersion(&v)) return "WinUnknow";
+    if (!sys.QueryVersion(&v)) return key::WinUnknow;
     switch (v.major) {
         case 4:
-            if (v.minor == 0) return v.platformId == 2 ? "WinNT" : "Win9x";
-            if (v.minor == 10 || v.minor == 90) return "Win9x";
+            if (v.minor == 0) return v.platformId == 2 ? key::WinNT : key::Win9x;
+            if (v.minor == 10 || v.minor == 90) return key::Win9x;
             break;
         case 5:
-            if (v.minor == 0) return "Win2000";
-            if (v.minor == 1) return "WinXP";
+            if (v.minor == 0) return key::Win2000;
+            if (v.minor == 1) return key::WinXP;
             // XP x64 reports 5.2 like Server 2003.
-            if (v.minor == 2) return TOSInfo::IsWow64(sys) ? "WinXP" : "WinSrv2003";
+            if (v.minor == 2) return TOSInfo::IsWow64(sys) ? key::WinXP : key::WinSrv2003;
             break;
         case 6:
-            if (v.minor == 0) return "WinVista";
-            if (v.minor == 1) return "Win7";
-            if (v.minor == 2) return "Win8";
+            if (v.minor == 0) return key::WinVista;
+            if (v.minor == 1) return key::Win7;
+            if (v.minor == 2) return key::Win8;
             break;
         case 7:
-            return "Win8";
+            return key::Win8;
         default:
             break;
     }
-    return "WinUnknow";
+    return key::WinUnknow;
 }
 
 std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& selector, bool is64BitSetup) {
@@ -46,8 +49,8 @@ std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& select
             std::string("SOFTWARE\\Microsoft") + (v.platformId == 2 ? "\\Windows NT\\" : "\\Windows\\") + "CurrentVersion";
         std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(path, is64BitSetup);
         if (!key) return std::string();
-        if (selector == "user") return key->ReadText("RegisteredOwner");
-        if (selector == "company") return key->ReadText("RegisteredOrganization");
+        if (selector == "user") return key->ReadText("RegisteredOwner").value_or(std::string());
+        if (selector == "company") return key->ReadText("RegisteredOrganization").value_or(std::string());
     } catch (const Error&) {
     }
     return std::string();

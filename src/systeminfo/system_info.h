@@ -24,8 +24,8 @@ public:
     static bool IsWow64(SystemInfoPlatform& sys);
 };
 
-// "Win9x", "WinNT", "Win2000", "WinXP", "WinSrv2003", "WinVista", "Win7",
-// "Win8" or "WinUnknow".
+// The family as the [Setup] key that allows it: "Win9x", "WinNT", "Win2000",
+// "WinXP", "WinSrv2003", "WinVista", "Win7", "Win8" or "WinUnknow".
 std::string GetWindowsFamily(SystemInfoPlatform& sys);
 // "user": the registered owner, "company": the registered organisation
 // (exact words); empty otherwise and whenever the system holds none.

@@ -108,6 +108,42 @@ private:
     const std::set<std::string>& refused_;
 };
 
+class MemoryReadKey : public RegistryReadKey {
+public:
+    MemoryReadKey(MemoryRegistry& reg, RegRoot root, std::string key, bool view64, int* openCount)
+        : reg_(reg), root_(root), key_(std::move(key)), view64_(view64), openCount_(openCount) {
+        if (openCount_) ++*openCount_;
+    }
+    ~MemoryReadKey() override {
+        if (openCount_) --*openCount_;
+    }
+    bool HasValue(const std::string& name) override { return reg_.Find(root_, key_, name, view64_) != nullptr; }
+    std::optional<std::string> ReadText(const std::string& name) override {
+        const MemoryRegistry::Value* v = reg_.Find(root_, key_, name, view64_);
+        if (!v) return std::nullopt;
+        if (v->type != RegType::Sz && v->type != RegType::ExpandSz)
+            throw RegistryError("the registry value " + name + " is not text");
+        return v->data;
+    }
+    std::optional<int32_t> ReadInteger(const std::string& name) override {
+        const MemoryRegistry::Value* v = reg_.Find(root_, key_, name, view64_);
+        if (!v) return std::nullopt;
+        if (v->type != RegType::Dword || v->data.size() != 4)
+            throw RegistryError("the registry value " + name + " is not a number");
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[i]);
+        return static_cast<int32_t>(n);
+    }
+    std::vector<std::string> SubkeyNames() override { return reg_.SubkeyNames(root_, key_, view64_); }
+
+private:
+    MemoryRegistry& reg_;
+    RegRoot root_;
+    std::string key_;
+    bool view64_;
+    int* openCount_;
+};
+
 }  // namespace
 
 std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RegRoot root, const std::string& key, bool view64,
@@ -127,13 +163,11 @@ std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, const std::st
     return std::make_unique<MemoryKey>(*this, root, key, view64, id, refusedValues_);
 }
 
-std::optional<std::string> MemoryRegistry::ReadText(RegRoot root, const std::string& key, const std::string& value,
-                                                    bool view64) {
-    const Value* v = Find(root, key, value, view64);
-    if (!v) return std::nullopt;
-    if (v->type != Type::Sz && v->type != Type::ExpandSz)
-        throw RegistryError("the registry value " + value + " is not text");
-    return v->data;
+std::unique_ptr<RegistryReadKey> MemoryRegistry::OpenReadKey(RegRoot root, const std::string& key, bool view64,
+                                                             int* openCount) {
+    // A key refused all rights still opens for reading.
+    if (!key.empty() && !KeyExists(root, key, view64)) return nullptr;
+    return std::make_unique<MemoryReadKey>(*this, root, key, view64, openCount);
 }
 
 bool FixedSystemQueries::Environment(const std::string& name, std::string* value) {

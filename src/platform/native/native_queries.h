@@ -50,12 +50,13 @@ public:
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                            bool* created) override;
     std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) override;
-    bool KeyExists(RegRoot root, const std::string& key, bool view64) const override;
-    bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const override {
-        return Find(root, key, value, view64) != nullptr;
+    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64) override {
+        return OpenReadKey(root, key, view64, nullptr);
     }
-    std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
-                                        bool view64) override;
+    // The same, counting the key in openCount (when given) while it is open,
+    // as a test double that counts its handles needs.
+    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64, int* openCount);
+    bool KeyExists(RegRoot root, const std::string& key, bool view64) const;
 
 private:
     struct Key {

@@ -5,36 +5,6 @@
 namespace sk {
 namespace {
 
-class MemoryReadKey : public RegistryReadKey {
-public:
-    MemoryReadKey(MemoryRegistry& reg, std::string path, bool view64, int& openHandles)
-        : reg_(reg), path_(std::move(path)), view64_(view64), openHandles_(openHandles) {
-        ++openHandles_;
-    }
-    ~MemoryReadKey() override { --openHandles_; }
-    bool HasValue(const std::string& name) override {
-        return reg_.Find(RegRoot::LocalMachine, path_, name, view64_) != nullptr;
-    }
-    int32_t ReadInteger(const std::string& name) override {
-        const MemoryRegistry::Value* v = reg_.Find(RegRoot::LocalMachine, path_, name, view64_);
-        if (!v || v->type != RegType::Dword || v->data.size() != 4)
-            throw RegistryError("the registry value " + name + " is not a number");
-        uint32_t n = 0;
-        for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[i]);
-        return static_cast<int32_t>(n);
-    }
-    std::string ReadText(const std::string& name) override {
-        return reg_.ReadText(RegRoot::LocalMachine, path_, name, view64_).value_or(std::string());
-    }
-    std::vector<std::string> SubkeyNames() override { return reg_.SubkeyNames(RegRoot::LocalMachine, path_, view64_); }
-
-private:
-    MemoryRegistry& reg_;
-    std::string path_;
-    bool view64_;
-    int& openHandles_;
-};
-
 class SimulatedGroups : public TokenGroupList {
 public:
     explicit SimulatedGroups(std::vector<SimulatedSystemInfo::Group> groups) : groups_(std::move(groups)) {}
@@ -75,7 +45,7 @@ bool SimulatedSystemInfo::LocalMachineKeyExists(const std::string& path, bool vi
 
 std::unique_ptr<RegistryReadKey> SimulatedSystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
     if (!registry_->KeyExists(RegRoot::LocalMachine, path, view64) || unreadableKeys.count(UpperAscii(path))) return nullptr;
-    return std::make_unique<MemoryReadKey>(*registry_, path, view64, openHandles);
+    return registry_->OpenReadKey(RegRoot::LocalMachine, path, view64, &openHandles);
 }
 
 bool SimulatedSystemInfo::AllocateGroupSid(uint32_t rid, SysHandle* sid) {

@@ -48,6 +48,60 @@ private:
     HKEY h_;
 };
 
+class Win32ReadKey : public RegistryReadKey {
+public:
+    explicit Win32ReadKey(HKEY h) : h_(h) {}
+    ~Win32ReadKey() override { RegCloseKey(h_); }
+    Win32ReadKey(const Win32ReadKey&) = delete;
+    Win32ReadKey& operator=(const Win32ReadKey&) = delete;
+    bool HasValue(const std::string& name) override {
+        return RegQueryValueExA(h_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    }
+    std::optional<std::string> ReadText(const std::string& name) override;
+    std::optional<int32_t> ReadInteger(const std::string& name) override {
+        DWORD type = 0, data = 0, size = sizeof data;
+        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
+        // A value too long for a number is there all the same.
+        if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return std::nullopt;
+        if (rc != ERROR_SUCCESS || type != REG_DWORD)
+            throw RegistryError("the registry value " + name + " is not a number");
+        return static_cast<int32_t>(data);
+    }
+    std::vector<std::string> SubkeyNames() override {
+        std::vector<std::string> names;
+        char name[256];
+        for (DWORD i = 0;; ++i) {
+            DWORD len = sizeof name;
+            if (RegEnumKeyExA(h_, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            names.emplace_back(name, len);
+        }
+        return names;
+    }
+
+private:
+    HKEY h_;
+};
+
+std::optional<std::string> Win32ReadKey::ReadText(const std::string& name) {
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(h_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("the registry value " + name + " is not text");
+    // The value may grow between the two calls.
+    std::vector<char> buf(size + 2, '\0');
+    for (;;) {
+        DWORD got = static_cast<DWORD>(buf.size());
+        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
+        if (rc == ERROR_MORE_DATA) {
+            buf.resize(got + 2);
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) throw RegistryError("cannot read the registry value " + name);
+        std::string s(buf.data(), got);
+        while (!s.empty() && s.back() == '\0') s.pop_back();
+        return s;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::string& key, bool view64,
@@ -69,57 +123,11 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::str
     return std::unique_ptr<RegistryKey>(new Win32Key(h));
 }
 
-bool Win32Registry::KeyExists(RegRoot root, const std::string& key, bool view64) const {
+std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key, bool view64) {
     HKEY h;
-    REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
-}
-
-bool Win32Registry::ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const {
-    HKEY h;
-    REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return false;
-    LONG rc = RegQueryValueExA(h, value.c_str(), nullptr, nullptr, nullptr, nullptr);
-    RegCloseKey(h);
-    return rc == ERROR_SUCCESS;
-}
-
-std::optional<std::string> Win32Registry::ReadText(RegRoot root, const std::string& key, const std::string& value,
-                                                   bool view64) {
-    HKEY h;
-    REGSAM sam = KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0);
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return std::nullopt;
-    try {
-        std::optional<std::string> text = QueryTextValue(h, value);
-        RegCloseKey(h);
-        return text;
-    } catch (...) {
-        RegCloseKey(h);
-        throw;
-    }
-}
-
-std::optional<std::string> QueryTextValue(void* key, const std::string& name) {
-    HKEY h = static_cast<HKEY>(key);
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(h, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("the registry value " + name + " is not text");
-    // The value may grow between the two calls.
-    std::vector<char> buf(size + 2, '\0');
-    for (;;) {
-        DWORD got = static_cast<DWORD>(buf.size());
-        LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
-        if (rc == ERROR_MORE_DATA) {
-            buf.resize(got + 2);
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) throw RegistryError("cannot read the registry value " + name);
-        std::string s(buf.data(), got);
-        while (!s.empty() && s.back() == '\0') s.pop_back();
-        return s;
-    }
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | (view64 ? KEY_WOW64_64KEY : 0), &h) != ERROR_SUCCESS)
+        return nullptr;
+    return std::unique_ptr<RegistryReadKey>(new Win32ReadKey(h));
 }
 
 std::string Win32SystemQueries::SpecialFolder(int csidl) {

@@ -5,20 +5,18 @@
 
 namespace sk {
 
-// The text of a value of an open key (REG_SZ or REG_EXPAND_SZ, unexpanded,
-// at any length); nullopt when it is missing, RegistryError for another type.
-// The key is a HKEY.
-std::optional<std::string> QueryTextValue(void* key, const std::string& name);
+// A key opened with read access only; nullptr when it is missing or does
+// not open so. The registry and the system checks both read through it.
+std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key, bool view64);
 
 class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                            bool* created) override;
     std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) override;
-    bool KeyExists(RegRoot root, const std::string& key, bool view64) const override;
-    bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) const override;
-    std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
-                                        bool view64) override;
+    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64) override {
+        return OpenWin32ReadKey(root, key, view64);
+    }
 };
 
 class Win32SystemQueries : public SystemQueries {

@@ -22,37 +22,6 @@ F LookupAs(const char* module, const char* function) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(Lookup(module, function)));
 }
 
-class Win32ReadKey : public RegistryReadKey {
-public:
-    explicit Win32ReadKey(HKEY key) : key_(key) {}
-    ~Win32ReadKey() override { RegCloseKey(key_); }
-    bool HasValue(const std::string& name) override {
-        return RegQueryValueExA(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    }
-    int32_t ReadInteger(const std::string& name) override {
-        DWORD type = 0, data = 0, size = sizeof data;
-        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
-                ERROR_SUCCESS ||
-            type != REG_DWORD)
-            throw RegistryError("the registry value " + name + " is not a number");
-        return static_cast<int32_t>(data);
-    }
-    std::string ReadText(const std::string& name) override { return QueryTextValue(key_, name).value_or(std::string()); }
-    std::vector<std::string> SubkeyNames() override {
-        std::vector<std::string> names;
-        char name[256];
-        for (DWORD i = 0;; ++i) {
-            DWORD len = sizeof name;
-            if (RegEnumKeyExA(key_, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            names.emplace_back(name, len);
-        }
-        return names;
-    }
-
-private:
-    HKEY key_;
-};
-
 class Win32Groups : public TokenGroupList {
 public:
     explicit Win32Groups(std::vector<char> buffer) : buffer_(std::move(buffer)) {}
@@ -64,8 +33,6 @@ private:
     const TOKEN_GROUPS* Groups() const { return reinterpret_cast<const TOKEN_GROUPS*>(buffer_.data()); }
     std::vector<char> buffer_;
 };
-
-REGSAM ReadAccess(bool view64) { return KEY_READ | (view64 ? KEY_WOW64_64KEY : 0); }
 
 }  // namespace
 
@@ -95,16 +62,11 @@ bool Win32SystemInfo::IsWow64Process(bool* wow64) {
 }
 
 bool Win32SystemInfo::LocalMachineKeyExists(const std::string& path, bool view64) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, ReadAccess(view64), &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
+    return OpenWin32ReadKey(RegRoot::LocalMachine, path, view64) != nullptr;
 }
 
 std::unique_ptr<RegistryReadKey> Win32SystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, ReadAccess(view64), &key) != ERROR_SUCCESS) return nullptr;
-    return std::make_unique<Win32ReadKey>(key);
+    return OpenWin32ReadKey(RegRoot::LocalMachine, path, view64);
 }
 
 bool Win32SystemInfo::AllocateGroupSid(uint32_t rid, SysHandle* sid) {
