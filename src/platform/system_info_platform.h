@@ -90,6 +90,13 @@ public:
     // InternetOpenUrlA without headers, flags or context; kNoHandle on failure.
     virtual SysHandle OpenInternetUrl(SysHandle internet, const std::string& url) = 0;
     virtual void CloseInternetHandle(SysHandle handle) = 0;
+
+    // ExitWindowsEx with EWX_REBOOT, without forcing, reason 0: true when
+    // the system agreed to restart.
+    virtual bool RequestRestart() = 0;
+    // Enables SeShutdownPrivilege in the process token (opened for adjusting
+    // and querying, closed again): true when the adjustment succeeded.
+    virtual bool EnableShutdownPrivilege() = 0;
 };
 
 // Starting other programs: the shell's open operation and a process that is

@@ -101,6 +101,8 @@ public:
     virtual std::string ShortDate() = 0;
     // Today's local date.
     virtual void LocalDate(int* year, int* month, int* day) = 0;
+    // The decimal separator of the user's locale.
+    virtual std::string DecimalSeparator() = 0;
     // Waits, as a released component may need a moment to let go of its file.
     virtual void Sleep(int milliseconds) = 0;
 };

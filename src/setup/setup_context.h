@@ -63,6 +63,9 @@ struct WizardState {
     bool pendingFirstPage = false;
     // 0: the language page (more than one language), 1 to 8: the Dialog* keys.
     bool pageEnabled[9] = {};
+    // The user confirmed Cancel on the installing page; the run decides
+    // when the setup ends.
+    bool closeGranted = false;
     void Reset() { *this = WizardState(); }
 };
 

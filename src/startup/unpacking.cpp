@@ -145,13 +145,4 @@ void LoadSetupFont(SetupContext& ctx) {
     }
 }
 
-void RemoveSetupFont(SetupContext& ctx) {
-    if (ctx.state.fontFile.empty()) return;
-    try {
-        ctx.platform.fonts.RemoveFont(ctx.state.fontFile);
-        ctx.platform.fonts.BroadcastFontChange();
-    } catch (const Error&) {
-    }
-}
-
 }  // namespace sk

@@ -14,7 +14,5 @@ void UnpackSetupData(SetupContext& ctx);
 // The font step: adds the package's .ttf (the last one listed) to the system
 // and puts its face, and font.ini's sizes and character set, on the window.
 void LoadSetupFont(SetupContext& ctx);
-// Removes the package's font from the system again, if one was added.
-void RemoveSetupFont(SetupContext& ctx);
 
 }  // namespace sk

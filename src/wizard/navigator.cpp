@@ -1,11 +1,10 @@
 #include "wizard/navigator.h"
 
 #include "base/control_names.h"
+#include "completion/finish_actions.h"
 #include "engine/installation.h"
 #include "platform/window_model.h"
 #include "script/languages.h"
-#include "setup/work_folder.h"
-#include "startup/unpacking.h"
 #include "wizard/page_table.h"
 
 namespace sk {
@@ -67,7 +66,13 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
         if (w.CanFocus(ctl::BtnCancel)) w.SetFocus(ctl::BtnCancel);
         RunInstallation(ctx);
         ShowPage(ctx, kFinishPage, true);
-    } else if (page == kFinishPage && !wiz.pageEnabled[8]) {
+        if (wiz.closeGranted) {
+            // Cancel confirmed after the run's last look: the user cancelled,
+            // so nothing is launched or restarted, but nothing is left behind.
+            RunFinishActions(ctx, false);
+            EndProcess(0);
+        }
+    } else if (page == kFinishPage && !wiz.pageEnabled[8] && !wiz.closeGranted) {
         // No finish page to wait on: Finish is pressed as by the user.
         w.Click(ctl::BtnNext);
     }
@@ -100,21 +105,25 @@ void BtnBackClick(SetupContext& ctx) {
 void BtnCancelClick(SetupContext& ctx) { ctx.platform.window.Close(); }
 
 bool FormCloseQuery(SetupContext& ctx) {
-    if (ctx.state.wizard.currentPage == kFinishPage) return true;
-    if (!ConfirmCancel(ctx)) return false;
-    if (ctx.state.wizard.currentPage == kInstallingPage) {
-        // The run below this handler looks at the flag and ends the setup;
-        // the close itself waits for it.
-        ctx.state.run.cancelRequested = true;
-        ctx.platform.window.ProcessMessages();
-        return false;
+    WizardState& wiz = ctx.state.wizard;
+    if (wiz.currentPage != kFinishPage) {
+        if (!ConfirmCancel(ctx)) return false;
+        if (wiz.currentPage == kInstallingPage) {
+            // The run below this handler looks at the flag: in the file task
+            // it ends the setup; otherwise it completes and the setup ends
+            // once the finish page is set up (ShowPage).
+            ctx.state.run.cancelRequested = true;
+            wiz.closeGranted = true;
+            ctx.platform.window.ProcessMessages();
+            return false;
+        }
     }
+    // On any page but the finish page the choices are hidden: only the
+    // clean-up takes effect.
+    RunFinishActions(ctx);
     return true;
 }
 
-void FormClose(SetupContext& ctx) {
-    RemoveSetupFont(ctx);
-    RemoveWorkFolder(ctx);
-}
+void FormClose(SetupContext&) {}
 
 }  // namespace sk

@@ -290,3 +290,74 @@ TEST_F(Pages, TheRestartChoiceReplacesTheResultText) {
 }
 
 }  // namespace
+
+namespace {
+
+class Finish : public Wizard {
+protected:
+    std::vector<std::string> Opened() {
+        std::vector<std::string> f;
+        for (const auto& c : launcher_.calls) f.push_back(c.file);
+        return f;
+    }
+    static constexpr const char* kChoices =
+        "LaunchFile=1\r\nLaunchFileChecked=1\r\nLaunchFileName=<InstallDir>\\a.txt\r\nViewReadme=1\r\n"
+        "ViewReadmeChecked=1\r\nViewReadmeFile=C:\\readme.txt\r\nCustomAction=1\r\nCustomActionChecked=1\r\n"
+        "CustomActionCommand=C:\\custom.txt\r\nRestartComputer=1\r\n";
+};
+
+TEST_F(Finish, TheTickedChoicesRunInOrderThenTheRestartThenTheCleanUp) {
+    sysinfo_.restartAnswers = {true};
+    Start({"Finish"}, kChoices);
+    const std::string work = form_->context().state.workDir;
+    Press("BtnNext");
+    // Through the shell, each in its own folder, without waiting.
+    EXPECT_EQ(Opened(), (std::vector<std::string>{"a.txt", "C:\\readme.txt", "C:\\custom.txt"}));
+    EXPECT_EQ(launcher_.calls[0].folder, "C:\\Tool");
+    EXPECT_FALSE(launcher_.calls[0].waited);
+    EXPECT_EQ(sysinfo_.restartCalls, std::vector<std::string>{"restart"});
+    EXPECT_TRUE(window_.closed());
+    EXPECT_FALSE(fs_->FolderExists(work));
+}
+
+TEST_F(Finish, ARefusedRestartAsksOnceMoreWithThePrivilege) {
+    struct Case {
+        std::vector<bool> answers;
+        bool privilegeFails;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {{false, false}, false, {"restart", "privilege", "restart"}},
+        {{false}, true, {"restart", "privilege"}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        sysinfo_.restartAnswers = c.answers;
+        sysinfo_.privilegeFails = c.privilegeFails;
+        Start({}, "RestartComputer=1\r\n");  // no finish page: Finish is pressed at once
+        EXPECT_EQ(sysinfo_.restartCalls, c.calls);
+        EXPECT_TRUE(window_.closed());
+    }
+}
+
+TEST_F(Finish, HiddenOrUnchosenChoicesDoNothing) {
+    Start({"Finish"}, "LaunchFileChecked=1\r\nLaunchFileName=C:\\x.exe\r\nRestartComputer=1\r\n");
+    form_->AtTop([this] { window_.SetSelected("RadioGroup1", 1); });
+    Press("BtnNext");
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(sysinfo_.restartCalls.empty());
+}
+
+TEST_F(Finish, CancelOnAnEarlierPageLaunchesNothingAndLeavesNothing) {
+    Start({"Welcome", "Finish"}, kChoices);
+    const std::string work = form_->context().state.workDir;
+    window_.QueueAnswer(sk::MsgAnswer::Yes);
+    Press("BtnCancel");
+    EXPECT_TRUE(window_.closed());
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_TRUE(sysinfo_.restartCalls.empty());
+    EXPECT_FALSE(fs_->FolderExists(work));
+    EXPECT_FALSE(fs_->FolderExists("C:\\Tool"));
+}
+
+}  // namespace

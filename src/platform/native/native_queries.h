@@ -91,6 +91,8 @@ public:
     bool Environment(const std::string& name, std::string* value) override;
     uint16_t SystemDefaultLangId() override { return langId; }
     std::string ShortDate() override { return shortDate; }
+    std::string decimalSeparator = ".";
+    std::string DecimalSeparator() override { return decimalSeparator; }
     void Sleep(int milliseconds) override { sleptMs += milliseconds; }
     int sleptMs = 0;
     void LocalDate(int* y, int* m, int* d) override {

@@ -50,6 +50,12 @@ public:
     // Keys that exist but do not open for reading.
     std::set<std::string> unreadableKeys;
 
+    // Restart requests: the answer to each, in order (an empty list refuses),
+    // and what was asked.
+    std::vector<bool> restartAnswers;
+    bool privilegeFails = false;
+    std::vector<std::string> restartCalls;  // "restart" or "privilege", in order
+
     // SIDs, tokens, snapshots and internet handles not yet released.
     int openHandles = 0;
 
@@ -67,6 +73,17 @@ public:
     bool QueryTokenGroupsSize(SysHandle token, uint32_t* needed, uint32_t* lastError) override;
     std::unique_ptr<TokenGroupList> ReadTokenGroups(SysHandle token, uint32_t size) override;
     bool EqualSid(SysHandle a, SysHandle b) override { return a == b; }
+    bool RequestRestart() override {
+        restartCalls.push_back("restart");
+        if (restartAnswers.empty()) return false;
+        bool yes = restartAnswers.front();
+        restartAnswers.erase(restartAnswers.begin());
+        return yes;
+    }
+    bool EnableShutdownPrivilege() override {
+        restartCalls.push_back("privilege");
+        return !privilegeFails;
+    }
     SysHandle CreateProcessSnapshot() override;
     bool FirstProcess(SysHandle snapshot, ProcessEntry* entry) override;
     bool NextProcess(SysHandle snapshot, ProcessEntry* entry) override;

@@ -184,6 +184,12 @@ std::string Win32SystemQueries::ShortDate() {
     return n > 0 ? std::string(buf, n - 1) : std::string();
 }
 
+std::string Win32SystemQueries::DecimalSeparator() {
+    char buf[8];
+    int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, sizeof buf);
+    return n > 1 ? std::string(buf, n - 1) : std::string(".");
+}
+
 void Win32SystemQueries::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 }  // namespace sk

@@ -27,6 +27,7 @@ public:
     bool Environment(const std::string& name, std::string* value) override;
     uint16_t SystemDefaultLangId() override;
     std::string ShortDate() override;
+    std::string DecimalSeparator() override;
     void LocalDate(int* year, int* month, int* day) override;
     void Sleep(int milliseconds) override;
 };

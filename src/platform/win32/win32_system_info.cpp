@@ -179,6 +179,20 @@ void Win32SystemInfo::CloseInternetHandle(SysHandle handle) {
     ::InternetCloseHandle(reinterpret_cast<HINTERNET>(handle));
 }
 
+bool Win32SystemInfo::RequestRestart() { return ExitWindowsEx(EWX_REBOOT, 0) != 0; }
+
+bool Win32SystemInfo::EnableShutdownPrivilege() {
+    HANDLE token;
+    if (!::OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+    TOKEN_PRIVILEGES p{};
+    p.PrivilegeCount = 1;
+    p.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    bool ok = LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &p.Privileges[0].Luid) &&
+              AdjustTokenPrivileges(token, FALSE, &p, 0, nullptr, nullptr);
+    ::CloseHandle(token);
+    return ok;
+}
+
 void Win32Launcher::ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
                               int showMode) {
     ShellExecuteA(nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),

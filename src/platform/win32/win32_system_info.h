@@ -29,6 +29,8 @@ public:
     SysHandle OpenInternet(const std::string& agent) override;
     SysHandle OpenInternetUrl(SysHandle internet, const std::string& url) override;
     void CloseInternetHandle(SysHandle handle) override;
+    bool RequestRestart() override;
+    bool EnableShutdownPrivilege() override;
 };
 
 class Win32Launcher : public ProgramLauncher {
