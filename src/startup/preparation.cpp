@@ -31,7 +31,10 @@ void PrepareShortcutChoices(SetupContext& ctx) {
     }
     if (ini.HasSection("Extensions")) {
         std::string ext = ini.ReadText("Extensions", "0");
-        ext = "." + ext.substr(0, ext.find("*?"));
+        // The extension is the text before the first "*?"; a line without
+        // one names none, and the caption shows a lone ".".
+        const size_t cut = ext.find("*?");
+        ext = "." + (cut == std::string::npos ? std::string() : ext.substr(0, cut));
         std::string caption = LanguageText(ctx, "ShortcutsFolder", 6);
         try {
             caption = FormatMessageText(caption, ext);

@@ -284,11 +284,15 @@ TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
     struct {
         const char* sections;
         bool desktop, quickLaunch, fileType;
+        const char* fileTypeCaption;
     } cases[] = {
-        {"[Shortcuts]\r\n0=<ProgramGroup>\\A*?x\r\n", false, false, false},
-        {"[Shortcuts]\r\nz=<CommonDesktop>\\A*?x\r\n", true, false, false},
-        {"[Shortcuts]\r\n0=<desktop>\\A*?x\r\n1=<QuickLaunch>\\B*?x\r\n", false, true, false},
-        {"[Shortcuts]\r\n0=C:\\x*?<Desktop>\\t.exe\r\n[Extensions]\r\n0=dat*?Data file\r\n", true, false, true},
+        {"[Shortcuts]\r\n0=<ProgramGroup>\\A*?x\r\n", false, false, false, ""},
+        {"[Shortcuts]\r\nz=<CommonDesktop>\\A*?x\r\n", true, false, false, ""},
+        {"[Shortcuts]\r\n0=<desktop>\\A*?x\r\n1=<QuickLaunch>\\B*?x\r\n", false, true, false, ""},
+        {"[Shortcuts]\r\n0=C:\\x*?<Desktop>\\t.exe\r\n[Extensions]\r\n0=dat*?Data file\r\n", true, false, true,
+         "Associate program with file type: .dat"},
+        // Without "*?" the line names no extension.
+        {"[Extensions]\r\n0=dat\r\n", false, false, true, "Associate program with file type: ."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sections);
@@ -301,9 +305,7 @@ TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
         EXPECT_EQ(window_.Checked("CheckBox4"), c.quickLaunch);
         EXPECT_EQ(window_.Visible("CheckBox5"), c.fileType);
         EXPECT_EQ(window_.Checked("CheckBox5"), c.fileType);
-        if (c.fileType) {
-            EXPECT_EQ(window_.Text("CheckBox5"), "Associate program with file type: .dat");
-        }
+        if (c.fileType) EXPECT_EQ(window_.Text("CheckBox5"), c.fileTypeCaption);
     }
 }
 
