@@ -305,7 +305,9 @@ TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
         EXPECT_EQ(window_.Checked("CheckBox4"), c.quickLaunch);
         EXPECT_EQ(window_.Visible("CheckBox5"), c.fileType);
         EXPECT_EQ(window_.Checked("CheckBox5"), c.fileType);
-        if (c.fileType) EXPECT_EQ(window_.Text("CheckBox5"), c.fileTypeCaption);
+        if (c.fileType) {
+            EXPECT_EQ(window_.Text("CheckBox5"), c.fileTypeCaption);
+        }
     }
 }
 
