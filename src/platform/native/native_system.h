@@ -3,10 +3,12 @@
 // case ignored as on Windows; fonts only recorded.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "base/ascii.h"
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 
@@ -32,9 +34,13 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
+    // What statvfs says of the drive's folder, unless a test set the figure.
+    int64_t FreeSpace(const std::string& root) override;
+    void SetFreeSpace(char drive, int64_t bytes) { freeSpace_[UpperAscii(drive)] = bytes; }
 
 private:
     std::string root_, tempPath_, programPath_;
+    std::map<char, int64_t> freeSpace_;
 };
 
 // A cabinet reader that takes Windows paths and hands the mapped ones on.

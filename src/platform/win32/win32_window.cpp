@@ -76,6 +76,15 @@ int Win32Window::IndexOf(HWND h) const {
     return -1;
 }
 
+int Win32Window::ControlOf(HWND h) const {
+    // Up from a radio item to its group, from a combo box's edit to the box.
+    for (; h && h != hwnd_; h = GetParent(h)) {
+        int i = IndexOf(h);
+        if (i >= 0) return i;
+    }
+    return -1;
+}
+
 int Win32Window::RadioIndex(const Control& group, HWND h) const {
     for (size_t i = 0; i < group.radios.size(); ++i)
         if (group.radios[i] == h) return static_cast<int>(i);
@@ -121,6 +130,7 @@ std::string Win32Window::Text(const std::string& name) const {
 }
 
 void Win32Window::SetText(const std::string& name, const std::string& text) {
+    Raised quiet(quiet_);
     if (name == kForm) {
         SetWindowTextA(hwnd_, text.c_str());
         return;
@@ -236,6 +246,7 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
+    Raised quiet(quiet_);
     Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -273,6 +284,7 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
+    Raised quiet(quiet_);
     Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -322,10 +334,17 @@ void Win32Window::SetFocus(const std::string& name) {
     if (IsWindowVisible(hwnd_)) ::SetFocus(h);
 }
 
+std::string Win32Window::Focused() const {
+    if (!hwnd_) return "";
+    // A hidden window keeps the focus it will give on showing.
+    int i = ControlOf(IsWindowVisible(hwnd_) ? GetFocus() : focus_);
+    return i < 0 ? "" : controls_[i].row->name;
+}
+
 void Win32Window::Click(const std::string& name) {
     if (name == kForm) {
         Fire([&] { events_->OnClick(name); });
-    } else {
+    } else if (CanFocus(name)) {  // where a user could click it
         Control& c = Get(name);
         if (c.row->kind == K::Button || c.row->kind == K::CheckBox) {
             if (IsWindowVisible(c.hwnd)) {
@@ -398,6 +417,11 @@ void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
 
 MsgAnswer Win32Window::ShowMessage(const MessageBoxRequest& request) {
     return Win32MessageBox(request.owned ? hwnd_ : nullptr, request);
+}
+
+std::optional<std::string> Win32Window::BrowseForFolder(const std::string& caption,
+                                                        const std::string& startFolder) {
+    return Win32BrowseForFolder(hwnd_, caption, startFolder);
 }
 
 }  // namespace sk

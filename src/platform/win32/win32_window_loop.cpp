@@ -3,6 +3,7 @@
 #include "platform/win32/win32_window.h"
 
 #include "platform/win32/win32_window_parts.h"
+#include "platform/window_keys.h"
 
 namespace sk {
 using namespace win32ui;
@@ -16,12 +17,17 @@ bool Win32Window::PreTranslate(const MSG& m) {
             SendMessageA(c.hwnd, CB_GETDROPPEDSTATE, 0, 0))
             return false;  // an open list closes itself on these keys
     }
-    std::string target = m.wParam == VK_RETURN ? "BtnNext" : "BtnCancel";
-    int f = IndexOf(GetFocus());
-    if (m.wParam == VK_RETURN && f >= 0 && controls_[f].row->kind == K::Button)
-        target = controls_[f].row->name;
-    // As in a dialog: the button's handler runs, the focus stays.
-    if (CanFocus(target)) OnCommand(MAKEWPARAM(0, BN_CLICKED), Get(target).hwnd);
+    int f = ControlOf(GetFocus());
+    KeyTarget t = RouteKey(m.wParam == VK_RETURN ? kKeyEnter : kKeyEsc, f < 0 ? nullptr : controls_[f].row);
+    if (t.route == KeyRoute::Control) {
+        // Past the dialog manager, which would press the default button:
+        // the field's key handler gets Enter as a typed character.
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    } else if (CanFocus(t.button)) {
+        // As in a dialog: the button's handler runs, the focus stays.
+        OnCommand(MAKEWPARAM(0, BN_CLICKED), Get(t.button).hwnd);
+    }
     return true;
 }
 

@@ -224,9 +224,11 @@ void Win32Window::OnCommand(WPARAM wp, HWND from) {
         case K::CheckBox:
             if (code == BN_CLICKED) Fire([&] { events_->OnClick(c.row->name); });
             break;
+        case K::Edit:
         case K::ComboList:
         case K::ComboEdit:
-            if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)
+            // An edit tells of the program's changes too.
+            if ((code == EN_CHANGE || code == CBN_SELCHANGE || code == CBN_EDITCHANGE) && !quiet_)
                 Fire([&] { events_->OnChange(c.row->name); });
             break;
         default:
