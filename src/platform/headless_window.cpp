@@ -2,33 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
-#include "base/error.h"
 
-#include "base/window_layout.h"
+#include "base/ascii.h"
+#include "base/error.h"
+#include "platform/window_keys.h"
 
 namespace sk {
 
 namespace {
-
-const char* KindName(ControlKind k) {
-    switch (k) {
-        case ControlKind::Panel: return "Panel";
-        case ControlKind::Image: return "Image";
-        case ControlKind::Label: return "Label";
-        case ControlKind::Button: return "Button";
-        case ControlKind::CheckBox: return "CheckBox";
-        case ControlKind::RadioGroup: return "RadioGroup";
-        case ControlKind::Edit: return "Edit";
-        case ControlKind::ComboList: return "ComboList";
-        case ControlKind::ComboEdit: return "ComboEdit";
-        case ControlKind::GroupBox: return "GroupBox";
-        case ControlKind::Memo: return "Memo";
-        case ControlKind::RichEdit: return "RichEdit";
-        case ControlKind::ProgressBar: return "ProgressBar";
-        case ControlKind::Line: return "Line";
-    }
-    return "?";
-}
 
 uint32_t U32(const std::string& b, size_t at) {
     return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
@@ -62,32 +43,191 @@ bool IsLoadableBitmap(const std::string& b) {
     return pixels < b.size() && static_cast<int64_t>(b.size() - pixels) >= row * h;
 }
 
+namespace {
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigit(char c) {
+    if (IsDigit(c)) return c - '0';
+    c = LowerAscii(c);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Groups that hold no text of the document.
+bool IsDestination(const std::string& word) {
+    static const char* const kWords[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
+                                         "headerl", "headerr", "footer", "footerl", "footerr", "object",
+                                         "listtable", "listoverridetable", "rsidtbl", "generator", "fldinst",
+                                         "themedata", "colorschememapping", "latentstyles", "datastore"};
+    for (const char* w : kWords)
+        if (word == w) return true;
+    return false;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// Line ends of a multi-line control read back as single line feeds.
+std::string LineFeeds(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out += '\n';
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t pos = 0; pos <= s.size();) {
+        size_t nl = s.find('\n', pos);
+        if (nl == std::string::npos) nl = s.size();
+        out.push_back(s.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    return out;
+}
+
+bool IsCombo(const HeadlessWindow::Control& c) { return c.Is(ControlKind::ComboList) || c.Is(ControlKind::ComboEdit); }
+bool HasItems(const HeadlessWindow::Control& c) { return IsCombo(c) || c.Is(ControlKind::RadioGroup); }
+bool IsTextField(const HeadlessWindow::Control& c) { return c.Is(ControlKind::Edit) || c.Is(ControlKind::ComboEdit); }
+bool IsPressable(const HeadlessWindow::Control& c) { return c.Is(ControlKind::Button) || c.Is(ControlKind::CheckBox); }
+
+// The controls the dialog manager stops at on Tab (WS_TABSTOP).
+bool IsTabStop(const HeadlessWindow::Control& c) {
+    if (!c.spec) return false;
+    switch (c.spec->kind) {
+        case ControlKind::Button:
+        case ControlKind::CheckBox:
+        case ControlKind::Edit:
+        case ControlKind::ComboList:
+        case ControlKind::ComboEdit:
+        case ControlKind::Memo:
+        case ControlKind::RichEdit:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string RtfPlainText(const std::string& rtf) {
+    struct Group {
+        bool skip;
+        int uc;  // the stand-ins that follow a \u character
+    };
+    std::vector<Group> groups{{false, 1}};
+    std::string out;
+    int standIns = 0;
+    bool groupStart = false;
+    auto emit = [&](char c) {
+        if (groups.back().skip) return;
+        if (standIns > 0) {
+            --standIns;
+            return;
+        }
+        out += c;
+    };
+    for (size_t i = 0; i < rtf.size();) {
+        const char c = rtf[i++];
+        const bool atStart = groupStart;
+        groupStart = false;
+        if (c == '{') {
+            groups.push_back(groups.back());
+            groupStart = true;
+        } else if (c == '}') {
+            if (groups.size() > 1) groups.pop_back();
+            standIns = 0;
+        } else if (c == '\r' || c == '\n') {
+            // Line breaks of the file are no text.
+        } else if (c != '\\') {
+            emit(c);
+        } else if (i < rtf.size() && !IsLetter(rtf[i])) {
+            const char d = rtf[i++];
+            if (d == '\'') {
+                int hi = i < rtf.size() ? HexDigit(rtf[i]) : -1, lo = i + 1 < rtf.size() ? HexDigit(rtf[i + 1]) : -1;
+                if (hi >= 0 && lo >= 0) {
+                    emit(static_cast<char>(hi * 16 + lo));
+                    i += 2;
+                }
+            } else if (d == '*') {
+                groups.back().skip = true;
+            } else if (d == '~') {
+                emit('\xA0');
+            } else if (d == '_') {
+                emit('-');
+            } else if (d == '\r' || d == '\n') {
+                emit('\n');
+            } else if (d != '-') {
+                emit(d);  // \\ \{ \}
+            }
+        } else {
+            std::string word;
+            while (i < rtf.size() && IsLetter(rtf[i])) word += rtf[i++];
+            bool negative = i < rtf.size() && rtf[i] == '-';
+            if (negative) ++i;
+            long num = 0;
+            bool hasNum = false;
+            while (i < rtf.size() && IsDigit(rtf[i])) {
+                num = num * 10 + (rtf[i++] - '0');
+                hasNum = true;
+            }
+            if (negative) num = -num;
+            if (i < rtf.size() && rtf[i] == ' ') ++i;
+            if (word == "bin" && hasNum && num > 0) {
+                i += static_cast<size_t>(num);
+            } else if (atStart && IsDestination(word)) {
+                groups.back().skip = true;
+            } else if (word == "par" || word == "line") {
+                emit('\n');
+            } else if (word == "tab") {
+                emit('\t');
+            } else if (word == "uc" && hasNum) {
+                groups.back().uc = static_cast<int>(num);
+            } else if (word == "u" && hasNum) {
+                long u = num < 0 ? num + 65536 : num;
+                emit(u < 128 ? static_cast<char>(u) : '?');
+                standIns = groups.back().uc;
+            }
+        }
+    }
+    return out;
+}
+
 HeadlessWindow::HeadlessWindow() {
     Control form;
-    form.kind = "Form";
     form.text = "Setup";
     form.visible = false;
     form.ownFont = FontSpec{};
     controls_[kForm] = form;
     for (const ControlSpec& s : WizardLayout()) {
         Control c;
-        c.kind = KindName(s.kind);
+        c.spec = &s;
         c.parent = s.parent;
         c.visible = !(s.flags & kHidden);
         c.enabled = !(s.flags & kDisabled);
         if (s.kind == ControlKind::RadioGroup) {
-            std::string t = s.text;
-            for (size_t pos = 0; pos <= t.size();) {
-                size_t nl = t.find('\n', pos);
-                if (nl == std::string::npos) nl = t.size();
-                c.items.push_back(t.substr(pos, nl - pos));
-                pos = nl + 1;
-            }
+            c.items = Lines(s.text);
             c.selected = 0;
         } else {
             c.text = s.text;
         }
-        if (s.fontPoints) c.ownFont = FontSpec{"Tahoma", s.fontPoints, (s.flags & kBold) != 0, 1};
+        if (s.fontPoints || (s.flags & kBold)) {
+            FontSpec f;
+            if (s.fontPoints) f.points = s.fontPoints;
+            f.bold = (s.flags & kBold) != 0;
+            c.ownFont = f;
+        }
         controls_[s.name] = c;
     }
 }
@@ -104,42 +244,152 @@ HeadlessWindow::Control& HeadlessWindow::Mut(const std::string& name) {
     return it->second;
 }
 
+void HeadlessWindow::SetText(const std::string& name, const std::string& text) {
+    Control& c = Mut(name);
+    c.allSelected = false;
+    if (c.Is(ControlKind::ComboList)) {
+        for (size_t i = 0; i < c.items.size(); ++i)
+            if (SameText(c.items[i], text)) return SetSelected(name, static_cast<int>(i));
+    } else if (c.Is(ControlKind::RichEdit) && text.compare(0, 5, "{\\rtf") == 0) {
+        c.rtf = text;
+        c.text = LineFeeds(RtfPlainText(text));
+    } else if (c.Is(ControlKind::Memo) || c.Is(ControlKind::RichEdit)) {
+        c.text = LineFeeds(text);
+    } else {
+        c.text = text;
+    }
+}
+
+void HeadlessWindow::SetVisible(const std::string& name, bool v) {
+    if (name == kForm) {
+        if (v) return Show();
+        Mut(name).visible = false;
+        return;
+    }
+    Mut(name).visible = v;
+    if (!v) MoveFocusOn();
+}
+
+void HeadlessWindow::SetEnabled(const std::string& name, bool v) {
+    Mut(name).enabled = v;
+    if (!v) MoveFocusOn();
+}
+
+bool HeadlessWindow::Checked(const std::string& name) const {
+    const Control& c = Get(name);
+    return c.Is(ControlKind::CheckBox) && c.checked;
+}
+
+void HeadlessWindow::SetChecked(const std::string& name, bool v) {
+    Control& c = Mut(name);
+    if (c.Is(ControlKind::CheckBox)) c.checked = v;
+}
+
+std::vector<std::string> HeadlessWindow::Items(const std::string& name) const {
+    const Control& c = Get(name);
+    if (c.Is(ControlKind::Memo)) return Lines(c.text);
+    return HasItems(c) ? c.items : std::vector<std::string>{};
+}
+
 void HeadlessWindow::SetItems(const std::string& name, const std::vector<std::string>& items) {
     Control& c = Mut(name);
-    c.items = items;
-    if (c.selected >= static_cast<int>(items.size())) c.selected = -1;
+    if (c.Is(ControlKind::Memo)) {
+        std::string all;
+        for (size_t i = 0; i < items.size(); ++i) all += (i ? "\n" : "") + items[i];
+        c.text = LineFeeds(all);
+    } else if (IsCombo(c)) {
+        c.items = items;
+        c.selected = -1;
+        c.text.clear();
+    } else if (c.Is(ControlKind::RadioGroup)) {
+        c.items = items;
+        if (c.selected >= static_cast<int>(items.size())) c.selected = -1;
+    }
+}
+
+int HeadlessWindow::Selected(const std::string& name) const {
+    const Control& c = Get(name);
+    return HasItems(c) ? c.selected : -1;
 }
 
 void HeadlessWindow::SetSelected(const std::string& name, int index) {
     Control& c = Mut(name);
+    if (!HasItems(c)) return;
     c.selected = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;
-    if (c.kind == "ComboList" || c.kind == "ComboEdit") c.text = c.selected >= 0 ? c.items[c.selected] : "";
+    if (IsCombo(c)) c.text = c.selected >= 0 ? c.items[c.selected] : "";
+    c.allSelected = false;
+}
+
+int HeadlessWindow::Position(const std::string& name) const {
+    const Control& c = Get(name);
+    return c.Is(ControlKind::ProgressBar) ? c.position : 0;
+}
+
+void HeadlessWindow::SetPosition(const std::string& name, int p) {
+    Control& c = Mut(name);
+    if (c.Is(ControlKind::ProgressBar)) c.position = p < 0 ? 0 : p > 100 ? 100 : p;
 }
 
 bool HeadlessWindow::CanFocus(const std::string& name) const {
-    for (std::string n = name; !n.empty() && n != kForm;) {
-        const Control& c = Get(n);
-        if (!c.visible || !c.enabled) return false;
-        n = c.parent;
-    }
+    const Control* c = &Get(name);
+    if (name == kForm) return c->visible && c->enabled;
+    for (; c->spec; c = &Get(c->parent))
+        if (!c->visible || !c->enabled) return false;
     return true;
 }
 
 void HeadlessWindow::SetFocus(const std::string& name) {
-    if (CanFocus(name)) focus_ = name;
+    if (!CanFocus(name)) return;
+    focus_ = name == kForm ? "" : name;
 }
 
-void HeadlessWindow::Click(const std::string& name) {
-    Control& c = Mut(name);
-    if (c.kind == "CheckBox") c.checked = !c.checked;
+std::string HeadlessWindow::NextTabStop(const std::string& from) const {
+    const std::vector<ControlSpec>& table = WizardLayout();
+    size_t at = table.size();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (from == table[i].name) at = i;
+    for (size_t n = 1; n <= table.size(); ++n) {
+        const ControlSpec& s = table[(at + n) % table.size()];
+        if (IsTabStop(Get(s.name)) && CanFocus(s.name)) return s.name;
+    }
+    return "";
+}
+
+void HeadlessWindow::MoveFocusOn() {
+    if (!focus_.empty() && !CanFocus(focus_)) focus_ = NextTabStop(focus_);
+}
+
+void HeadlessWindow::Click(const std::string& name) { Press(name, true); }
+
+void HeadlessWindow::Press(const std::string& name, bool takeFocus) {
+    if (name != kForm) {
+        if (!CanFocus(name)) return;
+        Control& c = Mut(name);
+        if (c.Is(ControlKind::CheckBox)) c.checked = !c.checked;
+        // A click on a button in sight takes the focus there, as the mouse
+        // does; a key press leaves it.
+        if (takeFocus && IsPressable(c) && shown_ && !closed_) focus_ = name;
+    }
     if (events_) events_->OnClick(name);
 }
 
 void HeadlessWindow::LoadPicture(const std::string& name, const std::string& path) {
+    Control& c = Mut(name);
+    if (!c.Is(ControlKind::Image)) throw ProgramError(name + " is not an image");
     std::string bytes;
     if (!readFile || !readFile(path, &bytes)) throw PictureError("cannot open the picture " + path);
     if (!IsLoadableBitmap(bytes)) throw PictureError("not a readable bitmap: " + path);
-    Mut(name).picture = path;
+    c.picture = path;
+}
+
+void HeadlessWindow::LoadRichText(const std::string& name, const std::string& path) {
+    Control& c = Mut(name);
+    if (!c.Is(ControlKind::RichEdit)) throw ProgramError(name + " is not a rich edit");
+    std::string bytes;
+    if (!readFile || !readFile(path, &bytes)) throw FileError("cannot open " + path);
+    c.richFile = path;
+    c.rtf = bytes;
+    c.text = LineFeeds(RtfPlainText(bytes));
 }
 
 FontSpec HeadlessWindow::Font(const std::string& name) const {
@@ -169,13 +419,26 @@ MsgAnswer HeadlessWindow::ShowMessage(const MessageBoxRequest& request) {
     return MsgAnswer::Ok;
 }
 
+std::optional<std::string> HeadlessWindow::BrowseForFolder(const std::string& caption,
+                                                           const std::string& startFolder) {
+    folderRequests_.push_back({caption, startFolder});
+    if (folders_.empty()) return std::nullopt;
+    std::optional<std::string> choice = folders_.front();
+    folders_.pop_front();
+    return choice;
+}
+
 void HeadlessWindow::ProcessMessages() {
     if (onProcessMessages) onProcessMessages();
 }
 
 void HeadlessWindow::Show() {
+    Control& form = Mut(kForm);
+    if (form.visible) return;
     shown_ = true;
-    Mut(kForm).visible = true;
+    form.visible = true;
+    // Activation puts the focus back, or on the first control that takes it.
+    if (focus_.empty() || !CanFocus(focus_)) focus_ = NextTabStop("");
     if (events_) events_->OnActivate();
 }
 
@@ -185,6 +448,96 @@ void HeadlessWindow::Close() {
     if (events_) events_->OnClose();
     closed_ = true;
     Mut(kForm).visible = false;
+}
+
+// ---- a user's input ------------------------------------------------------------
+
+void HeadlessWindow::UserClick(const std::string& name) {
+    if (name == kForm || !CanFocus(name)) return;
+    const Control& c = Get(name);
+    if (IsPressable(c)) {
+        focus_ = name;
+        Click(name);
+    } else if (IsTabStop(c)) {
+        focus_ = name;
+    }
+}
+
+void HeadlessWindow::UserType(const std::string& name, const std::string& text) {
+    UserClick(name);
+    if (focus_ != name) return;
+    Mut(name).allSelected = true;
+    if (text.empty()) return UserKey(kKeyBack);
+    for (char k : text) UserKey(k);
+}
+
+void HeadlessWindow::UserPick(const std::string& name, int index) {
+    if (!CanFocus(name)) return;
+    Control& c = Mut(name);
+    if (!HasItems(c) || index < 0 || index >= static_cast<int>(c.items.size())) return;
+    focus_ = name;
+    if (index == c.selected) return;
+    SetSelected(name, index);
+    if (!events_) return;
+    if (IsCombo(c))
+        events_->OnChange(name);
+    else
+        events_->OnClick(name);
+}
+
+void HeadlessWindow::UserKey(char key) {
+    if (key == kKeyTab) {
+        focus_ = NextTabStop(focus_);
+        return;
+    }
+    KeyTarget t = RouteKey(key, focus_.empty() ? nullptr : Get(focus_).spec);
+    if (t.route == KeyRoute::Button) return Press(t.button, false);
+    if (focus_.empty()) return;
+    const Control& c = Get(focus_);
+    if (IsPressable(c)) {
+        if (key == ' ') Press(focus_, false);
+        return;
+    }
+    if (!TakesKeyPress(c.spec->kind)) return;
+    const std::string name = focus_;
+    if (events_) events_->OnKeyPress(name, key);
+    if (key != 0) TypeInto(name, key);
+}
+
+// What a control does with a character that reached it.
+void HeadlessWindow::TypeInto(const std::string& name, char key) {
+    Control& c = Mut(name);
+    const std::string before = c.text;
+    if (c.Is(ControlKind::ComboList)) {
+        // The list moves to the next item starting with the letter.
+        if (static_cast<unsigned char>(key) < ' ' || c.items.empty()) return;
+        int n = static_cast<int>(c.items.size());
+        for (int step = 1; step <= n; ++step) {
+            int i = ((c.selected < 0 ? -1 : c.selected) + step) % n;
+            if (!c.items[i].empty() && LowerAscii(c.items[i][0]) == LowerAscii(key)) {
+                if (i == c.selected) return;
+                SetSelected(name, i);
+                if (events_) events_->OnChange(name);
+                return;
+            }
+        }
+        return;
+    }
+    if (!IsTextField(c)) return;
+    if (key == kKeyBack) {
+        if (c.allSelected)
+            c.text.clear();
+        else if (!c.text.empty())
+            c.text.pop_back();
+    } else if (static_cast<unsigned char>(key) >= ' ') {
+        if (c.allSelected) c.text.clear();
+        c.text += key;
+    } else {
+        return;  // Enter and other control characters change no field
+    }
+    c.allSelected = false;
+    if (IsCombo(c)) c.selected = -1;  // typed text is no choice from the list
+    if (c.text != before && events_) events_->OnChange(name);
 }
 
 }  // namespace sk

@@ -65,6 +65,9 @@ public:
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).
     virtual bool CopyFileReplacing(const std::string& from, const std::string& to) = 0;
+    // The bytes free to this user (quotas counted) on the drive whose root
+    // folder is given, such as "D:\\" for D; 0 when the system cannot tell.
+    virtual int64_t FreeSpace(const std::string& root) = 0;
 };
 
 class FontServices {

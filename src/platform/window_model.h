@@ -1,13 +1,28 @@
 // The wizard window as the core sees it: controls by name, their texts and
 // states, message boxes, and the processing of pending window messages. The
 // Win32 window implements it with real controls, the headless model with
-// plain records. The window itself is the control named "Form1".
+// plain records; both keep to one contract (tests/common/window_cases.h),
+// whose reference is what the real controls do. The window itself is the
+// control named "Form1".
+//
+// - Changes made by the program raise no events; a user's action or Click()
+//   does.
+// - A control that is not of the kind an operation is for ignores it and
+//   reads as empty: Checked is false but for a check box, Items and
+//   Selected are for the two combo boxes and the radio group (a memo's
+//   items are its lines), Position is for the progress bar.
+// - The drop-down list takes as text only one of its items (letter case
+//   ignored), which it then selects; new items leave a combo box without
+//   selection and empty.
+// - The keys follow platform/window_keys.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
+#include "platform/system.h"
 
 namespace sk {
 
@@ -79,10 +94,14 @@ public:
     virtual void SetPosition(const std::string& name, int position) = 0;
 
     // Focus only goes to a control that can take it (shown and enabled, on a
-    // shown parent).
+    // shown parent). Focus on a control that goes away moves on.
     virtual bool CanFocus(const std::string& name) const = 0;
     virtual void SetFocus(const std::string& name) = 0;
-    // As a user's click: the control's handler runs.
+    // The control with the keyboard focus; "" when none has it.
+    virtual std::string Focused() const = 0;
+    // As a user's click: the control's handler runs (a check box ticks or
+    // unticks first). Only a control a user could click, shown and enabled
+    // on shown and enabled parents, takes it; the others do nothing.
     virtual void Click(const std::string& name) = 0;
 
     // Loads a Windows bitmap file into an image control; throws PictureError.
@@ -91,10 +110,19 @@ public:
     // follow the window's ("Form1"); setting one gives the control its own.
     virtual FontSpec Font(const std::string& name) const = 0;
     virtual void SetFont(const std::string& name, const FontSpec& font) = 0;
+    // Reads an RTF file into a rich-text view, replacing what it showed;
+    // throws FileError when the file cannot be read, and the view keeps
+    // what it showed.
+    virtual void LoadRichText(const std::string& name, const std::string& path) = 0;
 
     // The title of the application (the taskbar button).
     virtual void SetApplicationTitle(const std::string& title) = 0;
     virtual MsgAnswer ShowMessage(const MessageBoxRequest& request) = 0;
+    // The system's folder picker over the window: caption above the folder
+    // tree, startFolder chosen when it opens ("" for none). The folder the
+    // user chose, or nothing when the user cancelled.
+    virtual std::optional<std::string> BrowseForFolder(const std::string& caption,
+                                                       const std::string& startFolder) = 0;
     virtual void ProcessMessages() = 0;
     // The same from inside the file task, which asks after every block and
     // around every file: a window may skip it when it looked at its queue

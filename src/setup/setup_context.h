@@ -63,6 +63,9 @@ struct WizardState {
     bool pendingFirstPage = false;
     // 0: the language page (more than one language), 1 to 8: the Dialog* keys.
     bool pageEnabled[9] = {};
+    // The user typed into a field of the user information page; the
+    // destination page then follows a default path built on it.
+    bool userInfoChanged = false;
     // The user confirmed Cancel on the installing page; the run decides
     // when the setup ends.
     bool closeGranted = false;

@@ -58,6 +58,9 @@ void TForm1::OnClick(const std::string& control) {
 
 void TForm1::OnChange(const std::string& control) {
     if (control == ctl::ComboLng) ComboLngChange(ctx_);
+    // The window tells only of a user's changes.
+    if (control == ctl::EUser || control == ctl::ECompany || control == ctl::ECustomInfo)
+        ctx_.state.wizard.userInfoChanged = true;
 }
 
 void TForm1::OnKeyPress(const std::string& control, char& key) {

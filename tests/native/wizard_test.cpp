@@ -2,8 +2,11 @@
 // navigation lands from a page in either direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sandbox.h"
 #include "wizard/page_table.h"
+#include "wizard/pages/destination_page.h"
 
 namespace {
 
@@ -240,12 +243,13 @@ TEST_F(Pages, TheProgramGroupTickGivesTheDefaultBackAndAnEmptyGroupIsRefused) {
 TEST_F(Pages, TheReadySummaryListsWhatWillBeDone) {
     struct Case {
         bool noGroup, desktop;
-        const char* memo;
+        std::vector<std::string> lines;
     } cases[] = {
-        {true, false, "Destination directory:\r\n\tC:\\Tool\r\n\r\n"},
-        {false, true,
-         "Destination directory:\r\n\tC:\\Tool\r\n\r\nStart Menu folder:\r\n\tTool\r\n\r\nAdditional tasks:\r\n"
-         "\tCreate a shortcut on the Desktop\r\n"},
+        {true, false, {"Destination directory:", "\tC:\\Tool", ""}},
+        {false,
+         true,
+         {"Destination directory:", "\tC:\\Tool", "", "Start Menu folder:", "\tTool", "", "Additional tasks:",
+          "\tCreate a shortcut on the Desktop"}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -255,7 +259,7 @@ TEST_F(Pages, TheReadySummaryListsWhatWillBeDone) {
         if (!c.desktop) Press("CheckBox3");
         Press("BtnNext");
         EXPECT_EQ(Page(), 8);
-        EXPECT_EQ(Text("Memo1"), c.memo);
+        EXPECT_EQ(window_.Items("Memo1"), c.lines);
         EXPECT_EQ(Text("BtnNext"), "&Install");
     }
 }
@@ -358,6 +362,214 @@ TEST_F(Finish, CancelOnAnEarlierPageLaunchesNothingAndLeavesNothing) {
     EXPECT_TRUE(sysinfo_.restartCalls.empty());
     EXPECT_FALSE(fs_->FolderExists(work));
     EXPECT_FALSE(fs_->FolderExists("C:\\Tool"));
+}
+
+}  // namespace
+
+namespace {
+
+class Texts : public Wizard {
+protected:
+    void AddRtf(const std::string& name, const std::string& body) {
+        sk_test::WriteHost(root_ + "/src/" + name, "{\\rtf1\\ansi " + body + "}");
+    }
+};
+
+TEST_F(Texts, CheckBoxModeAsksForTheAgreementOnEveryShowing) {
+    AddRtf("L(Default).rtf", "License text");
+    AddRtf("R(Default).rtf", "Readme text");
+    Start({"License", "Readme", "DestinationFolder"}, "AcceptAgreement=1\r\n");
+    EXPECT_EQ(Page(), 3);
+    EXPECT_EQ(Text("Text1"), "License Agreement");
+    EXPECT_EQ(window_.Get("RichEdit1").text, "License text");
+    EXPECT_TRUE(Visible("CheckBox1"));
+    EXPECT_FALSE(Visible("Label11"));
+    EXPECT_FALSE(window_.Enabled("BtnNext"));
+    EXPECT_EQ(window_.focused(), "CheckBox1");
+    form_->AtTop([this] { window_.UserClick("CheckBox1"); });
+    EXPECT_TRUE(window_.Enabled("BtnNext"));
+    EXPECT_EQ(window_.focused(), "BtnNext");
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 4);
+    EXPECT_EQ(window_.Get("RichEdit2").text, "Readme text");
+    Press("BtnBack");
+    EXPECT_FALSE(window_.Checked("CheckBox1"));
+    EXPECT_FALSE(window_.Enabled("BtnNext"));
+    form_->AtTop([this] { window_.UserClick("CheckBox1"); });
+    form_->AtTop([this] { window_.UserClick("CheckBox1"); });  // unticked again
+    EXPECT_FALSE(window_.Enabled("BtnNext"));
+}
+
+TEST_F(Texts, IAgreeWinsOverInstallAndStartsTheInstallation) {
+    Start({"License"});  // no license file: the view stays empty, the page works
+    EXPECT_EQ(Text("BtnNext"), "&I Agree");
+    EXPECT_TRUE(Visible("Label11"));
+    EXPECT_FALSE(Visible("CheckBox1"));
+    EXPECT_EQ(window_.Get("RichEdit1").text, "");
+    Press("BtnNext");
+    EXPECT_EQ(sk_test::ReadHost(root_ + "/c/Tool/a.txt"), "payload");
+    EXPECT_TRUE(window_.closed());
+}
+
+TEST_F(Texts, TheLanguagesOwnTextOrTheDefault) {
+    AddRtf("LEnglish.rtf", "English license");
+    AddRtf("L(Default).rtf", "Default license");
+    Start({"License"}, "DefaultLanguage=English\r\n", true);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Text("ComboLng"), "English");
+    Press("BtnNext");
+    EXPECT_EQ(window_.Get("RichEdit1").text, "English license");
+    Press("BtnBack");
+    const std::vector<std::string> names = window_.Items("ComboLng");
+    const int german = static_cast<int>(std::find(names.begin(), names.end(), "German") - names.begin());
+    ASSERT_LT(german, 2);
+    form_->AtTop([&] { window_.UserPick("ComboLng", german); });
+    EXPECT_EQ(Text("BtnNext"), "&Weiter >");  // the captions follow at once
+    EXPECT_EQ(window_.focused(), "ComboLng");
+    form_->AtTop([this] { window_.UserKey('\r'); });  // Enter in the list is Next
+    EXPECT_EQ(Page(), 3);
+    EXPECT_EQ(window_.Get("RichEdit1").text, "Default license");
+    EXPECT_EQ(Text("Text1"), sk::IniFile::Parse(sk_test::ReadHost(SK_DATA_DIR "/Germanqs.lng"))
+                                 .ReadText("LicenseAgreement", "0"));
+}
+
+class Destination : public Wizard {
+protected:
+    // The builder sets FilesSize: the payload's size is the space needed.
+    void StartOn(const std::string& more, std::vector<std::string> args = {}, size_t payload = 7) {
+        std::string script = "[Setup]\r\n" + more +
+                             "AppName=Tool\r\nAppVersion=2\r\nInstallationPath=C:\\Tool\r\n"
+                             "DialogUserInfo=1\r\nDialogDestinationFolder=1\r\nDialogReady=1\r\n";
+        Build(script + "UpgradeMode=1\r\n", {{"<InstallDir>\\a.txt??Overwrite?Yes", std::string(payload, 'p')}});
+        form_->context().arguments = std::move(args);
+        form_->AtTop([this] {
+            form_->FormCreate();
+            window_.Show();
+        });
+        Press("BtnNext");
+    }
+};
+
+TEST_F(Destination, ShowsTheNeededAndTheFreeSpace) {
+    fs_->SetFreeSpace('C', 5142781);
+    system_.decimalSeparator = ",";
+    StartOn("", {}, 1023);
+    EXPECT_EQ(Page(), 6);
+    EXPECT_EQ(Text("Text1"), "Select application folder");
+    EXPECT_EQ(Text("Label10"), "Setup will install Tool 2 in the folder shown below.");
+    EXPECT_EQ(Text("Label6"), "To install to a different folder, click Browse and select another folder.");
+    EXPECT_EQ(Text("Button4"), "&Browse...");
+    EXPECT_EQ(Text("LSpaceRequired"), "Required free space: 1023 Byte(s)");
+    EXPECT_EQ(Text("LSpaceFree"), "Available free space: 4,90 MB");
+}
+
+TEST_F(Destination, FormatByteSizeChoosesTheUnitByTheWholeQuotient) {
+    StartOn("");
+    struct {
+        int64_t n;
+        const char* text;
+    } cases[] = {{5142781, "4.90 MB"}, {1024, "1.00 KB"},  {1023, "1023 Byte(s)"},     {0, "0 Byte(s)"},
+                 {1048575, "1024.00 KB"}, {-5, "-5 Byte(s)"}, {1073741824LL * 3 / 2, "1.50 GB"}};
+    for (const auto& c : cases) EXPECT_EQ(sk::FormatByteSize(form_->context(), c.n), c.text) << c.n;
+}
+
+TEST_F(Destination, RefusesAShortFolderAndADriveWithoutRoom) {
+    struct Case {
+        const char* folder;
+        int64_t free;
+        const char* message;  // "" when Next passes
+        const char* focus;
+    } cases[] = {
+        {"C", 100, "Please choose the directory for the installation.", "Edit1"},
+        {"C:", 1000, "", ""},
+        {"D:\\App", 999, "Drive D: doesn't contain enough free space.", "Button4"},
+        {"D:\\App", 1000, "", ""},           // exactly enough
+        {"\\\\server\\share", 0, "", ""},  // no drive: no space check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TearDown();
+        SetUp();
+        fs_->SetFreeSpace('C', 1000);
+        fs_->SetFreeSpace('D', c.free);
+        StartOn("", {}, 1000);
+        window_.SetText("Edit1", c.folder);
+        Press("BtnNext");
+        if (!*c.message) {
+            EXPECT_EQ(Page(), 8);
+            EXPECT_TRUE(window_.Messages().empty());
+            continue;
+        }
+        EXPECT_EQ(Page(), 6);
+        ASSERT_EQ(window_.Messages().size(), 1u);
+        EXPECT_EQ(window_.Messages()[0].text, c.message);
+        EXPECT_EQ(window_.Messages()[0].icon, sk::MsgIcon::Warning);
+        EXPECT_EQ(window_.focused(), c.focus);
+        EXPECT_EQ(Text("Edit1"), c.folder);
+    }
+}
+
+TEST_F(Destination, BrowseMakesTheFolderByTheMode) {
+    struct Case {
+        int mode;
+        const char* edit;
+        const char* picked;
+        const char* result;
+    } cases[] = {
+        {0, "C:\\Program Files\\Tool\\", "E:\\", "E:\\Tool"},
+        {0, "C:\\Program Files\\Tool", "D:\\Apps", "D:\\Apps\\Tool"},
+        {2, "C:\\Tool", "E:\\Data\\Old", "E:\\"},
+        {2, "C:\\Tool", "E:\\", "E:\\"},
+        {1, "C:\\Tool", "E:\\", "E:\\"},
+        {1, "C:\\Tool", "E:\\Data", "E:\\Data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.picked);
+        TearDown();
+        SetUp();
+        StartOn("SelectFolderMode=" + std::to_string(c.mode) + "\r\n");
+        window_.SetText("Edit1", c.edit);
+        window_.QueueFolder(std::string(c.picked));
+        Press("Button4");
+        ASSERT_EQ(window_.FolderRequests().size(), 1u);
+        EXPECT_EQ(window_.FolderRequests()[0].caption, "Select application folder:");
+        EXPECT_EQ(Text("Edit1"), c.result);
+        EXPECT_EQ(window_.focused(), "BtnNext");
+    }
+    // Cancelled: nothing changes.
+    window_.QueueFolder(std::nullopt);
+    Press("Button4");
+    EXPECT_EQ(Text("Edit1"), "E:\\Data");
+}
+
+TEST_F(Destination, TheDefaultFollowsTheUserFieldsAndSlashPWinsOnEveryShowing) {
+    StartOn("InstallationPath=C:\\<UserName>\r\nInfoUserName=1\r\n");
+    Press("BtnBack");
+    form_->AtTop([this] { window_.UserType("EUser", "Ann"); });
+    Press("BtnNext");
+    EXPECT_EQ(Text("Edit1"), "C:\\Ann");
+    window_.SetText("Edit1", "C:\\Mine");
+    Press("BtnBack");
+    Press("BtnNext");
+    EXPECT_EQ(Text("Edit1"), "C:\\Ann");  // once changed, on every showing
+
+    TearDown();
+    SetUp();
+    StartOn("", {"/P", "D:\\Fixed"});
+    EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
+    window_.SetText("Edit1", "C:\\Other");
+    Press("BtnBack");
+    Press("BtnNext");
+    EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
+}
+
+TEST_F(Destination, EnterInTheFolderFieldIsNext) {
+    fs_->SetFreeSpace('C', 1 << 20);
+    StartOn("");
+    form_->AtTop([this] { window_.UserType("Edit1", "C:\\Typed"); });
+    form_->AtTop([this] { window_.UserKey('\r'); });
+    EXPECT_EQ(Page(), 8);
+    EXPECT_EQ(Text("Edit1"), "C:\\Typed");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -229,6 +230,15 @@ bool NativeFileSystem::CopyFileReplacing(const std::string& from, const std::str
     } catch (const FileError&) {
         return false;
     }
+}
+
+int64_t NativeFileSystem::FreeSpace(const std::string& root) {
+    if (root.size() < 2 || root[1] != ':') return 0;
+    auto set = freeSpace_.find(UpperAscii(root[0]));
+    if (set != freeSpace_.end()) return set->second;
+    struct statvfs st;
+    if (::statvfs(HostPath(root.substr(0, 2) + "\\").c_str(), &st) != 0) return 0;
+    return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
 }
 
 }  // namespace sk

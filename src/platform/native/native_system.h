@@ -5,11 +5,13 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 
@@ -35,6 +37,9 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
+    // What statvfs says of the drive's folder, unless a test set the figure.
+    int64_t FreeSpace(const std::string& root) override;
+    void SetFreeSpace(char drive, int64_t bytes) { freeSpace_[UpperAscii(drive)] = bytes; }
 
     // The files open now, by device and inode: Windows refuses to delete an
     // open file, and so does this file system, so that a file left open
@@ -45,6 +50,7 @@ public:
 private:
     std::string root_, tempPath_, programPath_;
     std::shared_ptr<OpenFiles> open_ = std::make_shared<OpenFiles>();
+    std::map<char, int64_t> freeSpace_;
 };
 
 // A cabinet reader that takes Windows paths and hands the mapped ones on.

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_message_box.h"
 
+#include <shlobj.h>
+
 #include <string>
 #include <vector>
 
@@ -260,6 +262,11 @@ MsgAnswer FourButtonBox(HWND owner, const MessageBoxRequest& r) {
     return got > 0 ? static_cast<MsgAnswer>(got - 1) : MsgAnswer::Closed;
 }
 
+int CALLBACK OnBrowserEvent(HWND h, UINT msg, LPARAM, LPARAM startFolder) {
+    if (msg == BFFM_INITIALIZED && startFolder) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, startFolder);
+    return 0;
+}
+
 }  // namespace
 
 MsgAnswer Win32MessageBox(HWND owner, const MessageBoxRequest& r) {
@@ -284,6 +291,25 @@ MsgAnswer Win32MessageBox(HWND owner, const MessageBoxRequest& r) {
             return MsgAnswer::Ignore;
     }
     return MsgAnswer::Closed;
+}
+
+std::optional<std::string> Win32BrowseForFolder(HWND owner, const std::string& caption,
+                                                const std::string& startFolder) {
+    char name[MAX_PATH] = "";
+    BROWSEINFOA bi{};
+    bi.hwndOwner = owner;
+    bi.pszDisplayName = name;
+    bi.lpszTitle = caption.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    bi.lpfn = OnBrowserEvent;
+    bi.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
+    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+    if (!item) return std::nullopt;
+    char path[MAX_PATH] = "";
+    BOOL isFolder = SHGetPathFromIDListA(item, path);
+    CoTaskMemFree(item);
+    if (!isFolder) return std::nullopt;
+    return std::string(path);
 }
 
 }  // namespace sk

@@ -182,4 +182,21 @@ void Win32Fonts::BroadcastFontChange() {
     SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
 }
 
+int64_t Win32FileSystem::FreeSpace(const std::string& root) {
+    using Ex = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    // Looked up: the first Windows 95 lacks it.
+    auto ex = reinterpret_cast<Ex>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+    if (!ex) return LegacyFreeSpace(root);
+    ULARGE_INTEGER caller, total, free;
+    if (!ex(root.c_str(), &caller, &total, &free)) return 0;
+    return static_cast<int64_t>(caller.QuadPart);
+}
+
+int64_t LegacyFreeSpace(const std::string& root) {
+    DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
+    if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return 0;
+    return static_cast<int64_t>(sectorsPerCluster) * bytesPerSector * freeClusters;
+}
+
 }  // namespace sk

@@ -19,7 +19,13 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
+    // GetDiskFreeSpaceExA where the system has it, else LegacyFreeSpace.
+    int64_t FreeSpace(const std::string& root) override;
 };
+
+// The free space by GetDiskFreeSpaceA's clusters, for systems without the
+// Ex call (which alone knows of quotas); 0 on failure.
+int64_t LegacyFreeSpace(const std::string& root);
 
 class Win32Fonts : public FontServices {
 public:

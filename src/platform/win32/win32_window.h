@@ -3,7 +3,8 @@
 // Changes made by the program (SetText, SetChecked, SetSelected, SetItems)
 // raise no events; only a user's action or Click() does. Click() sends a
 // button in sight BM_CLICK; one nobody sees (the window hidden, as in a
-// silent run) gets the same effect without taking the focus.
+// silent run) gets the same effect without taking the focus. Enter and Esc
+// are taken before the dialog manager, by the rules of window_keys.h.
 //
 // The application title is kept but not shown: the window is the only
 // top-level window, so its taskbar button carries the window's own text.
@@ -46,19 +47,21 @@ public:
     void SetPosition(const std::string& name, int position) override;
     bool CanFocus(const std::string& name) const override;
     void SetFocus(const std::string& name) override;
+    std::string Focused() const override;
     void Click(const std::string& name) override;
     void LoadPicture(const std::string& name, const std::string& path) override;
     FontSpec Font(const std::string& name) const override;
     void SetFont(const std::string& name, const FontSpec& font) override;
     void SetApplicationTitle(const std::string& title) override { appTitle_ = title; }
     MsgAnswer ShowMessage(const MessageBoxRequest& request) override;
+    std::optional<std::string> BrowseForFolder(const std::string& caption,
+                                               const std::string& startFolder) override;
     void ProcessMessages() override;
     void ProcessMessagesIfDue() override;
     void Show() override;
     void Close() override;
 
-    // Streams an RTF file into a rich edit; throws FileError.
-    void LoadRichText(const std::string& name, const std::string& path);
+    void LoadRichText(const std::string& name, const std::string& path) override;
     // Runs until the window is destroyed; returns 0.
     int RunMessageLoop();
     // The window of a control, or of the wizard for "Form1"; null after Close.
@@ -139,6 +142,9 @@ private:
     Control& Get(const std::string& name);
     const Control& Get(const std::string& name) const;
     int IndexOf(HWND h) const;
+    // The control a window belongs to: itself, a radio item's group, an
+    // editable combo box's edit; -1 for none.
+    int ControlOf(HWND h) const;
     int RadioIndex(const Control& group, HWND h) const;
     int CheckedRadio(const Control& group) const;
     void SelectRadio(Control& group, int index);
@@ -154,6 +160,7 @@ private:
     const char* richClass_ = nullptr;
     std::string appTitle_;
     bool activating_ = false;
+    bool quiet_ = false;  // the program is changing a control: no events
     std::exception_ptr pending_;
     unsigned long lastPump_ = 0;  // GetTickCount of the last look at the queue
 };

@@ -22,17 +22,21 @@ const char* SetUpReadyPage(SetupContext& ctx) {
     w.SetText(ctl::Text2, Expanded(ctx, "ReadyToInstall", 1));
     w.SetText(ctl::Label7, Expanded(ctx, "ReadyToInstall", 2));
     // The headings come from the language file's own [Setup], as they stand.
-    std::string m = LanguageText(ctx, "Setup", 0) + "\r\n\t" + w.Text(ctl::Edit1) + "\r\n\r\n";
-    if (!w.Checked(ctl::CheckBox2)) m += LanguageText(ctx, "Setup", 1) + "\r\n\t" + w.Text(ctl::ComboBox1) + "\r\n";
+    std::vector<std::string> m{LanguageText(ctx, "Setup", 0), "\t" + w.Text(ctl::Edit1), ""};
+    if (!w.Checked(ctl::CheckBox2)) {
+        m.push_back(LanguageText(ctx, "Setup", 1));
+        m.push_back("\t" + w.Text(ctl::ComboBox1));
+    }
     const bool desktop = w.Checked(ctl::CheckBox3), quickLaunch = w.Checked(ctl::CheckBox4),
                fileType = w.Checked(ctl::CheckBox5);
     if (desktop || quickLaunch || fileType) {
-        m += "\r\n" + LanguageText(ctx, "Setup", 2) + "\r\n";
-        if (desktop) m += "\t" + Expanded(ctx, "ShortcutsFolder", 4) + "\r\n";
-        if (quickLaunch) m += "\t" + Expanded(ctx, "ShortcutsFolder", 5) + "\r\n";
-        if (fileType) m += "\t" + w.Text(ctl::CheckBox5) + "\r\n";
+        m.push_back("");
+        m.push_back(LanguageText(ctx, "Setup", 2));
+        if (desktop) m.push_back("\t" + Expanded(ctx, "ShortcutsFolder", 4));
+        if (quickLaunch) m.push_back("\t" + Expanded(ctx, "ShortcutsFolder", 5));
+        if (fileType) m.push_back("\t" + w.Text(ctl::CheckBox5));
     }
-    w.SetText(ctl::Memo1, m);
+    w.SetItems(ctl::Memo1, m);
     return ctl::BtnNext;
 }
 

@@ -1,0 +1,366 @@
+// The window built from the layout table: classes, controls, radio items,
+// fonts, and the pictures that come with it.
+#include "platform/win32/win32_window.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/win32/win32_window_parts.h"
+
+namespace sk {
+using namespace win32ui;
+namespace {
+
+constexpr char kFormClass[] = "SkWizard";
+constexpr char kPanelClass[] = "SkPanel";
+constexpr char kImageClass[] = "SkImage";
+constexpr int kRadioIdBase = 900;
+
+// ---- the pictures stored with the window -----------------------------------
+
+// The colour drawn pictures leave empty; their bottom-left pixel holds it.
+constexpr COLORREF kKey = RGB(255, 0, 255);
+
+struct Pen {
+    Pen(HDC dc, COLORREF line, COLORREF fill)
+        : dc_(dc), pen_(CreatePen(PS_SOLID, 1, line)), brush_(CreateSolidBrush(fill)) {
+        oldPen_ = SelectObject(dc, pen_);
+        oldBrush_ = SelectObject(dc, brush_);
+    }
+    ~Pen() {
+        SelectObject(dc_, oldPen_);
+        SelectObject(dc_, oldBrush_);
+        DeleteObject(pen_);
+        DeleteObject(brush_);
+    }
+    HDC dc_;
+    HPEN pen_;
+    HBRUSH brush_;
+    HGDIOBJ oldPen_, oldBrush_;
+};
+
+constexpr COLORREF kFolderLine = RGB(128, 88, 0);
+constexpr COLORREF kFolderBack = RGB(224, 168, 32);
+constexpr COLORREF kFolderFront = RGB(255, 212, 80);
+
+void Poly(HDC dc, std::initializer_list<POINT> pts, COLORREF line, COLORREF fill) {
+    Pen p(dc, line, fill);
+    Polygon(dc, pts.begin(), static_cast<int>(pts.size()));
+}
+
+void Box(HDC dc, int l, int t, int r, int b, COLORREF line, COLORREF fill) {
+    Pen p(dc, line, fill);
+    Rectangle(dc, l, t, r, b);
+}
+
+// An open yellow folder, 37 x 37.
+void DrawFolder(HDC dc) {
+    Poly(dc, {{2, 7}, {13, 7}, {16, 10}, {33, 10}, {33, 31}, {2, 31}}, kFolderLine, kFolderBack);
+    Poly(dc, {{2, 31}, {6, 15}, {36, 15}, {33, 31}}, kFolderLine, kFolderFront);
+    Poly(dc, {{7, 16}, {34, 16}}, RGB(255, 240, 176), RGB(255, 240, 176));
+}
+
+// A folder with a program window rising out of it, 45 x 39.
+void DrawProgramFolder(HDC dc) {
+    Poly(dc, {{1, 13}, {12, 13}, {15, 16}, {36, 16}, {36, 37}, {1, 37}}, kFolderLine, kFolderBack);
+    Box(dc, 14, 1, 44, 29, RGB(64, 64, 64), kWhiteColor);
+    Box(dc, 15, 2, 43, 7, RGB(10, 36, 106), RGB(10, 36, 106));
+    for (int y = 10; y <= 22; y += 4)
+        Box(dc, 18, y, y == 22 ? 32 : 40, y + 2, RGB(160, 160, 160), RGB(192, 192, 192));
+    Poly(dc, {{1, 37}, {5, 24}, {41, 24}, {37, 37}}, kFolderLine, kFolderFront);
+}
+
+HBITMAP Drawn(int w, int h, void (*draw)(HDC)) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r = {0, 0, w, h};
+    HBRUSH key = CreateSolidBrush(kKey);
+    FillRect(dc, &r, key);
+    DeleteObject(key);
+    draw(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bmp;
+}
+
+HBITMAP StoredPicture(const std::string& name) {
+    if (name == "Image5") return Drawn(37, 37, DrawFolder);
+    if (name == "Image3") return Drawn(45, 39, DrawProgramFolder);
+    return nullptr;
+}
+
+void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image) {
+    WNDCLASSA wc{};
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpfnWndProc = form;
+    wc.lpszClassName = kFormClass;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(1));
+    RegisterClassA(&wc);  // fails harmlessly when a second window registers again
+    wc.hIcon = nullptr;
+    wc.hbrBackground = nullptr;
+    wc.lpfnWndProc = panel;
+    wc.lpszClassName = kPanelClass;
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = image;
+    wc.lpszClassName = kImageClass;
+    RegisterClassA(&wc);
+}
+
+}  // namespace
+
+Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Create(); }
+
+Win32Window::~Win32Window() {
+    events_ = nullptr;
+    if (hwnd_) DestroyWindow(hwnd_);
+    for (Control& c : controls_) {
+        if (c.hfont) DeleteObject(c.hfont);
+        if (c.picture) DeleteObject(c.picture);
+        if (c.scaled) DeleteObject(c.scaled);
+    }
+    if (formHfont_) DeleteObject(formHfont_);
+    if (richedit_) FreeLibrary(richedit_);
+}
+
+void Win32Window::Create() {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    RegisterClasses(inst, FormProc, PanelProc, ImageProc);
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    if ((richedit_ = LoadLibraryA("Msftedit.dll")) != nullptr)
+        richClass_ = "RICHEDIT50W";
+    else if ((richedit_ = LoadLibraryA("riched20.dll")) != nullptr)
+        richClass_ = "RichEdit20A";
+
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT r = {0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                    (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
+    if (!hwnd_) throw Error("cannot create the wizard window");
+    formHfont_ = MakeFont(formFont_);
+
+    const std::vector<ControlSpec>& layout = WizardLayout();
+    controls_.resize(layout.size());
+    for (size_t i = 0; i < layout.size(); ++i) {
+        controls_[i].row = &layout[i];
+        CreateControl(i);
+    }
+    // Pictures, labels and lines are drawn on their panel: below every
+    // control of its own, and each over the ones before it in the table.
+    for (size_t i = controls_.size(); i-- > 0;) {
+        K k = controls_[i].row->kind;
+        if (k == K::Image || k == K::Label || k == K::Line)
+            SetWindowPos(controls_[i].hwnd, HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+void Win32Window::CreateControl(size_t index) {
+    Control& c = controls_[index];
+    const ControlSpec& s = *c.row;
+    for (size_t i = 0; i < index; ++i)
+        if (std::strcmp(controls_[i].row->name, s.parent) == 0) c.parent = static_cast<int>(i);
+    HWND parent = c.parent < 0 ? hwnd_ : controls_[c.parent].hwnd;
+
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (!Is(s, kHidden)) style |= WS_VISIBLE;
+    if (Is(s, kDisabled)) style |= WS_DISABLED;
+    DWORD ex = 0;
+    const char* cls = "Static";
+    const char* text = s.text;
+    int h = s.h;
+    switch (s.kind) {
+        case K::Panel:
+            cls = kPanelClass;
+            style |= WS_CLIPCHILDREN;
+            ex = WS_EX_CONTROLPARENT;
+            break;
+        case K::Image:
+            cls = kImageClass;
+            break;
+        case K::Label:
+            style |= Is(s, kWordWrap) ? SS_LEFT : SS_LEFTNOWORDWRAP;
+            if (Is(s, kCenterV) && !Is(s, kWordWrap)) style |= SS_CENTERIMAGE;
+            break;
+        case K::Button:
+            cls = "Button";
+            style |= WS_TABSTOP |
+                     (std::strcmp(s.name, "BtnNext") == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        case K::CheckBox:
+            cls = "Button";
+            style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+            break;
+        case K::RadioGroup:
+        case K::GroupBox:
+            cls = "Button";
+            style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+            ex = WS_EX_CONTROLPARENT;
+            if (s.kind == K::RadioGroup) text = "";
+            break;
+        case K::Edit:
+            cls = "Edit";
+            style |= WS_TABSTOP | ES_AUTOHSCROLL;
+            ex = WS_EX_CLIENTEDGE;
+            break;
+        case K::ComboList:
+        case K::ComboEdit:
+            cls = "ComboBox";
+            style |= WS_TABSTOP | WS_VSCROLL |
+                     (s.kind == K::ComboList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL);
+            h += 160;  // the dropped list's; the closed box takes its height from its font
+            break;
+        case K::Memo:
+        case K::RichEdit:
+            cls = s.kind == K::RichEdit && richClass_ ? richClass_ : "Edit";
+            style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL;
+            if (Is(s, kReadOnly)) style |= ES_READONLY;
+            // A scroll bar that stays, disabled while the text fits.
+            if (Is(s, kVScroll)) style |= WS_VSCROLL | (cls == richClass_ ? ES_DISABLENOSCROLL : 0);
+            ex = WS_EX_CLIENTEDGE;
+            break;
+        case K::ProgressBar:
+            cls = PROGRESS_CLASSA;
+            break;
+        case K::Line:
+            style |= SS_ETCHEDHORZ;
+            break;
+    }
+    c.hwnd = CreateWindowExA(ex, cls, text, style, s.x, s.y, s.w, h, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(s.name))),
+                             GetModuleHandleA(nullptr), this);
+
+    if (s.fontPoints || Is(s, kBold)) {
+        c.ownFont = true;
+        c.font = formFont_;
+        if (s.fontPoints) c.font.points = s.fontPoints;
+        c.font.bold = Is(s, kBold);
+        c.hfont = MakeFont(c.font);
+    }
+    switch (s.kind) {
+        case K::Line:
+            // The static grows itself by the edge it draws the line with.
+            SetWindowPos(c.hwnd, nullptr, s.x, s.y, s.w, s.h, SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        case K::Panel:
+        case K::ProgressBar:
+            break;
+        case K::Image:
+            c.picture = StoredPicture(s.name);
+            break;
+        default:
+            HookControl(c.hwnd, index);
+            break;
+    }
+    if (s.kind == K::ComboEdit) {
+        COMBOBOXINFO cbi{};
+        cbi.cbSize = sizeof cbi;
+        if (GetComboBoxInfo(c.hwnd, &cbi) && cbi.hwndItem)
+            HookControl(cbi.hwndItem, index);
+    }
+    if (s.kind == K::ProgressBar) SendMessageA(c.hwnd, PBM_SETRANGE32, 0, 100);
+    if (s.kind == K::RadioGroup) {
+        c.items = Lines(s.text);
+        BuildRadios(c);
+    }
+    ApplyFont(c);
+}
+
+void Win32Window::BuildRadios(Control& c) {
+    for (HWND r : c.radios) DestroyWindow(r);
+    c.radios.clear();
+    DWORD state = Style(c.hwnd) & WS_DISABLED;
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        c.radios.push_back(CreateWindowExA(
+            0, "Button", c.items[i].c_str(),
+            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | state |
+                (i == 0 ? WS_GROUP : 0),
+            0, 0, 0, 0, c.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRadioIdBase + i)),
+            GetModuleHandleA(nullptr), nullptr));
+        SendMessageA(c.radios.back(), WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont(c)),
+                     FALSE);
+    }
+    int sel = c.lastSelected < static_cast<int>(c.items.size()) ? c.lastSelected : -1;
+    SelectRadio(c, sel);
+    ArrangeRadios(c);
+}
+
+// One row per item, sharing the space below the frame's caption line.
+void Win32Window::ArrangeRadios(Control& c) {
+    if (c.radios.empty()) return;
+    RECT r;
+    GetClientRect(c.hwnd, &r);
+    HDC dc = GetDC(c.hwnd);
+    HGDIOBJ old = SelectObject(dc, EffectiveFont(c));
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(c.hwnd, dc);
+    int n = static_cast<int>(c.radios.size());
+    int room = r.bottom - tm.tmHeight - 5;
+    int row = room / n, top = tm.tmHeight + 1 + (room % n) / 2;
+    for (int i = 0; i < n; ++i)
+        SetWindowPos(c.radios[i], nullptr, 8, top + i * row, r.right - 16, row,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::FitAutoSize(Control& c) {
+    std::string text = WindowText(c.hwnd);
+    if (text.empty()) text = " ";
+    HDC dc = GetDC(c.hwnd);
+    HGDIOBJ old = SelectObject(dc, EffectiveFont(c));
+    RECT r = {0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(c.hwnd, dc);
+    SetWindowPos(c.hwnd, nullptr, 0, 0, r.right, r.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT Win32Window::MakeFont(const FontSpec& f) const {
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return CreateFontA(-MulDiv(f.points, dpi, 72), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                       FALSE, FALSE, static_cast<BYTE>(f.charset), OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       f.face.c_str());
+}
+
+HFONT Win32Window::EffectiveFont(const Control& c) const {
+    return c.ownFont ? c.hfont : formHfont_;
+}
+
+void Win32Window::ApplyFont(Control& c) {
+    switch (c.row->kind) {
+        case K::Panel:
+        case K::Image:
+        case K::Line:
+        case K::ProgressBar:
+            return;
+        default:
+            break;
+    }
+    WPARAM f = reinterpret_cast<WPARAM>(EffectiveFont(c));
+    SendMessageA(c.hwnd, WM_SETFONT, f, TRUE);
+    for (HWND r : c.radios) SendMessageA(r, WM_SETFONT, f, TRUE);
+    if (c.row->kind == K::RadioGroup) ArrangeRadios(c);
+    if (Is(*c.row, kAutoSize)) FitAutoSize(c);
+}
+
+}  // namespace sk

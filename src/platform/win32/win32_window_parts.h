@@ -1,0 +1,61 @@
+// What the parts of the Win32 window (win32_window*.cpp) share: colours
+// and the small helpers over window handles.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "base/window_layout.h"
+
+namespace sk {
+namespace win32ui {
+
+using K = ControlKind;
+
+constexpr COLORREF kWhiteColor = RGB(255, 255, 255);
+
+// Each part has its own: a function of internal linkage gets the
+// compiler's cheaper calling convention and may be inlined.
+namespace {
+
+inline bool Is(const ControlSpec& s, unsigned flag) { return (s.flags & flag) != 0; }
+inline DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
+
+inline HBRUSH BrushFor(COLORREF c) {
+    return c == kWhiteColor ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                            : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+inline void Fill(HDC dc, const RECT& r, COLORREF c) { FillRect(dc, &r, BrushFor(c)); }
+
+inline std::string WindowText(HWND h) {
+    int n = GetWindowTextLengthA(h);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    s.resize(static_cast<size_t>(GetWindowTextA(h, &s[0], n + 1)));
+    return s;
+}
+
+// The lines of a text, split at line feeds; a last empty line counts.
+inline std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t pos = 0; pos <= s.size();) {
+        size_t nl = s.find('\n', pos);
+        if (nl == std::string::npos) nl = s.size();
+        out.push_back(s.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    return out;
+}
+
+// Holds a flag up while it lives.
+struct Raised {
+    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    bool& flag_;
+};
+
+}  // namespace
+}  // namespace win32ui
+}  // namespace sk
