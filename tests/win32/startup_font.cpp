@@ -8,6 +8,7 @@
 
 #include "app/win32_backends.h"
 #include "platform/win32/win32_window.h"
+#include "completion/finish_actions.h"
 #include "wizard/form.h"
 
 namespace {
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     std::printf("fontFile %s\n", form.context().state.fontFile.substr(dir.size() + 1).c_str());
     std::printf("installed SkFaceAlpha=%d SkFaceBeta=%d\n", FaceInstalled("SkFaceAlpha"), FaceInstalled("SkFaceBeta"));
     for (const char* c : {"BtnNext", "Label1", "Text1", "BtnCancel", "Label2"}) PrintFont(window, c);
-    window.Close();
+    // What closing the window runs once the close is granted.
+    sk::RunFinishActions(form.context());
     std::printf("after close SkFaceAlpha=%d SkFaceBeta=%d work folder left=%d\n", FaceInstalled("SkFaceAlpha"),
                 FaceInstalled("SkFaceBeta"), files.FolderExists(dir) ? 1 : 0);
     return 0;

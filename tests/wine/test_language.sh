@@ -10,9 +10,21 @@ t=$SK_TEST_TMP
 mkdir -p "$t/pkg"
 cp "$SK_SOURCE_DIR/data/Englishqs.lng" "$SK_SOURCE_DIR/data/Germanqs.lng" "$t/pkg/"
 
+# Closing asks first; its first button (Yes, in the system's language) ends
+# the setup.
+close_setup() {
+    sk_drive "close \"$1\"
+wait-msgbox 30"
+    local yes
+    yes=$(grep -m1 '^button: ' <<<"$SK_DRIVEN" | cut -d' ' -f2-)
+    [ -n "$yes" ] || sk_fail "closing $1 showed no question: $SK_DRIVEN"
+    sk_drive "answer \"$yes\" 30
+wait-gone \"$1\" 30"
+}
+
 run() {  # LOCALE SETUP-LINES EXPECTED-TITLE NEXT CANCEL BACK
     local locale=$1 lines=$2 title=$3 next=$4 cancel=$5 back=$6
-    printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n%b' "$lines" >"$t/pkg/setup.ini"
+    printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Lang Test\r\nAppVersion=1.0\r\nDialogWelcome=1\r\n%b' "$lines" >"$t/pkg/setup.ini"
     "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/lang-setup.exe" "$t/pkg/setup.ini" >/dev/null
     LC_ALL=$locale sk_wine_start 90 "$t/lang-setup.exe"
     local pid=$SK_WINE_PID
@@ -26,8 +38,7 @@ items \"$title\" class:ComboBox:0"
         sk_fail "$title: the buttons read
 $SK_DRIVEN"
     grep -qxF English <<<"$SK_DRIVEN" && grep -qxF German <<<"$SK_DRIVEN" || sk_fail "the language list lacks a language"
-    sk_drive "close \"$title\"
-wait-gone \"$title\" 30"
+    close_setup "$title"
     sk_wine_wait "$pid" || true
     wineserver -w
 }
@@ -37,7 +48,7 @@ run en_US.UTF-8 'AutoDetectLanguage=1\r\n' "Setup - Lang Test 1.0" "&Next >" "Ca
 run de_DE.UTF-8 'AutoDetectLanguage=0\r\nDefaultLanguage=English\r\n' "Setup - Lang Test 1.0" "&Next >" "Cancel" "< &Back"
 run en_US.UTF-8 'DefaultLanguage=German\r\n' "Installation - Lang Test 1.0" "&Weiter >" "Abbrechen" "< &Zurück"
 # Picking another language in the list applies it at once.
-printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Lang Test\r\nAppVersion=1.0\r\n' >"$t/pkg/setup.ini"
+printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Lang Test\r\nAppVersion=1.0\r\nDialogWelcome=1\r\n' >"$t/pkg/setup.ini"
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/lang-setup.exe" "$t/pkg/setup.ini" >/dev/null
 LC_ALL=en_US.UTF-8 sk_wine_start 90 "$t/lang-setup.exe"
 pid=$SK_WINE_PID
@@ -49,6 +60,6 @@ wait-window \"Installation - Lang Test 1.0\" 10
 text \"Installation - Lang Test 1.0\" \"Weiter >\"
 text \"Installation - Lang Test 1.0\" Abbrechen"
 grep -qxF '&Weiter >' <<<"$SK_DRIVEN" || sk_fail "the buttons did not follow the language: $SK_DRIVEN"
-sk_drive "close \"Installation - Lang Test 1.0\""
+close_setup "Installation - Lang Test 1.0"
 sk_wine_wait "$pid" || true
 echo "language checks passed"

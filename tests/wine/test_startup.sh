@@ -52,7 +52,9 @@ state \"$title\" Cancel"
         colours=$(convert "$t/window.png" -format '%k' info:)
         [ "$colours" -gt 20 ] || sk_fail "the window looks empty ($colours colours)"
     fi
+    # Closing asks first; Yes ends the setup.
     sk_drive "close \"$title\"
+answer Yes 30
 wait-gone \"$title\" 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
