@@ -97,6 +97,8 @@ protected:
     }
     // One page of the header frame in sight, as the wizard shows it.
     void ShowPage(const char* page) {
+        for (const char* p : {ctl::P1, ctl::P2, ctl::P3, ctl::P4, ctl::P5, ctl::P6, ctl::P7})
+            W().SetVisible(p, false);
         W().SetVisible(ctl::Panel1, false);
         W().SetVisible(ctl::Panel2, true);
         W().SetVisible(page, true);
@@ -404,6 +406,7 @@ TYPED_TEST_P(WindowContract, TypingPassesTheKeyHandlerAndChangesTheField) {
     EXPECT_EQ(this->ev.Count("change Edit1"), 4u);  // one per character that arrived
     this->d.UserKey(sk::kKeyBack);
     EXPECT_EQ(w.Text(ctl::Edit1), "D:\\");
+    ASSERT_FALSE(this->ev.log.empty());
     EXPECT_EQ(this->ev.log.back(), "change Edit1");
 
     w.SetEnabled(ctl::Edit1, false);  // as an earlier installation fixes the folder
@@ -418,6 +421,7 @@ TYPED_TEST_P(WindowContract, TypingPassesTheKeyHandlerAndChangesTheField) {
     this->d.UserType(ctl::ComboBox1, "Tools");
     EXPECT_EQ(w.Text(ctl::ComboBox1), "Tools");
     EXPECT_EQ(this->ev.Count("key ComboBox1 84"), 1u);
+    ASSERT_FALSE(this->ev.log.empty());
     EXPECT_EQ(this->ev.log.back(), "change ComboBox1");
 }
 
