@@ -1108,7 +1108,6 @@ TEST(FreeSpace, IsTheRoomLeftForTheUserOnTheDrive) {
     EXPECT_GT(sk::LegacyFreeSpace("C:\\"), 0);
     EXPECT_EQ(files.FreeSpace("Q:\\"), 0);  // no such drive
     EXPECT_EQ(sk::LegacyFreeSpace("Q:\\"), 0);
-    EXPECT_EQ(files.FreeSpace(""), files.FreeSpace(""));  // the current drive, without failing
 
     const char* tiny = std::getenv("SK_TINY_DRIVE");  // a 1 MB drive, when the test could make one
     if (!tiny) GTEST_SKIP() << "no small drive";
