@@ -250,9 +250,6 @@ void HeadlessWindow::SetText(const std::string& name, const std::string& text) {
     if (c.Is(ControlKind::ComboList)) {
         for (size_t i = 0; i < c.items.size(); ++i)
             if (SameText(c.items[i], text)) return SetSelected(name, static_cast<int>(i));
-    } else if (c.Is(ControlKind::RichEdit) && text.compare(0, 5, "{\\rtf") == 0) {
-        c.rtf = text;
-        c.text = LineFeeds(RtfPlainText(text));
     } else if (c.Is(ControlKind::Memo) || c.Is(ControlKind::RichEdit)) {
         c.text = LineFeeds(text);
     } else {

@@ -9,7 +9,8 @@ KeyTarget RouteKey(char key, const ControlSpec* focused) {
     if (key != kKeyEnter) return {KeyRoute::Control, nullptr};
     if (!focused) return {KeyRoute::Button, kDefaultButton};
     // Their handlers turn Enter into Next themselves.
-    if (std::strcmp(focused->name, ctl::ComboLng) == 0 || std::strcmp(focused->name, ctl::Edit1) == 0)
+    if (std::strcmp(focused->name, ctl::ComboLng) == 0 ||
+        std::strcmp(focused->name, ctl::Edit1) == 0)
         return {KeyRoute::Control, nullptr};
     if (focused->kind == ControlKind::Button) return {KeyRoute::Button, focused->name};
     return {KeyRoute::Button, kDefaultButton};

@@ -35,7 +35,8 @@ KeyTarget RouteKey(char key, const ControlSpec* focused);
 // Characters typed into a control of this kind are handed to the window's
 // key handler (WindowEvents::OnKeyPress) before the control takes them.
 inline bool TakesKeyPress(ControlKind kind) {
-    return kind == ControlKind::Edit || kind == ControlKind::ComboList || kind == ControlKind::ComboEdit;
+    return kind == ControlKind::Edit || kind == ControlKind::ComboList ||
+           kind == ControlKind::ComboEdit;
 }
 
 }  // namespace sk

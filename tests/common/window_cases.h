@@ -97,6 +97,8 @@ protected:
     }
     // One page of the header frame in sight, as the wizard shows it.
     void ShowPage(const char* page) {
+        for (const char* p : {ctl::P1, ctl::P2, ctl::P3, ctl::P4, ctl::P5, ctl::P6, ctl::P7})
+            W().SetVisible(p, false);
         W().SetVisible(ctl::Panel1, false);
         W().SetVisible(ctl::Panel2, true);
         W().SetVisible(page, true);
@@ -128,7 +130,7 @@ TYPED_TEST_P(WindowContract, StartsAsTheTableSaysAndKnowsOnlyItsControls) {
     EXPECT_EQ(w.Text(ctl::Form1), "Setup");
     EXPECT_FALSE(w.Visible(ctl::Form1));
     EXPECT_EQ(w.Items(ctl::RadioGroup1), (Strings{"Yes, I want to restart my computer now.",
-                                                 "No, I will restart my computer later."}));
+                                                  "No, I will restart my computer later."}));
     EXPECT_EQ(w.Selected(ctl::RadioGroup1), 0);
     EXPECT_EQ(w.Selected(ctl::ComboLng), -1);
     EXPECT_TRUE(w.Has(ctl::Form1));
@@ -250,7 +252,8 @@ TYPED_TEST_P(WindowContract, AMemoShowsLinesAndARichTextViewItsFile) {
     // A file that cannot be read leaves the view as it was.
     EXPECT_THROW(w.LoadRichText(ctl::RichEdit1, this->d.MissingFile()), sk::FileError);
     EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\xe9 {1}\tend");
-    EXPECT_THROW(w.LoadRichText(ctl::Memo1, this->d.WriteFile("readme.rtf", rtf)), sk::ProgramError);
+    EXPECT_THROW(w.LoadRichText(ctl::Memo1, this->d.WriteFile("readme.rtf", rtf)),
+                 sk::ProgramError);
 
     EXPECT_THROW(w.LoadPicture(ctl::Label1, this->d.WriteFile("a.bmp", SolidBitmap(4, 4))),
                  sk::ProgramError);
@@ -275,11 +278,11 @@ TYPED_TEST_P(WindowContract, AClickReachesTheHandlerOnlyWhereAUserCouldClick) {
 
     this->ev.log.clear();
     w.SetEnabled(ctl::BtnNext, false);
-    w.Click(ctl::BtnNext);           // disabled
-    w.Click(ctl::BtnBack);           // hidden
-    w.Click(ctl::CheckBox2);         // on a hidden page
+    w.Click(ctl::BtnNext);    // disabled
+    w.Click(ctl::BtnBack);    // hidden
+    w.Click(ctl::CheckBox2);  // on a hidden page
     w.SetEnabled(ctl::Panel1, false);
-    w.Click(ctl::CheckLaunchFile);   // on a disabled page
+    w.Click(ctl::CheckLaunchFile);  // on a disabled page
     this->d.Settle();
     EXPECT_TRUE(this->ev.log.empty()) << this->ev.log[0];
     EXPECT_FALSE(w.Checked(ctl::CheckBox2));
@@ -404,6 +407,7 @@ TYPED_TEST_P(WindowContract, TypingPassesTheKeyHandlerAndChangesTheField) {
     EXPECT_EQ(this->ev.Count("change Edit1"), 4u);  // one per character that arrived
     this->d.UserKey(sk::kKeyBack);
     EXPECT_EQ(w.Text(ctl::Edit1), "D:\\");
+    ASSERT_FALSE(this->ev.log.empty());
     EXPECT_EQ(this->ev.log.back(), "change Edit1");
 
     w.SetEnabled(ctl::Edit1, false);  // as an earlier installation fixes the folder
@@ -418,6 +422,7 @@ TYPED_TEST_P(WindowContract, TypingPassesTheKeyHandlerAndChangesTheField) {
     this->d.UserType(ctl::ComboBox1, "Tools");
     EXPECT_EQ(w.Text(ctl::ComboBox1), "Tools");
     EXPECT_EQ(this->ev.Count("key ComboBox1 84"), 1u);
+    ASSERT_FALSE(this->ev.log.empty());
     EXPECT_EQ(this->ev.log.back(), "change ComboBox1");
 }
 
@@ -548,24 +553,23 @@ TYPED_TEST_P(WindowContract, AMessageBoxGivesTheUsersAnswer) {
         EXPECT_EQ(this->d.Answer(a, [&] { return w.ShowMessage(r); }), a);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(WindowContract, StartsAsTheTableSaysAndKnowsOnlyItsControls,
-                            ChangesByTheProgramRaiseNoEvents, TheLanguageListTakesOnlyItsItemsAsText,
-                            TheEditableComboBoxTakesAnyText, EachControlKeepsOnlyWhatItsKindHolds,
-                            AMemoShowsLinesAndARichTextViewItsFile,
-                            AClickReachesTheHandlerOnlyWhereAUserCouldClick,
-                            FocusGoesOnlyWhereAUserCouldPutItAndMovesOnWhenItGoes,
-                            EnterPressesTheFocusedButtonOrTheDefaultOne,
-                            EnterInTheLanguageListOrTheFolderFieldGoesToItsHandler,
-                            EscIsCancelWhereverTheFocusIs, TypingPassesTheKeyHandlerAndChangesTheField,
-                            PickingAnItemSelectsItAndTellsTheHandler, TabSpaceAndTheMouseWorkAsInADialog,
-                            ShowActivatesOnceAndCloseAsksTheHandlerFirst,
-                            AnExceptionFromAHandlerLeavesThroughTheCallThatLedThere,
-                            FontsFollowTheWindowUnlessAControlHasItsOwn,
-                            TheFolderPickerGivesTheChoiceOrNothing, AMessageBoxGivesTheUsersAnswer);
+REGISTER_TYPED_TEST_SUITE_P(
+    WindowContract, StartsAsTheTableSaysAndKnowsOnlyItsControls, ChangesByTheProgramRaiseNoEvents,
+    TheLanguageListTakesOnlyItsItemsAsText, TheEditableComboBoxTakesAnyText,
+    EachControlKeepsOnlyWhatItsKindHolds, AMemoShowsLinesAndARichTextViewItsFile,
+    AClickReachesTheHandlerOnlyWhereAUserCouldClick,
+    FocusGoesOnlyWhereAUserCouldPutItAndMovesOnWhenItGoes,
+    EnterPressesTheFocusedButtonOrTheDefaultOne,
+    EnterInTheLanguageListOrTheFolderFieldGoesToItsHandler, EscIsCancelWhereverTheFocusIs,
+    TypingPassesTheKeyHandlerAndChangesTheField, PickingAnItemSelectsItAndTellsTheHandler,
+    TabSpaceAndTheMouseWorkAsInADialog, ShowActivatesOnceAndCloseAsksTheHandlerFirst,
+    AnExceptionFromAHandlerLeavesThroughTheCallThatLedThere,
+    FontsFollowTheWindowUnlessAControlHasItsOwn, TheFolderPickerGivesTheChoiceOrNothing,
+    AMessageBoxGivesTheUsersAnswer);
 
 }  // namespace sk_test
 
-#define SK_WINDOW_CONTRACT(Prefix, Driver)                                                  \
-    namespace sk_test {                                                                     \
+#define SK_WINDOW_CONTRACT(Prefix, Driver)                                            \
+    namespace sk_test {                                                               \
     INSTANTIATE_TYPED_TEST_SUITE_P(Prefix, WindowContract, ::testing::Types<Driver>); \
     }

@@ -110,7 +110,8 @@ TEST_F(FreeSpace, IsWhatTheMappedFolderHasForTheUserOrWhatATestSets) {
     ASSERT_EQ(::statvfs((root_ / "c").c_str(), &st), 0);
     const int64_t avail = static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
     // The figure may move a little while other tests write.
-    EXPECT_NEAR(static_cast<double>(files.FreeSpace("C:\\")), static_cast<double>(avail), 64.0 * 1024 * 1024);
+    EXPECT_NEAR(static_cast<double>(files.FreeSpace("C:\\")), static_cast<double>(avail),
+                64.0 * 1024 * 1024);
     EXPECT_GT(files.FreeSpace("c:\\"), 0);
     EXPECT_EQ(files.FreeSpace("D:\\"), 0);  // no such drive
     EXPECT_EQ(files.FreeSpace("?:\\"), 0);

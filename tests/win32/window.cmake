@@ -1,11 +1,13 @@
-# The wizard window's tests, in sk_win32_tests (run under Wine by
-# tests/wine/test_win32_cabinet.sh), and a program that shows the window
-# for screenshots. Both use common controls 6, as setup.exe does.
-target_sources(sk_win32_tests PRIVATE
+# The wizard window's tests, a program of their own (run under Wine by
+# tests/wine/test_window.sh), and a program that shows the window for
+# screenshots. Both use common controls 6, as setup.exe does.
+add_executable(sk_win32_window_tests
   ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test.rc
 )
-target_link_libraries(sk_win32_tests PRIVATE comctl32 gdi32)
+target_include_directories(sk_win32_window_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(sk_win32_window_tests PRIVATE sk_win32 gtest_main comctl32 gdi32 ole32 shell32)
+target_link_options(sk_win32_window_tests PRIVATE -static)
 
 add_executable(sk_window_show WIN32 ${CMAKE_CURRENT_LIST_DIR}/window_show.cpp
                                     ${CMAKE_CURRENT_LIST_DIR}/window_test.rc)

@@ -1,6 +1,8 @@
-// The wizard window with real controls, under Wine: every control where the
-// layout table puts it, fonts, pictures and labels as the screen shows them,
-// clicks, keys and message boxes as a user gives them.
+// The wizard window with real controls, under Wine: the window contract
+// (tests/common/window_cases.h) with real mouse and key messages, every
+// control where the layout table puts it, fonts, pictures and labels as the
+// screen shows them, message boxes as a user answers them; and the free
+// space of a drive that the pages ask the file system for.
 #include <windows.h>
 #include <commctrl.h>
 #include <richedit.h>
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/window_cases.h"
 #include "platform/system.h"
+#include "platform/win32/win32_system.h"
 #include "platform/win32/win32_window.h"
 #include "base/window_layout.h"
 
@@ -123,7 +127,14 @@ public:
     }
     ~TempDir() {
         for (const std::string& f : files_) DeleteFileA(f.c_str());
+        for (const std::string& f : folders_) RemoveDirectoryA(f.c_str());
         RemoveDirectoryA(path_.c_str());
+    }
+    std::string Folder(const std::string& name) {
+        std::string p = Path(name);
+        CreateDirectoryA(p.c_str(), nullptr);
+        folders_.push_back(p);
+        return p;
     }
     std::string Write(const std::string& name, const std::string& bytes) {
         std::string p = Path(name);
@@ -137,8 +148,155 @@ public:
 
 private:
     std::string path_;
-    Strings files_;
+    Strings files_, folders_;
 };
+
+// ---- the contract, with a user's hands on the real window -------------------------
+
+// Waits in another thread for a dialog box the window opens (a message box,
+// the folder picker), then lets `act` answer it as a user would.
+struct DialogSearch {
+    HWND owner, found;
+};
+
+BOOL CALLBACK FindDialog(HWND h, LPARAM lp) {
+    auto* f = reinterpret_cast<DialogSearch*>(lp);
+    if (ClassOf(h) != "#32770" || !IsWindowVisible(h) || GetWindow(h, GW_OWNER) != f->owner) return TRUE;
+    f->found = h;
+    return FALSE;
+}
+
+std::thread OnDialog(HWND owner, std::function<void(HWND)> act) {
+    return std::thread([=] {
+        DialogSearch f{owner, nullptr};
+        for (int i = 0; i < 500 && !f.found; ++i) {
+            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
+            if (!f.found) Sleep(10);
+        }
+        if (f.found) act(f.found);
+    });
+}
+
+class Win32Driver {
+public:
+    Win32Driver() { CoInitialize(nullptr); }
+    ~Win32Driver() {
+        if (!folder_.empty()) RemoveDirectoryA(folder_.c_str());
+        CoUninitialize();
+    }
+    sk::Win32Window& Window() { return w_; }
+    void Settle() { w_.ProcessMessages(); }
+
+    // The mouse over the middle of the control: the click lands on whatever
+    // a real one would hit there, which is not a control hidden, disabled
+    // or transparent to the mouse.
+    void UserClick(const std::string& name) { ClickOn(w_.Handle(name)); }
+    void UserType(const std::string& name, const std::string& text) {
+        UserClick(name);
+        if (w_.Focused() != name) return;
+        SendMessageA(GetFocus(), EM_SETSEL, 0, -1);  // all of it, as a triple click
+        if (text.empty()) UserKey(sk::kKeyBack);
+        for (char k : text) UserKey(k);
+    }
+    // A list's item by the arrow keys, a radio group's by the mouse.
+    void UserPick(const std::string& name, int index) {
+        HWND h = w_.Handle(name);
+        if (ClassOf(h) != "ComboBox") {
+            std::vector<HWND> items = Children(h, "Button");
+            if (index >= 0 && index < static_cast<int>(items.size())) ClickOn(items[index]);
+            return;
+        }
+        w_.SetFocus(name);
+        Settle();
+        if (w_.Focused() != name) return;
+        int sel = w_.Selected(name);
+        int steps = sel < 0 ? index + 1 : std::abs(index - sel);
+        for (int i = 0; i < steps; ++i) Key(sel < 0 || index > sel ? VK_DOWN : VK_UP);
+    }
+    // Keys go where the focus is; characters come as TranslateMessage makes them.
+    void UserKey(char key) {
+        switch (key) {
+            case sk::kKeyEnter: return Key(VK_RETURN);
+            case sk::kKeyEsc: return Key(VK_ESCAPE);
+            case sk::kKeyTab: return Key(VK_TAB);
+            case sk::kKeyBack: return Key(VK_BACK);
+            case ' ': return Key(VK_SPACE);
+        }
+        PostMessageA(GetFocus(), WM_CHAR, static_cast<unsigned char>(key), 1);
+        Settle();
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes) { return dir_.Write(name, bytes); }
+    std::string MissingFile() { return dir_.Path("missing.rtf"); }
+    // Beside the user's folders, which the picker's tree does not open by itself.
+    std::string ExistingFolder() {
+        if (folder_.empty()) {
+            folder_ = "C:\\SkPicked" + std::to_string(GetCurrentProcessId());
+            CreateDirectoryA(folder_.c_str(), nullptr);
+        }
+        return folder_;
+    }
+    std::optional<std::string> Pick(bool choose, std::string* caption,
+                                    const std::function<std::optional<std::string>()>& open) {
+        std::thread t = OnDialog(w_.Handle(sk::kForm), [=](HWND box) {
+            Sleep(300);  // the tree fills and goes to the start folder
+            char text[256] = "";
+            GetDlgItemTextA(box, 0x3742, text, sizeof text);  // the caption's static
+            *caption = text;
+            PostMessageA(GetDlgItem(box, choose ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+        });
+        std::optional<std::string> got = open();
+        t.join();
+        return got;
+    }
+    sk::MsgAnswer Answer(sk::MsgAnswer answer, const std::function<sk::MsgAnswer()>& show) {
+        int id = answer == sk::MsgAnswer::Yes ? IDYES : answer == sk::MsgAnswer::No ? IDNO : IDOK;
+        std::thread t = OnDialog(w_.Handle(sk::kForm), [=](HWND box) {
+            PostMessageA(GetDlgItem(box, id), BM_CLICK, 0, 0);
+        });
+        sk::MsgAnswer got = show();
+        t.join();
+        return got;
+    }
+
+private:
+    void Key(WPARAM vk) {
+        HWND to = GetFocus();
+        PostMessageA(to, WM_KEYDOWN, vk, 1);
+        PostMessageA(to, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+        Settle();
+    }
+    void ClickOn(HWND target) {
+        RECT r;
+        GetWindowRect(target, &r);
+        POINT screen = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        HWND form = w_.Handle(sk::kForm), at = form;
+        for (;;) {
+            POINT p = screen;
+            ScreenToClient(at, &p);
+            HWND next = ChildWindowFromPointEx(at, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
+            if (!next || next == at) break;
+            at = next;
+        }
+        while (at != form && SendMessageA(at, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT)
+            at = GetParent(at);
+        POINT p = screen;
+        ScreenToClient(at, &p);
+        PostMessageA(at, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        PostMessageA(at, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        Settle();
+    }
+
+    sk::Win32Window w_;
+    TempDir dir_;
+    std::string folder_;
+};
+
+}  // namespace
+
+SK_WINDOW_CONTRACT(Win32, Win32Driver);
+
+namespace {
 
 struct Recorder : sk::WindowEvents {
     Strings log;
@@ -526,24 +684,26 @@ TEST_F(WindowTest, CentredLabelsShowTheirTextInTheMiddleAndWrappedOnesWrap) {
 }
 
 TEST_F(WindowTest, ClicksReachTheHandlersAsAUsersWould) {
+    // A check box of a window nobody sees (a silent run's), then one in sight.
+    ShowPage("P5");
+    w.Click("CheckBox2");
+    EXPECT_EQ(SendMessageA(H("CheckBox2"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(ev.Count("click CheckBox2"), 1u);
+    w.SetVisible("Panel2", false);
+    w.SetVisible("Panel1", true);
     w.SetVisible("CheckLaunchFile", true);
     ShowAndPaint();
     w.Click("BtnNext");
     EXPECT_TRUE(ev.Saw("click BtnNext"));
-
-    // One check box in sight, one on a hidden page (a silent run's).
-    for (const char* box : {"CheckLaunchFile", "CheckBox2"}) {
-        SCOPED_TRACE(box);
-        w.Click(box);
-        EXPECT_TRUE(w.Checked(box));
-        EXPECT_EQ(SendMessageA(H(box), BM_GETCHECK, 0, 0), BST_CHECKED);
-        EXPECT_EQ(ev.Count(std::string("click ") + box), 1u);
-        w.Click(box);
-        EXPECT_FALSE(w.Checked(box));
-    }
-    w.SetChecked("CheckBox2", true);
-    EXPECT_TRUE(w.Checked("CheckBox2"));
-    EXPECT_EQ(ev.Count("click CheckBox2"), 2u);  // setting it is no click
+    w.Click("CheckLaunchFile");
+    EXPECT_TRUE(w.Checked("CheckLaunchFile"));
+    EXPECT_EQ(SendMessageA(H("CheckLaunchFile"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(ev.Count("click CheckLaunchFile"), 1u);
+    w.Click("CheckLaunchFile");
+    EXPECT_FALSE(w.Checked("CheckLaunchFile"));
+    w.SetChecked("CheckBox2", false);
+    EXPECT_FALSE(w.Checked("CheckBox2"));
+    EXPECT_EQ(ev.Count("click CheckBox2"), 1u);  // setting it is no click
 
     w.SetVisible("CheckLaunchFile", false);
     w.SetVisible("RadioGroup1", true);
@@ -640,25 +800,10 @@ TEST_F(WindowTest, TypedCharactersPassThroughTheKeyHandler) {
     EXPECT_TRUE(ev.Saw("key ComboLng 13"));
 }
 
-TEST_F(WindowTest, EnterEscAndTabWorkAsInADialog) {
+TEST_F(WindowTest, AccessKeysAndAnOpenListAreTheDialogManagersOwn) {
     w.SetItems("ComboLng", {"English", "Deutsch"});
     ShowAndPaint();
-    w.SetFocus("ComboLng");
-    ASSERT_EQ(GetFocus(), H("ComboLng"));
-    Key(H("ComboLng"), VK_RETURN);
-    EXPECT_TRUE(ev.Saw("click BtnNext"));
-    EXPECT_FALSE(ev.Saw("key ComboLng 13"));
-    Key(H("ComboLng"), VK_ESCAPE);
-    EXPECT_TRUE(ev.Saw("click BtnCancel"));
-    EXPECT_EQ(GetFocus(), H("ComboLng"));  // pressing them by key leaves the focus
-
-    Key(H("ComboLng"), VK_TAB);
-    EXPECT_EQ(GetFocus(), H("BtnNext"));  // nothing else on the page can take it
-    w.SetFocus("BtnCancel");
-    ev.log.clear();
-    Key(H("BtnCancel"), VK_RETURN);  // a focused button takes Enter itself
-    EXPECT_EQ(ev.log, (Strings{"click BtnCancel"}));
-
+    EXPECT_EQ(StyleOf(H(sk::kDefaultButton)) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
     // Access keys: Alt+N is Next; Back is hidden, so Alt+B does nothing.
     w.SetFocus("ComboLng");
     ev.log.clear();
@@ -668,36 +813,17 @@ TEST_F(WindowTest, EnterEscAndTabWorkAsInADialog) {
     }
     EXPECT_EQ(ev.log, (Strings{"click BtnNext"}));
 
-    w.SetEnabled("BtnNext", false);
-    w.SetFocus("ComboLng");
-    ev.log.clear();
-    Key(H("ComboLng"), VK_RETURN);
-    EXPECT_TRUE(ev.log.empty()) << ev.log[0];
-}
-
-TEST_F(WindowTest, FocusGoesOnlyWhereAUserCouldPutIt) {
-    w.SetFocus("BtnCancel");  // before the window shows: taken when it does
-    ShowAndPaint();
-    EXPECT_EQ(GetFocus(), H("BtnCancel"));
-
-    EXPECT_FALSE(w.CanFocus("EUser"));  // its page is hidden
-    w.SetFocus("EUser");
-    EXPECT_EQ(GetFocus(), H("BtnCancel"));
-    ShowPage("P3");
-    EXPECT_TRUE(w.CanFocus("EUser"));
-    w.SetFocus("EUser");
-    EXPECT_EQ(GetFocus(), H("EUser"));
-
-    // Focus on a control that is disabled or hidden moves on.
-    w.SetEnabled("EUser", false);
-    EXPECT_FALSE(w.CanFocus("EUser"));
-    EXPECT_NE(GetFocus(), H("EUser"));
-    EXPECT_TRUE(GetFocus());
-    w.SetFocus("ECompany");
-    ASSERT_EQ(GetFocus(), H("ECompany"));
-    w.SetVisible("P3", false);
-    EXPECT_TRUE(GetFocus());
-    EXPECT_FALSE(IsChild(H("P3"), GetFocus()));
+    // An open list closes on Enter and Esc; Enter still reaches the list's
+    // key handler, Esc is no Cancel.
+    for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+        w.SetFocus("ComboLng");
+        SendMessageA(H("ComboLng"), CB_SHOWDROPDOWN, TRUE, 0);
+        ASSERT_TRUE(SendMessageA(H("ComboLng"), CB_GETDROPPEDSTATE, 0, 0));
+        ev.log.clear();
+        Key(GetFocus(), key);
+        EXPECT_FALSE(SendMessageA(H("ComboLng"), CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(ev.log, Strings{"key ComboLng " + std::to_string(key)});
+    }
 }
 
 // ---- message boxes ---------------------------------------------------------------
@@ -970,4 +1096,27 @@ TEST_F(WindowTest, ProgressMemoCombosAndRichTextShowWhatTheyAreGiven) {
     EXPECT_THROW(w.LoadRichText("RichEdit1", dir.Path("missing.rtf")), sk::FileError);
 }
 
+// ---- the free space the destination page asks for ---------------------------------
+
+TEST(FreeSpace, IsTheRoomLeftForTheUserOnTheDrive) {
+    sk::Win32FileSystem files;
+    ULARGE_INTEGER caller, total, free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &caller, &total, &free));
+    // The figure may move a little while other programs write.
+    EXPECT_NEAR(static_cast<double>(files.FreeSpace("C:\\")), static_cast<double>(caller.QuadPart),
+                64.0 * 1024 * 1024);
+    EXPECT_GT(sk::LegacyFreeSpace("C:\\"), 0);
+    EXPECT_EQ(files.FreeSpace("Q:\\"), 0);  // no such drive
+    EXPECT_EQ(sk::LegacyFreeSpace("Q:\\"), 0);
+
+    const char* tiny = std::getenv("SK_TINY_DRIVE");  // a 1 MB drive, when the test could make one
+    if (!tiny) GTEST_SKIP() << "no small drive";
+    std::string root = std::string(tiny) + "\\";
+    for (int64_t got : {files.FreeSpace(root), sk::LegacyFreeSpace(root)}) {
+        EXPECT_GT(got, 900 * 1024);
+        EXPECT_LE(got, 1024 * 1024);
+    }
+}
+
 }  // namespace
+

@@ -295,17 +295,16 @@ MsgAnswer Win32MessageBox(HWND owner, const MessageBoxRequest& r) {
 
 std::optional<std::string> Win32BrowseForFolder(HWND owner, const std::string& caption,
                                                 const std::string& startFolder) {
-    char name[MAX_PATH] = "";
+    char path[MAX_PATH];  // the display name first, then the path
     BROWSEINFOA bi{};
     bi.hwndOwner = owner;
-    bi.pszDisplayName = name;
+    bi.pszDisplayName = path;
     bi.lpszTitle = caption.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
     bi.lpfn = OnBrowserEvent;
     bi.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
     LPITEMIDLIST item = SHBrowseForFolderA(&bi);
     if (!item) return std::nullopt;
-    char path[MAX_PATH] = "";
     BOOL isFolder = SHGetPathFromIDListA(item, path);
     CoTaskMemFree(item);
     if (!isFolder) return std::nullopt;

@@ -9,8 +9,15 @@
 namespace sk {
 namespace {
 
-std::string LastError(const std::string& what) {
-    return what + " (Windows error " + std::to_string(GetLastError()) + ")";
+// "what path (Windows error N)", built in one place: each caller would
+// otherwise carry its own string building.
+std::string LastError(const char* what, const std::string& path) {
+    char code[32];
+    wsprintfA(code, " (Windows error %lu)", GetLastError());
+    std::string message = what;
+    message += path;
+    message += code;
+    return message;
 }
 
 // Both file classes read and write through a 64 KB buffer: the core works
@@ -29,7 +36,7 @@ public:
     void Seek(int64_t off) override {
         LARGE_INTEGER li;
         li.QuadPart = off;
-        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN)) throw FileError(LastError("cannot seek in " + path_));
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN)) throw FileError(LastError("cannot seek in ", path_));
         pos_ = end_ = 0;
     }
     size_t Read(void* buf, size_t n) override {
@@ -54,7 +61,7 @@ public:
 private:
     size_t ReadDirect(char* buf, size_t n) {
         DWORD got = 0;
-        if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr)) throw FileError(LastError("cannot read " + path_));
+        if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr)) throw FileError(LastError("cannot read ", path_));
         return got;
     }
     HANDLE h_;
@@ -84,13 +91,13 @@ public:
         LARGE_INTEGER li;
         li.QuadPart = size;
         if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_))
-            throw FileError(LastError("cannot set the size of " + path_));
+            throw FileError(LastError("cannot set the size of ", path_));
     }
     void Close() override {
         Flush();
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(h)) throw FileError(LastError("cannot write " + path_));
+        if (!CloseHandle(h)) throw FileError(LastError("cannot write ", path_));
     }
 
 private:
@@ -102,7 +109,7 @@ private:
     void WriteDirect(const char* buf, size_t n) {
         DWORD done = 0;
         if (!WriteFile(h_, buf, static_cast<DWORD>(n), &done, nullptr) || done != n)
-            throw FileError(LastError("cannot write " + path_));
+            throw FileError(LastError("cannot write ", path_));
     }
     HANDLE h_;
     std::string path_;
@@ -159,13 +166,13 @@ std::vector<DirEntry> Win32FileSystem::List(const std::string& pattern) {
 std::unique_ptr<InputFile> Win32FileSystem::OpenRead(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot open " + path));
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot open ", path));
     return std::unique_ptr<InputFile>(new Win32Input(h, path));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create " + path));
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path));
 }
 

@@ -15,35 +15,26 @@ namespace sk {
 using namespace win32ui;
 namespace {
 
-std::string Replace(std::string s, const char* from, const char* to) {
-    size_t fl = std::strlen(from), tl = std::strlen(to);
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + tl))
-        s.replace(at, fl, to);
-    return s;
+// Line ends as a multi-line edit needs them (CR LF), or as the model gives
+// them back (LF), whichever the text came with.
+std::string LineEnds(const std::string& s, bool crlf) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            if (crlf) out += '\r';
+            c = '\n';
+        }
+        out += c;
+    }
+    return out;
 }
-
-// Lone line feeds become CR LF, which a multi-line edit needs.
-std::string ToCrLf(const std::string& s) { return Replace(Replace(s, "\r\n", "\n"), "\n", "\r\n"); }
 
 DWORD CALLBACK ReadRtfFile(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
     DWORD n = 0;
     if (!ReadFile(reinterpret_cast<HANDLE>(cookie), buf, static_cast<DWORD>(cb), &n, nullptr))
         return 1;
-    *got = static_cast<LONG>(n);
-    return 0;
-}
-
-struct Chunk {
-    const char* p;
-    size_t left;
-};
-
-DWORD CALLBACK ReadRtfText(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
-    Chunk* c = reinterpret_cast<Chunk*>(cookie);
-    size_t n = c->left < static_cast<size_t>(cb) ? c->left : static_cast<size_t>(cb);
-    std::memcpy(buf, c->p, n);
-    c->p += n;
-    c->left -= n;
     *got = static_cast<LONG>(n);
     return 0;
 }
@@ -57,6 +48,14 @@ bool StreamIn(HWND h, EDITSTREAMCALLBACK read, DWORD_PTR cookie) {
     return es.dwError == 0;
 }
 
+// The message built in one place: each throw would carry its own.
+template <class E>
+[[noreturn]] __attribute__((noinline)) void Fail(const char* what, const std::string& subject) {
+    std::string message = what;
+    message += subject;
+    throw E(message);
+}
+
 }  // namespace
 
 Win32Window::Control& Win32Window::Get(const std::string& name) {
@@ -66,7 +65,7 @@ Win32Window::Control& Win32Window::Get(const std::string& name) {
 const Win32Window::Control& Win32Window::Get(const std::string& name) const {
     for (const Control& c : controls_)
         if (name == c.row->name) return c;
-    throw ProgramError("no control named " + name);
+    Fail<ProgramError>("no control named ", name);
 }
 
 int Win32Window::IndexOf(HWND h) const {
@@ -125,41 +124,28 @@ std::string Win32Window::Text(const std::string& name) const {
     const Control& c = Get(name);
     std::string t = WindowText(c.hwnd);
     if (c.row->kind == K::Memo || c.row->kind == K::RichEdit)
-        t = Replace(Replace(t, "\r\n", "\n"), "\r", "\n");
+        t = LineEnds(t, false);
     return t;
 }
 
 void Win32Window::SetText(const std::string& name, const std::string& text) {
-    Raised quiet(quiet_);
     if (name == kForm) {
         SetWindowTextA(hwnd_, text.c_str());
         return;
     }
     Control& c = Get(name);
-    switch (c.row->kind) {
-        case K::ComboList: {
-            LRESULT i = SendMessageA(c.hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(text.c_str()));
-            if (i != CB_ERR) SendMessageA(c.hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            return;
-        }
-        case K::Memo:
-            SetWindowTextA(c.hwnd, ToCrLf(text).c_str());
-            return;
-        case K::RichEdit:
-            // Rich text given as text is read as such, as WM_SETTEXT alone
-            // does only for ANSI windows.
-            if (text.compare(0, 5, "{\\rtf") == 0) {
-                Chunk chunk{text.data(), text.size()};
-                StreamIn(c.hwnd, ReadRtfText, reinterpret_cast<DWORD_PTR>(&chunk));
-                return;
-            }
-            SetWindowTextA(c.hwnd, text.c_str());
-            return;
-        default:
-            SetWindowTextA(c.hwnd, text.c_str());
-            break;
+    if (c.row->kind == K::ComboList) {
+        LRESULT i = SendMessageA(c.hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(text.c_str()));
+        if (i != CB_ERR) SendMessageA(c.hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        return;
     }
+    std::string crlf;
+    const char* shown = text.c_str();
+    if (c.row->kind == K::Memo) shown = (crlf = LineEnds(text, true)).c_str();
+    quiet_ = true;  // an edit reports this change as a user's
+    SetWindowTextA(c.hwnd, shown);
+    quiet_ = false;
     if (Is(*c.row, kAutoSize)) FitAutoSize(c);
 }
 
@@ -246,7 +232,6 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
-    Raised quiet(quiet_);
     Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -284,7 +269,6 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
-    Raised quiet(quiet_);
     Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -338,7 +322,8 @@ std::string Win32Window::Focused() const {
     if (!hwnd_) return "";
     // A hidden window keeps the focus it will give on showing.
     int i = ControlOf(IsWindowVisible(hwnd_) ? GetFocus() : focus_);
-    return i < 0 ? "" : controls_[i].row->name;
+    const char* name = i < 0 ? "" : controls_[i].row->name;
+    return name;
 }
 
 void Win32Window::Click(const std::string& name) {
@@ -365,10 +350,10 @@ void Win32Window::Click(const std::string& name) {
 
 void Win32Window::LoadPicture(const std::string& name, const std::string& path) {
     Control& c = Get(name);
-    if (c.row->kind != K::Image) throw ProgramError(name + " is not an image");
+    if (c.row->kind != K::Image) Fail<ProgramError>("not an image: ", name);
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    if (!bmp) throw PictureError("cannot load the picture " + path);
+    if (!bmp) Fail<PictureError>("cannot load the picture ", path);
     if (c.picture) DeleteObject(c.picture);
     if (c.scaled) DeleteObject(c.scaled);
     c.picture = bmp;
@@ -380,13 +365,13 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
 
 void Win32Window::LoadRichText(const std::string& name, const std::string& path) {
     const Control& c = Get(name);
-    if (c.row->kind != K::RichEdit) throw ProgramError(name + " is not a rich edit");
+    if (c.row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                            nullptr);
-    if (f == INVALID_HANDLE_VALUE) throw FileError("cannot open " + path);
+    if (f == INVALID_HANDLE_VALUE) Fail<FileError>("cannot read ", path);
     bool ok = StreamIn(c.hwnd, ReadRtfFile, reinterpret_cast<DWORD_PTR>(f));
     CloseHandle(f);
-    if (!ok) throw FileError("cannot read " + path);
+    if (!ok) Fail<FileError>("cannot read ", path);
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {

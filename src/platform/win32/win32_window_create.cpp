@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "platform/win32/win32_window_parts.h"
+#include "platform/window_keys.h"
 
 namespace sk {
 using namespace win32ui;
@@ -200,7 +201,7 @@ void Win32Window::CreateControl(size_t index) {
         case K::Button:
             cls = "Button";
             style |= WS_TABSTOP |
-                     (std::strcmp(s.name, "BtnNext") == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                     (std::strcmp(s.name, kDefaultButton) == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         case K::CheckBox:
             cls = "Button";

@@ -49,13 +49,6 @@ inline std::vector<std::string> Lines(const std::string& s) {
     return out;
 }
 
-// Holds a flag up while it lives.
-struct Raised {
-    explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Raised() { flag_ = false; }
-    bool& flag_;
-};
-
 }  // namespace
 }  // namespace win32ui
 }  // namespace sk
