@@ -314,10 +314,10 @@ HWND CurrentMessageBox() {
     return nullptr;
 }
 
-HWND WaitMessageBox(double secs) {
+HWND WaitMessageBox(double secs, const std::string& within) {
     HWND box = nullptr;
     if (!WaitFor(secs, [&] { return (box = CurrentMessageBox()) != nullptr; }))
-        throw CommandError("no message box appeared");
+        throw CommandError("no message box appeared" + within);
     return box;
 }
 
@@ -377,6 +377,11 @@ double Seconds(const std::vector<std::string>& args, size_t at) {
     return v;
 }
 
+// A failed wait says how long it waited: " within 30 s".
+std::string Within(const std::vector<std::string>& args, size_t at) {
+    return " within " + (args.size() > at ? args[at] : std::string("10")) + " s";
+}
+
 int Index(const std::string& s) {
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
@@ -418,12 +423,12 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         Arity(a, 1, 2);
         std::wstring title = Widen(a[1]);
         if (!WaitFor(Seconds(a, 2), [&] { return !WindowsTitled(title).empty(); }))
-            throw CommandError("no visible window titled '" + a[1] + "' appeared");
+            throw CommandError("no visible window titled '" + a[1] + "' appeared" + Within(a, 2));
     } else if (cmd == "wait-gone") {
         Arity(a, 1, 2);
         std::wstring title = Widen(a[1]);
         if (!WaitFor(Seconds(a, 2), [&] { return WindowsTitled(title).empty(); }))
-            throw CommandError("window '" + a[1] + "' is still there");
+            throw CommandError("window '" + a[1] + "' did not go" + Within(a, 2));
     } else if (cmd == "text") {
         Arity(a, 2, 2);
         std::wstring text;
@@ -444,8 +449,9 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
             }
         });
         if (!ok)
-            throw CommandError(seen ? "text stayed '" + ForOutput(last) + "'"
-                                    : "control '" + a[2] + "' did not appear");
+            throw CommandError(seen ? "no text '" + a[3] + "'" + Within(a, 4) + "; it reads '" +
+                                          ForOutput(last) + "'"
+                                    : "control '" + a[2] + "' did not appear" + Within(a, 4));
     } else if (cmd == "state") {
         Arity(a, 2, 2);
         HWND h = FindControl(ch, a[1], a[2]).control;
@@ -509,7 +515,7 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         }
     } else if (cmd == "wait-msgbox") {
         Arity(a, 0, 1);
-        HWND box = WaitMessageBox(Seconds(a, 1));
+        HWND box = WaitMessageBox(Seconds(a, 1), Within(a, 1));
         Print("caption: " + Narrow(TitleOf(box)));
         std::wstring text;
         for (HWND c : Descendants(box))
@@ -530,7 +536,7 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
     } else if (cmd == "answer") {
         Arity(a, 1, 2);
         double secs = Seconds(a, 2);
-        HWND box = WaitMessageBox(secs);
+        HWND box = WaitMessageBox(secs, Within(a, 2));
         std::wstring want = Widen(a[1]);
         HWND button = nullptr;
         for (HWND b : MessageBoxButtons(box)) {
@@ -544,7 +550,7 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         if (!IsWindowEnabled(button)) throw CommandError("button '" + a[1] + "' is disabled");
         Click(ch, button);
         if (!WaitFor(secs, [&] { return !IsWindow(box) || !IsWindowVisible(box); }))
-            throw CommandError("message box stayed open after '" + a[1] + "'");
+            throw CommandError("message box did not close after '" + a[1] + "'" + Within(a, 2));
     } else if (cmd == "close") {
         Arity(a, 1, 1);
         std::vector<HWND> tops = WindowsTitled(Widen(a[1]));
@@ -554,9 +560,6 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
     } else if (cmd == "timeout") {
         Arity(a, 1, 1);
         ch.timeoutMs = static_cast<UINT>(Index(a[1]));
-    } else if (cmd == "sleep") {
-        Arity(a, 1, 1);
-        Sleep(static_cast<DWORD>(Index(a[1])));
     } else {
         throw CommandError("unknown command '" + cmd + "'");
     }
