@@ -17,6 +17,7 @@
 #   sk_wine_unix_path 'C:\x'            the Linux path of a Windows path
 #   sk_wait_until SECS WHAT CMD..       poll CMD until it succeeds, or fail naming WHAT
 #   sk_expect_eq WHAT EXPECTED ACTUAL   fail showing both unless they are equal
+#   sk_at_exit CMD                      run CMD when the test ends, its programs gone
 #   sk_fail MESSAGE
 # Each test gets its own prefix, copied from a template made once per build
 # (making one costs about ten seconds). Every program of a test shares one
@@ -92,15 +93,42 @@ sk__server_start() {
         sk_fail "the prefix's first program did not run within ${SK_BOOT_SECS} s ($WINEPREFIX)"
 }
 
+# Wine's own binaries and tables (1.2 of a prefix's 1.3 GB) are hard links
+# to the template's: nothing a test runs writes them in place, and fifteen
+# tests copying 1.3 GB each at once kept the disk busy for many seconds.
+# The rest is copied. sk__check_shared tells when a test wrote one after all.
+SK_SHARED_FILES='.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|ax\|tlb\|ds\|nls\|com\|tsp\|msstyles\|vxd\|dll16\|exe16\|mod\)'
+
+sk__copy_prefix() {  # TEMPLATE DEST
+    mkdir "$2"
+    (cd "$1" && find . -type f -iregex "$SK_SHARED_FILES" -prune -o -print0 | tar --null --no-recursion -T - -cf -) |
+        tar -C "$2" -xf -
+    (cd "$1" && find . -type f -iregex "$SK_SHARED_FILES" -print0 | xargs -0 cp -al --parents -t "$2")
+    rm -f "$2/.ready"
+    touch "$2/.sk-copied"
+}
+
+# A shared file written in place changed the template too: it is made anew
+# by the next test, and this one fails.
+sk__check_shared() {  # TEMPLATE
+    local written
+    written=$(find "$WINEPREFIX" -type f -links +1 -newer "$WINEPREFIX/.sk-copied" 2>/dev/null | head -5)
+    [ -n "$written" ] || return 0
+    rm -f "$1/.ready"
+    echo "FAIL: the test wrote Wine files shared with the template $1 (it is made anew next time):
+$written" >&2
+    return 1
+}
+
 sk_wine_init() {  # [win32]: a 32-bit prefix, as 32-bit Windows has
     local template=$SK_WINE_TEMPLATE arch=win64
     if [ "${1:-}" = win32 ]; then template=$SK_WINE_TEMPLATE-win32; arch=win32; fi
     sk__make_template "$template" $arch
     SK_TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/sk-test.XXXXXX")
     export WINEPREFIX="$SK_TEST_TMP/prefix"
+    SK_TEMPLATE_USED=$template
     trap sk_wine_cleanup EXIT
-    cp -a "$template" "$WINEPREFIX"
-    rm -f "$WINEPREFIX/.ready"
+    sk__copy_prefix "$template" "$WINEPREFIX"
     sk_x_start
     sk__server_start
 }
@@ -111,21 +139,29 @@ sk_wine_prefix() {  # NAME [win32]
     if [ "${2:-}" = win32 ]; then template=$SK_WINE_TEMPLATE-win32; arch=win32; fi
     sk__make_template "$template" $arch
     command wineserver -k >/dev/null 2>&1 || true
+    sk__check_shared "$SK_TEMPLATE_USED" || exit 1
     export WINEPREFIX="$SK_TEST_TMP/$1"
-    cp -a "$template" "$WINEPREFIX"
-    rm -f "$WINEPREFIX/.ready"
+    SK_TEMPLATE_USED=$template
+    sk__copy_prefix "$template" "$WINEPREFIX"
     sk__server_start
 }
 
+# A command for the end of the test, after its Windows programs are gone.
+SK_AT_EXIT=()
+sk_at_exit() { SK_AT_EXIT+=("$1"); }
+
 sk_wine_cleanup() {
-    local pid
+    local pid cmd rc=$?
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         command wineserver -k >/dev/null 2>&1 || true
+        sk__check_shared "$SK_TEMPLATE_USED" || rc=1
     fi
+    for cmd in "${SK_AT_EXIT[@]}"; do eval "$cmd" || true; done
     # What the test left in the background (a server on loopback, a holder).
     for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
     sk_x_stop
     [ -n "${SK_KEEP:-}" ] || rm -rf "${SK_TEST_TMP:-/nonexistent}"
+    exit $rc
 }
 
 # The Windows programs of this prefix that are running, "PID PATH" a line.
