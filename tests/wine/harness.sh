@@ -8,6 +8,8 @@
 #                           on time-out)
 #   sk_wine_start SECS EXE..  start one in the background; pid in SK_WINE_PID
 #   sk_wine_wait PID        wait for it; returns its exit code (124 on time-out)
+#                           (run and wait fail the test when a message box
+#                           stays unanswered for SK_BOX_SECS, 20 s)
 #   sk_wine_settle [SECS]   wait until no Windows program of the prefix runs
 #   sk_drive [-rc N|any] SCRIPT  run uidriver on a script, output in SK_DRIVEN
 #   sk_wine_reg_query KEY VALUE 32|64   print a value's data; status 1 if missing
@@ -201,11 +203,39 @@ wineserver() {
     if [ "$*" = -w ]; then sk_wine_settle; else command wineserver "$@"; fi
 }
 
+# Waits for a program with uidriver watching beside it: a message box that
+# nobody answers for SK_BOX_SECS (an answering thread of a test that gave
+# up, an error in a silent run) ends the program and fails the test at
+# once, showing the box, instead of waiting out the program's time limit.
+SK_BOX_SECS=${SK_BOX_SECS:-20}
+
+sk__wait_watched() {  # PID
+    local pid=$1 rc=0 watch out=$SK_TEST_TMP/watch.out
+    printf 'watch-msgbox %s\n' "$SK_BOX_SECS" >"$SK_TEST_TMP/watch-script"
+    wine "${SK_WIN32_BUILD_DIR:?}/tools/uidriver/uidriver.exe" "Z:${SK_TEST_TMP//\//\\}\\watch-script" \
+        </dev/null >"$out" 2>&1 &
+    watch=$!
+    while kill -0 "$pid" 2>/dev/null && kill -0 "$watch" 2>/dev/null; do sleep 0.1; done
+    if ! kill -0 "$watch" 2>/dev/null && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        sk_fail "the program was ended: the message-box watchdog (uidriver watch-msgbox $SK_BOX_SECS) stopped with:
+$(tr -d '\r' <"$out")"
+    fi
+    wait "$pid" || rc=$?
+    # Wine takes SIGTERM as the end of one thread only: the watchdog's main
+    # thread would go on watching.
+    kill -KILL "$watch" 2>/dev/null || true
+    wait "$watch" 2>/dev/null || true
+    return $rc
+}
+
 sk_wine_run() {
     local secs=$1; shift
     local rc=0
     sk_wine_settle
-    timeout --kill-after=5 "$secs" wine "$@" || rc=$?
+    timeout --kill-after=5 "$secs" wine "$@" &
+    sk__wait_watched $! || rc=$?
     sk_wine_settle
     return $rc
 }
@@ -306,7 +336,7 @@ sk_wine_start() {
 
 sk_wine_wait() {
     local rc=0
-    wait "$1" || rc=$?
+    sk__wait_watched "$1" || rc=$?
     return $rc
 }
 

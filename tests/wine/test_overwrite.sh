@@ -120,13 +120,14 @@ for answer in Ignore Retry; do
     grep -qxF '| Error creating file:' <<<"$SK_DRIVEN" && grep -qxF '| C:\OW\c.txt' <<<"$SK_DRIVEN" &&
         grep -qxF 'caption: Setup' <<<"$SK_DRIVEN" && grep -qxF 'button: &Ignore' <<<"$SK_DRIVEN" ||
         sk_fail "the extraction error reads: $SK_DRIVEN"
+    # KILL: Wine ends only one thread of a program on TERM.
     if [ $answer = Retry ]; then
-        kill $holder; wait $holder 2>/dev/null || true
+        kill -KILL $holder; wait $holder 2>/dev/null || true
     fi
     sk_drive "answer $answer 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    kill $holder 2>/dev/null || true
+    kill -KILL $holder 2>/dev/null || true
     wait $holder 2>/dev/null || true
     sk_wine_settle
     sk_expect_eq "$answer: exit code" 0 "$rc"

@@ -328,6 +328,27 @@ std::vector<HWND> MessageBoxButtons(HWND box) {
     return buttons;
 }
 
+// The caption, each line of the text after "| ", each button's caption.
+void PrintMessageBox(const Channel& ch, HWND box) {
+    Print("caption: " + Narrow(TitleOf(box)));
+    std::wstring text;
+    for (HWND c : Descendants(box))
+        if (GetDlgCtrlID(c) == kMessageBoxTextId && ClassIs(c, L"Static")) ch.GetText(c, &text);
+    std::string lines = ForOutput(text);
+    size_t start = 0;
+    for (;;) {
+        size_t nl = lines.find('\n', start);
+        Print("| " + lines.substr(start, nl == std::string::npos ? nl : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    for (HWND b : MessageBoxButtons(box)) {
+        std::wstring caption;
+        ch.GetText(b, &caption);
+        Print("button: " + Narrow(caption));
+    }
+}
+
 // ---- the script -----------------------------------------------------------
 
 // Blanks separate arguments; double quotes group them, and inside quotes
@@ -515,23 +536,24 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         }
     } else if (cmd == "wait-msgbox") {
         Arity(a, 0, 1);
-        HWND box = WaitMessageBox(Seconds(a, 1), Within(a, 1));
-        Print("caption: " + Narrow(TitleOf(box)));
-        std::wstring text;
-        for (HWND c : Descendants(box))
-            if (GetDlgCtrlID(c) == kMessageBoxTextId && ClassIs(c, L"Static")) ch.GetText(c, &text);
-        std::string lines = ForOutput(text);
-        size_t start = 0;
+        PrintMessageBox(ch, WaitMessageBox(Seconds(a, 1), Within(a, 1)));
+    } else if (cmd == "watch-msgbox") {
+        // A watchdog beside a program that should answer its own boxes: it
+        // ends only when one box has stayed open that long.
+        Arity(a, 1, 1);
+        DWORD limit = static_cast<DWORD>(Seconds(a, 1) * 1000.0);
+        HWND seen = nullptr;
+        DWORD since = GetTickCount();
         for (;;) {
-            size_t nl = lines.find('\n', start);
-            Print("| " + lines.substr(start, nl == std::string::npos ? nl : nl - start));
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
-        for (HWND b : MessageBoxButtons(box)) {
-            std::wstring caption;
-            ch.GetText(b, &caption);
-            Print("button: " + Narrow(caption));
+            HWND box = CurrentMessageBox();
+            if (box != seen) {
+                seen = box;
+                since = GetTickCount();
+            } else if (box && GetTickCount() - since >= limit) {
+                PrintMessageBox(ch, box);
+                throw CommandError("message box left unanswered for " + a[1] + " s");
+            }
+            Sleep(kPollMs);
         }
     } else if (cmd == "answer") {
         Arity(a, 1, 2);
