@@ -81,6 +81,17 @@ text $W #101"
 expect "chose Custom
 FAIL: 2: click $W \"Next >\": window of control 'Next >' is disabled (a modal window is open?)"
 
+# The watchdog stops on a box that stays open, and shows it.
+drive 1 "watch-msgbox 0.5"
+expect "caption: Question
+| Line one
+| 
+| Line two
+button: &Yes
+button: &No
+button: Cancel
+FAIL: 1: watch-msgbox 0.5: message box left unanswered for 0.5 s"
+
 drive 0 "answer No
 wait-gone Question 2
 text $W #101"
