@@ -102,10 +102,17 @@ sk__server_start() {
 SK_SHARED_FILES='.*\.\(dll\|exe\|drv\|sys\|ocx\|cpl\|acm\|ax\|tlb\|ds\|nls\|com\|tsp\|msstyles\|vxd\|dll16\|exe16\|mod\)'
 
 sk__copy_prefix() {  # TEMPLATE DEST
+    local link=-l
     mkdir "$2"
-    (cd "$1" && find . -type f -iregex "$SK_SHARED_FILES" -prune -o -print0 | tar --null --no-recursion -T - -cf -) |
-        tar -C "$2" -xf -
-    (cd "$1" && find . -type f -iregex "$SK_SHARED_FILES" -print0 | xargs -0 cp -al --parents -t "$2")
+    # Copied after all where the two lie on different file systems.
+    if ln "$1/.ready" "$2/.sk-link" 2>/dev/null; then rm -f "$2/.sk-link"; else link=; fi
+    (
+        # Shared: copies go on side by side, a template made anew waits.
+        flock -s 9
+        (cd "$1" && find . -type f -iregex "$SK_SHARED_FILES" -prune -o -print0 | tar --null --no-recursion -T - -cf -) |
+            tar -C "$2" -xf -
+        (cd "$1" && find . -type f -iregex "$SK_SHARED_FILES" -print0 | xargs -0 cp -a $link --parents -t "$2")
+    ) 9>"$1.lock"
     rm -f "$2/.ready"
     touch "$2/.sk-copied"
 }
