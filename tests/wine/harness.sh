@@ -137,6 +137,7 @@ sk_wine_init() {  # [win32]: a 32-bit prefix, as 32-bit Windows has
     export WINEPREFIX="$SK_TEST_TMP/prefix"
     SK_TEMPLATE_USED=$template
     trap sk_wine_cleanup EXIT
+    sk__guard
     sk__copy_prefix "$template" "$WINEPREFIX"
     sk_x_start
     sk__server_start
@@ -153,6 +154,16 @@ sk_wine_prefix() {  # NAME [win32]
     SK_TEMPLATE_USED=$template
     sk__copy_prefix "$template" "$WINEPREFIX"
     sk__server_start
+}
+
+# A test killed from outside (by the ctest time-out) runs no EXIT trap, and
+# its wine servers would stay: a guard outside its process group ends them
+# and removes the test's folder once the test's shell is gone.
+sk__guard() {
+    setsid bash -c 'while kill -0 "$0" 2>/dev/null; do sleep 2; done
+        for p in "$1"/*/; do [ -d "$p/dosdevices" ] && WINEPREFIX=$p wineserver -k; done
+        [ -f "$1/x-pid" ] && kill "$(cat "$1/x-pid")"
+        [ -n "$2" ] || rm -rf "$1"' "$$" "$SK_TEST_TMP" "${SK_KEEP:-}" </dev/null >/dev/null 2>&1 &
 }
 
 # A command for the end of the test, after its Windows programs are gone.
@@ -305,6 +316,7 @@ sk_x_start() {
     : >"$fdfile"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" </dev/null >"$log" 2>&1 &
     SK_X_PID=$!
+    echo "$SK_X_PID" >"$SK_TEST_TMP/x-pid"
     until [ -s "$fdfile" ]; do
         if ! kill -0 "$SK_X_PID" 2>/dev/null; then
             local rc=0
