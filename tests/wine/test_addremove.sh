@@ -24,7 +24,7 @@ check() {  # X64 APPNAME INSTALLDIR
     local out rc=0
     out=$(sk_wine_run 60 "$t/demo.exe" "$(win "$t/setup.ini")" "$(win "$t/English.lng")" "$dir" 'C:\work'"$x64" |
         tr -d '\r') || rc=$?
-    [ "$rc" = 0 ] || sk_fail "x64=$x64: the demo exited $rc: $out"
+    [ "$rc" = 0 ] || sk_fail "x64=$x64: the demo exited $rc, not 0: $out"
 
     local quoted="$dir\\Uninstall.exe"
     case "$dir" in *' '*) quoted="\"$quoted\"" ;; esac
@@ -50,13 +50,13 @@ LIST
     # The types as reg shows them.
     local types
     types=$(wine reg query "$key" /reg:"$view" 2>/dev/null | tr -d '\r' | awk 'NF >= 2 && /^    / { print $1 " " $2 }' |
-        grep -E '^(EstimatedSize|NoModify|NoRepair|NoRemove|DisplayName|UninstallString) ' | sort)
-    [ "$types" = "DisplayName REG_SZ
+        grep -E '^(EstimatedSize|NoModify|NoRepair|NoRemove|DisplayName|UninstallString) ' | sort) || true
+    sk_expect_eq "x64=$x64: the value types" "DisplayName REG_SZ
 EstimatedSize REG_DWORD
 NoModify REG_DWORD
 NoRemove REG_DWORD
 NoRepair REG_DWORD
-UninstallString REG_SZ" ] || sk_fail "x64=$x64: value types: $types"
+UninstallString REG_SZ" "$types"
     if wine reg query "$key" /reg:"$other" >/dev/null 2>&1; then
         sk_fail "x64=$x64: the entry is in the /reg:$other view too"
     fi
@@ -67,7 +67,7 @@ UninstallString REG_SZ" ] || sk_fail "x64=$x64: value types: $types"
     [ -f "$log" ] || sk_fail "x64=$x64: no installed Uninstall.ini"
     cmp -s "$log" "$work" || sk_fail "x64=$x64: Uninstall.ini differs from the work copy"
     local group
-    group=$(sk_wine_reg_query "$msf" 'Common Programs' "$view")
+    group=$(sk_wine_reg_read "$msf" 'Common Programs' "$view")
     local expected
     expected=$(printf '%s\r\n' '[Messages]' "0=Uninstall $app 1.2" "1=Remove $app?%n%nSure?" 2= 3= 4= 5= 6= \
         '[Updater]' '0=Product Details' 1= 2= 3= 4= 5= 6= 7= 8= \
@@ -76,10 +76,7 @@ UninstallString REG_SZ" ] || sk_fail "x64=$x64: value types: $types"
         'UninstallRestart=0' 'SilentMode=0' \
         '[Folders]' "0=$dir" '[Files]' "0=$dir\\demo.exe" "1=$dir\\Uninstall.ini" \
         '[RegistryKeys]' "0=HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app")
-    [ "$(cat "$log")" = "$expected" ] || sk_fail "x64=$x64: Uninstall.ini reads:
-$(cat "$log")
-not:
-$expected"
+    sk_expect_eq "x64=$x64: Uninstall.ini" "$expected" "$(cat "$log")"
     echo "x64=$x64: entry in /reg:$view, Uninstall.ini as expected"
 }
 

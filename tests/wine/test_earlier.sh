@@ -9,7 +9,6 @@ stub=$SK_WIN32_BUILD_DIR/setup.exe
 probe=$SK_WIN32_BUILD_DIR/tests/win32/sk_probe.exe
 [ -f "$probe" ] || sk_fail "no $probe"
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
 key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Earlier App'
@@ -100,25 +99,22 @@ start() { sk_wine_start 90 "$t/$1.exe" /S; pid=$SK_WINE_PID; }
 # The next message box must read WANT; then it is answered.
 box() {  # WANT ANSWER
     sk_drive "wait-msgbox 60"
-    [ "$SK_DRIVEN" = "$1" ] || sk_fail "the box reads:
-$SK_DRIVEN
-not:
-$1"
+    sk_expect_eq "the message box" "$1" "$SK_DRIVEN"
     sk_drive "answer $2 30"
 }
 finish() {  # WHAT: the setup ends with 0 and leaves no work folder
     local rc=0
     sk_wine_wait "$pid" || rc=$?
-    wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$1: setup exited $rc"
+    sk_wine_settle
+    sk_expect_eq "$1: the setup's exit code" 0 "$rc"
     [ -z "$(find "$(sk_wine_temp)" -maxdepth 1 -name 'QSTMP*')" ] || sk_fail "$1: a work folder is left in Temp"
 }
 install_a() {
     start a
     finish "installing A"
-    [ "$(sk_wine_reg_query "$key" UninstallString 32)" = '"C:\Program Files\Earlier App\Uninstall.exe"' ] ||
-        sk_fail "A's UninstallString: $(sk_wine_reg_query "$key" UninstallString 32 || true)"
-    [ -f "$programs/Earlier Group/A.lnk" ] || sk_fail "A's shortcut is missing"
+    sk_expect_eq "A's UninstallString" '"C:\Program Files\Earlier App\Uninstall.exe"' \
+        "$(sk_wine_reg_read "$key" UninstallString 32)"
+    [ -f "$programs/Earlier Group/A.lnk" ] || sk_fail "A's shortcut is missing; the shortcuts there: $(find "$programs" -name '*.lnk')"
 }
 registered() { sk_wine_reg_query "$key" UninstallString 32 >/dev/null; }
 runs() { tr -d '\r' 2>/dev/null <"$dir/probe.log" | grep -cxF '"C:\Program Files\Earlier App\Uninstall.exe" ' || true; }
@@ -134,7 +130,7 @@ box "$question" No
 finish "B answered No"
 b_absent "B answered No"
 registered || sk_fail "B answered No: A's entry is gone"
-[ "$(runs)" = 0 ] || sk_fail "B answered No: the uninstaller ran"
+sk_expect_eq "B answered No: runs of the uninstaller" 0 "$(runs)"
 
 # Yes: the uninstaller runs and removes the entry; the check starts again and
 # finds nothing to update.
@@ -196,7 +192,7 @@ finish "N without an installation"
 [ ! -e "$c/Never" ] || sk_fail "N installed without an earlier installation"
 start n0
 finish "N with DisableUpdate=0"
-[ -f "$c/Never/n.txt" ] || sk_fail "N with DisableUpdate=0 did not install"
+[ -f "$c/Never/n.txt" ] || sk_fail "N with DisableUpdate=0 did not install: no C:\Never\n.txt"
 # A 64-bit setup looks in the 64-bit view: its earlier installation is found
 # by a 64-bit update and not by a 32-bit one of the same name.
 printf 'w2\r\n' >"$t/pkg/w2.txt"
@@ -232,8 +228,8 @@ done
 start w
 finish "installing the 64-bit A"
 wide='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Wide App'
-[ "$(sk_wine_reg_query "$wide" UninstallString 64)" = 'C:\Wide\Uninstall.exe' ] ||
-    sk_fail "the 64-bit A is not in the 64-bit view: $(sk_wine_reg_query "$wide" UninstallString 64 || true)"
+sk_expect_eq "the 64-bit A's UninstallString in the 64-bit view" 'C:\Wide\Uninstall.exe' \
+    "$(sk_wine_reg_read "$wide" UninstallString 64)"
 start w32
 box "$(not_found 'Wide App' 2)" OK
 finish "a 32-bit update of a 64-bit installation"

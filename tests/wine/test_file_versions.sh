@@ -8,9 +8,10 @@ fixtures=$SK_SOURCE_DIR/tests/fixtures/versions
 [ -f "$exe" ] || sk_fail "$exe is not built"
 [ -f "$fixtures/v1234.dll" ] || sk_fail "no fixtures in $fixtures"
 
-sk_wine_init
-# A zone away from UTC shows whether dates are taken in local time.
+# A zone away from UTC shows whether dates are taken in local time; set
+# before the prefix's server starts, so that all of Wine has it.
 export TZ=Asia/Kolkata
+sk_wine_init
 # Wine maps / as drive Z:.
 SK_VERSION_FIXTURES="Z:$(printf '%s' "$fixtures" | tr '/' '\\')"
 export SK_VERSION_FIXTURES

@@ -16,9 +16,10 @@ mkfont=$SK_SOURCE_DIR/tests/tools/make_test_font.py
 printf '[Font]\r\nTextSize=9\r\nHeaderSize=12\r\nCharset=204\r\n' >"$t/pkg/font.ini"
 printf '[Setup]\r\nUpgradeMode=1\r\nAppName=Font Test\r\nAppVersion=1\r\n' >"$t/pkg/setup.ini"
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/font-setup.exe" "$t/pkg/setup.ini" >/dev/null
-out=$(sk_wine_run 120 "$exe" "Z:$(printf '%s' "$t/font-setup.exe" | tr '/' '\\')" | tr -d '\r')
+out=$(sk_wine_run 120 "$exe" "Z:$(printf '%s' "$t/font-setup.exe" | tr '/' '\\')" | tr -d '\r') ||
+    sk_fail "sk_startup_font.exe exited with $?"
 echo "$out"
-last=$(grep '^listed ' <<<"$out" | tail -1 | cut -d' ' -f2)
+last=$(grep '^listed ' <<<"$out" | tail -1 | cut -d' ' -f2) || true
 face=${last%.ttf}
 other=$([ "$face" = SkFaceAlpha ] && echo SkFaceBeta || echo SkFaceAlpha)
 [ -n "$last" ] || sk_fail "no font was listed"
@@ -31,8 +32,8 @@ for want in "BtnNext face=$face real=$face height=-12 bold=0 charset=204" \
             "Text1 face=$face real=$face height=-12 bold=1 charset=204" \
             "BtnCancel face=$face real=$face height=-12 bold=0 charset=204" \
             "Label2 face=$face real=$face height=-12 bold=0 charset=204"; do
-    grep -qxF "$want" <<<"$out" || sk_fail "expected: $want"
+    grep -qxF "$want" <<<"$out" || sk_fail "expected the line '$want' in the output above"
 done
-grep -qx "after close SkFaceAlpha=0 SkFaceBeta=0 work folder left=0" <<<"$out" ||
-    sk_fail "the font or the work folder outlived the window"
+sk_expect_eq "after the window closed" "after close SkFaceAlpha=0 SkFaceBeta=0 work folder left=0" \
+    "$(grep '^after close ' <<<"$out" || true)"
 echo "font checks passed"

@@ -37,7 +37,7 @@ INI
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/full.exe" "$t/pkg/setup.ini" >/dev/null
 rc=0
 sk_wine_run 120 "$t/full.exe" /S || rc=$?
-[ "$rc" = 0 ] || sk_fail "exit code $rc"
+sk_expect_eq "exit code" 0 "$rc"
 log=$(tr -d '\r' <"$WINEPREFIX/drive_c/Full/Uninstall.ini")
 records() { awk -v s="[$1]" '$0 == s { on = 1; next } /^\[/ { on = 0 } on && NF' <<<"$log"; }
 group='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Full Run'
@@ -76,6 +76,7 @@ want INIValues <<'EOF2'
 0=C:\Full\app.ini*?Main*?Folder
 1=C:\Full\app.ini*?Main*?Name
 EOF2
-[ "$(sk_wine_reg_query 'HKCU\Software\SkFull\Sub' Size 32)" = 0x2a ] || sk_fail "the DWORD did not land"
-grep -qx 'Name=Full Run' <(tr -d '\r' <"$WINEPREFIX/drive_c/Full/app.ini") || sk_fail "the INI value did not land"
+sk_expect_eq "the DWORD HKCU\Software\SkFull\Sub Size" 0x2a "$(sk_wine_reg_read 'HKCU\Software\SkFull\Sub' Size 32)"
+grep -qx 'Name=Full Run' <(tr -d '\r' <"$WINEPREFIX/drive_c/Full/app.ini") || sk_fail "no line Name=Full Run in app.ini:
+$(cat "$WINEPREFIX/drive_c/Full/app.ini")"
 echo "full run checks passed"

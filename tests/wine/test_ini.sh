@@ -6,7 +6,6 @@
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
 mkdir -p "$t/pkg" "$c/Conf"
@@ -50,24 +49,16 @@ $SK_DRIVEN"
 sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
-wineserver -w
-[ "$rc" = 0 ] || sk_fail "exit code $rc"
+sk_wine_settle
+sk_expect_eq "exit code" 0 "$rc"
 
 # Wine's profile functions write the whole file anew: blank lines go, a
 # replaced key keeps its spelling, a new key follows the section's last line
 # and a new section comes last. Comments and the other sections stay.
 want=$(printf '; Application settings\r\n[General]\r\nName=New Name\r\nKeep=1\r\n[Paths]\r\nRoot=C:\\old\r\n; a comment inside\r\nData=C:\\IT\\data\r\n[Other]\r\nX=1\r\n[New]\r\nK=v\r\n' | od -c)
-got=$(od -c "$c/Conf/app.ini")
-[ "$got" = "$want" ] || sk_fail "app.ini is
-$got
-not
-$want"
+sk_expect_eq "app.ini (od -c)" "$want" "$(od -c "$c/Conf/app.ini")"
 want=$(printf '[S]\r\nA=1\r\nB=2\r\n' | od -c)
-got=$(od -c "$c/IT/new.ini")
-[ "$got" = "$want" ] || sk_fail "new.ini is
-$got
-not
-$want"
+sk_expect_eq "new.ini (od -c)" "$want" "$(od -c "$c/IT/new.ini")"
 [ ! -e "$c/Missing" ] || sk_fail "the missing folder was made"
 
 section() { tr -d '\r' <"$c/IT/Uninstall.ini" | awk -v s="[$1]" '/^\[/ { on = ($0 == s); next } on'; }
@@ -75,13 +66,11 @@ want='0=C:\IT\a.txt
 1=C:\IT\Uninstall.ini
 2=C:\Missing\x.ini
 3=C:\IT\new.ini'
-[ "$(section Files)" = "$want" ] || sk_fail "[Files] is
-$(section Files)"
+sk_expect_eq "[Files] of Uninstall.ini" "$want" "$(section Files)"
 want='0=C:\Conf\app.ini*?general*?NAME
 1=C:\Conf\app.ini*?Paths*?Data
 2=C:\Conf\app.ini*?New*?K
 3=C:\IT\new.ini*?S*?A
 4=C:\IT\new.ini*?S*?B'
-[ "$(section INIValues)" = "$want" ] || sk_fail "[INIValues] is
-$(section INIValues)"
+sk_expect_eq "[INIValues] of Uninstall.ini" "$want" "$(section INIValues)"
 echo "INI checks passed"

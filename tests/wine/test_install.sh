@@ -46,23 +46,27 @@ INI
     "$mk" --stub "$stub" -o "$t/$2" "$t/pkg/setup.ini" >/dev/null
 }
 
+same() {  # INSTALLED SOURCE
+    local diff
+    diff=$(cmp "$1" "$2" 2>&1) || sk_fail "the installed file is not its source: $diff"
+}
+
 check_files() {  # FOLDER (Linux path)
     local d=$1
-    cmp -s "$d/a.txt" "$t/pkg/files/a.txt" || sk_fail "a.txt differs"
-    cmp -s "$d/data/b.bin" "$t/pkg/files/b.bin" || sk_fail "b.bin differs"
-    cmp -s "$d/data/deep/ro.txt" "$t/pkg/files/ro.txt" || sk_fail "ro.txt differs"
-    [ "$(stat -c %Y "$d/a.txt")" = "$(stat -c %Y "$t/pkg/files/a.txt")" ] || sk_fail "a.txt lost its date"
-    [ "$(stat -c %Y "$d/data/b.bin")" = "$(stat -c %Y "$t/pkg/files/b.bin")" ] || sk_fail "b.bin lost its date"
-    [ -w "$d/data/deep/ro.txt" ] && [ "$(id -u)" != 0 ] && sk_fail "ro.txt is not read-only"
-    [ "$(stat -c %A "$d/data/deep/ro.txt" | cut -c3)" = - ] || sk_fail "ro.txt is not read-only"
+    same "$d/a.txt" "$t/pkg/files/a.txt"
+    same "$d/data/b.bin" "$t/pkg/files/b.bin"
+    same "$d/data/deep/ro.txt" "$t/pkg/files/ro.txt"
+    sk_expect_eq "the date of a.txt" "$(stat -c %y "$t/pkg/files/a.txt")" "$(stat -c %y "$d/a.txt")"
+    sk_expect_eq "the date of b.bin" "$(stat -c %y "$t/pkg/files/b.bin")" "$(stat -c %y "$d/data/b.bin")"
+    sk_expect_eq "the owner's write bit of ro.txt (read-only)" - "$(stat -c %A "$d/data/deep/ro.txt" | cut -c3)"
 }
 
 for x64 in 1 0; do
     package $x64 "setup$x64.exe"
     rc=0
     sk_wine_run 120 "$t/setup$x64.exe" /S || rc=$?
-    [ "$rc" = 0 ] || sk_fail "x64=$x64: exit code $rc"
-    [ "$(work_folders)" = 0 ] || sk_fail "x64=$x64: the work folder is left"
+    sk_expect_eq "x64=$x64: exit code" 0 "$rc"
+    sk_expect_eq "x64=$x64: work folders left in Temp" 0 "$(work_folders)"
     pf=$([ $x64 = 1 ] && echo "Program Files" || echo "Program Files (x86)")
     dir="$c/$pf/Install Test"
     check_files "$dir"
@@ -79,22 +83,26 @@ $log"
     key="HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Install Test $x64"
     view=$([ $x64 = 1 ] && echo 64 || echo 32)
     other=$([ $x64 = 1 ] && echo 32 || echo 64)
-    [ "$(sk_wine_reg_query "$key" DisplayName $view)" = "Install Test $x64 2.0" ] || sk_fail "x64=$x64: DisplayName"
-    [ "$(sk_wine_reg_query "$key" UninstallString $view)" = "\"$winDir\\Uninstall.exe\"" ] || sk_fail "x64=$x64: UninstallString"
-    [ "$(sk_wine_reg_query "$key" InstallLocation $view)" = "$winDir" ] || sk_fail "x64=$x64: InstallLocation"
-    [ "$(sk_wine_reg_query "$key" Publisher $view)" = "Test Company" ] || sk_fail "x64=$x64: Publisher"
-    [ "$(sk_wine_reg_query "$key" DisplayIcon $view)" = "$winDir\\a.txt" ] || sk_fail "x64=$x64: DisplayIcon"
-    [ "$(sk_wine_reg_query "$key" NoModify $view)" = 0x1 ] || sk_fail "x64=$x64: NoModify"
-    [ "$(sk_wine_reg_query "$key" InstallDate $view)" = "$(date +%Y%m%d)" ] || sk_fail "x64=$x64: InstallDate"
+    while IFS='|' read -r name want; do
+        sk_expect_eq "x64=$x64: $name (/reg:$view)" "$want" "$(sk_wine_reg_read "$key" "$name" $view)"
+    done <<LIST
+DisplayName|Install Test $x64 2.0
+UninstallString|"$winDir\\Uninstall.exe"
+InstallLocation|$winDir
+Publisher|Test Company
+DisplayIcon|$winDir\\a.txt
+NoModify|0x1
+InstallDate|$(date +%Y%m%d)
+LIST
     if sk_wine_reg_query "$key" DisplayName $other >/dev/null; then sk_fail "x64=$x64: the entry is in the other view too"; fi
 done
 
 # /P puts the installation elsewhere.
 rc=0
 sk_wine_run 120 "$t/setup0.exe" /s /P 'C:\Elsewhere\Here' || rc=$?
-[ "$rc" = 0 ] || sk_fail "/P: exit code $rc"
+sk_expect_eq "/P: exit code" 0 "$rc"
 check_files "$c/Elsewhere/Here"
-grep -qxF 'InstallDir=C:\Elsewhere\Here' <(tr -d '\r' <"$c/Elsewhere/Here/Uninstall.ini") || sk_fail "/P: the log names another folder"
+sk_expect_eq "/P: the log's InstallDir" 'InstallDir=C:\Elsewhere\Here' "$(tr -d '\r' <"$c/Elsewhere/Here/Uninstall.ini" | grep '^InstallDir=' || true)"
 
 # An LZX payload cabinet (2^21 window), put in by hand, installs to its MD5.
 fixture=$SK_SOURCE_DIR/tests/fixtures/cabinets/lzx21-single-file.cab
@@ -114,6 +122,6 @@ skcab=$SK_NATIVE_BUILD_DIR/tools/mksetup/skcab
 } >"$t/lzx-setup.exe"
 rc=0
 sk_wine_run 120 "$t/lzx-setup.exe" /S || rc=$?
-[ "$rc" = 0 ] || sk_fail "LZX: exit code $rc"
-[ "$(md5sum <"$c/LZX/large-files.cab" | cut -d' ' -f1)" = ac923e14971324651015ba44ceb59b36 ] || sk_fail "LZX payload differs"
+sk_expect_eq "LZX: exit code" 0 "$rc"
+sk_expect_eq "LZX: the payload's MD5" ac923e14971324651015ba44ceb59b36 "$(md5sum <"$c/LZX/large-files.cab" | cut -d' ' -f1)"
 echo "installation checks passed"

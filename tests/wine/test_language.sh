@@ -5,7 +5,6 @@
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 mkdir -p "$t/pkg"
 cp "$SK_SOURCE_DIR/data/Englishqs.lng" "$SK_SOURCE_DIR/data/Germanqs.lng" "$t/pkg/"
@@ -37,10 +36,11 @@ items \"$title\" class:ComboBox:0"
         grep -qx 'visible=0 enabled=1 checked=0' <<<"$SK_DRIVEN" ||
         sk_fail "$title: the buttons read
 $SK_DRIVEN"
-    grep -qxF English <<<"$SK_DRIVEN" && grep -qxF German <<<"$SK_DRIVEN" || sk_fail "the language list lacks a language"
+    grep -qxF English <<<"$SK_DRIVEN" && grep -qxF German <<<"$SK_DRIVEN" || sk_fail "the language list lacks English or German:
+$SK_DRIVEN"
     close_setup "$title"
     sk_wine_wait "$pid" || true
-    wineserver -w
+    sk_wine_settle
 }
 
 run de_DE.UTF-8 'AutoDetectLanguage=1\r\n' "Installation - Lang Test 1.0" "&Weiter >" "Abbrechen" "< &Zurück"
@@ -54,7 +54,8 @@ LC_ALL=en_US.UTF-8 sk_wine_start 90 "$t/lang-setup.exe"
 pid=$SK_WINE_PID
 sk_drive "wait-window \"Setup - Lang Test 1.0\" 60
 items \"Setup - Lang Test 1.0\" class:ComboBox:0"
-german=$(grep -nxF German <<<"$SK_DRIVEN" | cut -d: -f1)
+german=$(grep -nxF German <<<"$SK_DRIVEN" | cut -d: -f1) || sk_fail "German is not in the language list:
+$SK_DRIVEN"
 sk_drive "select \"Setup - Lang Test 1.0\" class:ComboBox:0 $((german - 1))
 wait-window \"Installation - Lang Test 1.0\" 10
 text \"Installation - Lang Test 1.0\" \"Weiter >\"

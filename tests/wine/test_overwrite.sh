@@ -5,7 +5,6 @@
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
 mkdir -p "$t/pkg/files"
@@ -51,11 +50,9 @@ run() {  # DRIVER-SCRIPT EXPECTED-STATE
     local pid=$SK_WINE_PID rc=0
     sk_drive "$1"
     sk_wine_wait "$pid" || rc=$?
-    wineserver -w
-    [ "$rc" = 0 ] || sk_fail "exit code $rc after: $1"
-    [ "$(state)" = "$2" ] || sk_fail "after: $1
-files are: $(state)
-not:       $2"
+    sk_wine_settle
+    sk_expect_eq "exit code after: $1" 0 "$rc"
+    sk_expect_eq "the files after: $1" "$2" "$(state)"
 }
 question='| File "C:\OW\a.txt" already exists.
 | 
@@ -81,16 +78,16 @@ for b in 'button: &Yes' 'button: &No' 'button: No to &All' 'button: Yes to &All'
     grep -qxF "$b" <<<"$SK_DRIVEN" || sk_fail "the question lacks '$b': $SK_DRIVEN"
 done
 sk_drive "close \"$title\"
-sleep 1000
+wait-window \"Exit Setup\" 30
 wait-msgbox 30"
 grep -qxF '| Are you sure you want to abort the installation?' <<<"$SK_DRIVEN" || sk_fail "no close question: $SK_DRIVEN"
 grep -qxF 'caption: Exit Setup' <<<"$SK_DRIVEN" || sk_fail "close question caption: $SK_DRIVEN"
 sk_drive "answer Yes 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
-wineserver -w
-[ "$rc" = 0 ] || sk_fail "aborted setup ended with $rc"
-[ "$(state)" = "old old old old old old " ] || sk_fail "an aborted setup changed files: $(state)"
+sk_wine_settle
+sk_expect_eq "the aborted setup's exit code" 0 "$rc"
+sk_expect_eq "the files after the aborted setup" "old old old old old old " "$(state)"
 [ ! -e "$c/OW/Uninstall.ini" ] || sk_fail "an aborted setup left its log"
 [ -z "$(find "$(sk_wine_temp)" -maxdepth 1 -name 'QSTMP*')" ] || sk_fail "an aborted setup left its work folder"
 
@@ -115,7 +112,7 @@ for answer in Ignore Retry; do
     : >"$t/hold.out"
     wine "$SK_WIN32_BUILD_DIR/tests/win32/sk_hold_file.exe" 'C:\OW\c.txt' 60 >"$t/hold.out" &
     holder=$!
-    for i in $(seq 50); do grep -q holding "$t/hold.out" 2>/dev/null && break; sleep 0.2; done
+    sk_wait_until 60 "sk_hold_file.exe to hold C:\OW\c.txt" grep -q holding "$t/hold.out"
     # Started beside the holder (sk_wine_start would wait for it to end).
     timeout --kill-after=5 90 wine "$t/lock.exe" &
     pid=$!
@@ -123,18 +120,19 @@ for answer in Ignore Retry; do
     grep -qxF '| Error creating file:' <<<"$SK_DRIVEN" && grep -qxF '| C:\OW\c.txt' <<<"$SK_DRIVEN" &&
         grep -qxF 'caption: Setup' <<<"$SK_DRIVEN" && grep -qxF 'button: &Ignore' <<<"$SK_DRIVEN" ||
         sk_fail "the extraction error reads: $SK_DRIVEN"
+    # KILL: Wine ends only one thread of a program on TERM.
     if [ $answer = Retry ]; then
-        kill $holder; wait $holder 2>/dev/null || true
+        kill -KILL $holder; wait $holder 2>/dev/null || true
     fi
     sk_drive "answer $answer 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    kill $holder 2>/dev/null || true
+    kill -KILL $holder 2>/dev/null || true
     wait $holder 2>/dev/null || true
-    wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$answer: exit code $rc"
+    sk_wine_settle
+    sk_expect_eq "$answer: exit code" 0 "$rc"
     want=$([ $answer = Ignore ] && echo old || echo new)
-    [ "$(head -c 3 "$c/OW/c.txt")" = "$want" ] || sk_fail "$answer: c.txt is $(head -c 3 "$c/OW/c.txt")"
-    [ "$(head -c 3 "$c/OW/f.txt")" = new ] || sk_fail "$answer: the next file was not installed"
+    sk_expect_eq "$answer: c.txt begins" "$want" "$(head -c 3 "$c/OW/c.txt")"
+    sk_expect_eq "$answer: the next file, f.txt, begins" new "$(head -c 3 "$c/OW/f.txt")"
 done
 echo "overwrite checks passed"

@@ -7,7 +7,6 @@ source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 probe=$SK_WIN32_BUILD_DIR/tests/win32/sk_probe.exe
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
 temp=$(sk_wine_temp)
@@ -38,57 +37,82 @@ INI
 # fresh prefix has, so no case sees what the one before it wrote.
 reset_trees=('Microsoft\.NETFramework' 'Microsoft\NET Framework Setup' 'Adobe' 'JavaSoft'
     'Microsoft\Microsoft SQL Server Compact Edition' 'Microsoft\Microsoft SQL Server'
-    'Microsoft\Microsoft SQL Server Native Client 10.0')
+    'Microsoft\Microsoft SQL Server Native Client 10.0' 'Microsoft\Internet Explorer')
+
+# The tree of reset_trees a key lies in (the longest that holds it).
+tree_of() {  # PATH under HKLM\SOFTWARE
+    local p best=$1
+    for p in "${reset_trees[@]}"; do
+        if [[ "${1,,}\\" == "${p,,}\\"* ]] && { [ "$best" = "$1" ] || [ ${#p} -gt ${#best} ]; }; then best=$p; fi
+    done
+    printf '%s\n' "$best"
+}
+
+# Whether .reg text holds the key, and in it the line "NAME"=DATA if given.
+reg_has() {  # TEXT PATH [LINE]
+    SK_KEY="[hkey_local_machine\\software\\${2,,}]" SK_LINE=${3:-} awk '
+        /^\[/ { in_key = (tolower($0) == ENVIRON["SK_KEY"]); if (in_key) key = 1; next }
+        in_key && $0 == ENVIRON["SK_LINE"] { line = 1 }
+        END { exit !(key && (ENVIRON["SK_LINE"] == "" || line)) }' <<<"$1"
+}
 
 # KEYS: ';'-separated items under HKLM\SOFTWARE, each PATH (the key only) or
 # PATH:NAME=DATA with DATA dword:N or "text". Written in the 32-bit view,
-# where setup.exe reads, and read back so that a case cannot pass on a
-# state that never landed.
+# where setup.exe reads, with one import, and read back with one export per
+# tree, so that a case cannot pass on a state that never landed.
 set_state() {  # KEYS
-    local reg=$t/state.reg item path name data want got p items
+    local reg=$t/state.reg item path line items=() trees=() tree text p
+    IFS=';' read -ra items <<<"$1"
     {
         printf 'Windows Registry Editor Version 5.00\r\n\r\n'
         for p in "${reset_trees[@]}"; do printf '[-HKEY_LOCAL_MACHINE\\SOFTWARE\\%s]\r\n\r\n' "$p"; done
         printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer]\r\n"Version"="9.11.9600.18376"\r\n\r\n'
-        IFS=';' read -ra items <<<"$1"
         for item in "${items[@]}"; do
-            path=${item%%:*}
-            printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\%s]\r\n' "$path"
-            if [[ $item == *:* ]]; then
-                name=${item#*:}; data=${name#*=}; name=${name%%=*}
-                [[ $data =~ ^dword:([0-9]+)$ ]] && data=$(printf 'dword:%08x' "${BASH_REMATCH[1]}")
-                printf '"%s"=%s\r\n' "$name" "$data"
-            fi
+            printf '[HKEY_LOCAL_MACHINE\\SOFTWARE\\%s]\r\n' "${item%%:*}"
+            [[ $item != *:* ]] || printf '%s\r\n' "$(value_line "${item#*:}")"
             printf '\r\n'
         done
     } >"$reg"
-    wine reg import "Z:${reg//\//\\}" /reg:32 >/dev/null || sk_fail "could not import $1"
+    wine reg import "Z:${reg//\//\\}" /reg:32 >/dev/null 2>&1 || sk_fail "reg import failed on:
+$(cat "$reg")"
     for item in "${items[@]}"; do
-        path="HKLM\\SOFTWARE\\${item%%:*}"
-        if [[ $item == *:* ]]; then
-            name=${item#*:}; data=${name#*=}; name=${name%%=*}
-            if [[ $data =~ ^dword:([0-9]+)$ ]]; then want=$(printf '0x%x' "${BASH_REMATCH[1]}"); else want=${data//\"/}; fi
-            got=$(sk_wine_reg_query "$path" "$name" 32) || got='(missing)'
-            [ "$got" = "$want" ] || sk_fail "$path $name reads $got after the import, not $want"
-        else
-            wine reg query "$path" /reg:32 >/dev/null 2>&1 || sk_fail "$path is missing after the import"
-        fi
+        tree=$(tree_of "${item%%:*}")
+        [[ "|$(IFS='|'; echo "${trees[*]}")|" == *"|$tree|"* ]] || trees+=("$tree")
+    done
+    for tree in "${trees[@]}"; do
+        text=$(sk_wine_reg_export "HKLM\\SOFTWARE\\$tree" 32)
+        for item in "${items[@]}"; do
+            path=${item%%:*}
+            [ "$(tree_of "$path")" = "$tree" ] || continue
+            line=
+            [[ $item != *:* ]] || line=$(value_line "${item#*:}")
+            reg_has "$text" "$path" "$line" || sk_fail "after the import HKLM\\SOFTWARE\\$path (32-bit view) lacks ${line:-the key}; the export of its tree reads:
+${text:-(nothing)}"
+        done
     done
 }
 
+# NAME=DATA as a .reg file writes it: "NAME"=dword:0000000a or "NAME"="text".
+value_line() {  # NAME=DATA
+    local name=${1%%=*} data=${1#*=}
+    [[ $data =~ ^dword:([0-9]+)$ ]] && data=$(printf 'dword:%08x' "${BASH_REMATCH[1]}")
+    printf '"%s"=%s\n' "$name" "$data"
+}
+
 work_folders() { find "$temp" -maxdepth 1 -name 'QSTMP*' | wc -l; }
+setup_running() { kill -0 "$1" 2>/dev/null; }
 
 # The setup must end by itself; if it is still there, it shows why.
 wait_end() {  # PID WHAT
-    local rc=0
-    for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$1" 2>/dev/null; then
-        sk_drive "wait-msgbox 5"
-        sk_fail "$2: the setup waits on a box:
+    local rc=0 end=$((SECONDS + 30))
+    while setup_running "$1" && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
+    if setup_running "$1"; then
+        sk_drive -rc any "wait-msgbox 1"
+        sk_fail "$2: the setup has not ended after 30 s; what it shows:
 $SK_DRIVEN"
     fi
     sk_wine_wait "$1" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$2: exit code $rc"
+    sk_expect_eq "$2: exit code" 0 "$rc"
 }
 
 offer() {  # WHAT-AND-VERSION: the box as the driver prints it
@@ -98,15 +122,12 @@ offer() {  # WHAT-AND-VERSION: the box as the driver prints it
 
 expect_offer() {  # WHAT-AND-VERSION LABEL
     sk_drive "wait-msgbox 30"
-    [ "$SK_DRIVEN" = "$(offer "$1")" ] || sk_fail "$2: the box reads
-$SK_DRIVEN
-not
-$(offer "$1")"
+    sk_expect_eq "$2: the offer" "$(offer "$1")" "$SK_DRIVEN"
 }
 
 expect_nothing_installed() {  # LABEL
-    [ ! -e "$c/PT" ] || sk_fail "$1: the setup installed after all"
-    [ "$(work_folders)" = 0 ] || sk_fail "$1: the work folder is left in Temp"
+    [ ! -e "$c/PT" ] || sk_fail "$1: the setup installed after all: $(find "$c/PT")"
+    sk_expect_eq "$1: work folders left in Temp" 0 "$(work_folders)"
 }
 
 ndp='Microsoft\NET Framework Setup\NDP'
@@ -117,19 +138,14 @@ java="$jre\\1.6;$jre\\1.6.0_31;$jre\\1.7;$jre\\10"
 sqlc='Microsoft\Microsoft SQL Server Compact Edition\v3.5\ENU'
 sqlc="$sqlc:DesktopRuntimeVersion=\"3.5.8080.0\";$sqlc:DesktopRuntimeServicePackLevel=\"2\""
 sqle='Microsoft\Microsoft SQL Server'
+# Each detector reading the real registry once to pass and once to offer;
+# the native tests hold the whole table of states.
 # SETUP-LINES | KEYS | pass, or what the offer names
 mapfile -t table <<TABLE
-dotNET=1;dotNETVersion=0 | | .NET Framework 1.0
-dotNET=1;dotNETVersion=0 | Microsoft\\.NETFramework\\Policy\\v1.0 | pass
 dotNET=1;dotNETVersion=8 | $ndp\\v4\\Full:Install=dword:1 | pass
-dotNET=1;dotNETVersion=8 | $ndp\\v4\\Full:Install=dword:2 | .NET Framework 4.0 Full
-dotNET=1;dotNETVersion=5 | $chain | pass
 dotNET=1;dotNETVersion=6 | $chain | .NET Framework 3.5 SP1
-dotNET=1;dotNETVersion=2 | $ndp\\v1.1.4322:Install=dword:1;$ndp\\v2.0.50727:Install="1";$ndp\\v4\\Full:Install=dword:1 | .NET Framework 2.0
-dotNET=1;dotNETVersion=9;Java=1;JavaVersion=1.8 | | .NET Framework 4.5
 IE=1;IEVersion=X (10.0) | Microsoft\\Internet Explorer:Version="11.0" | pass
 IE=1;IEVersion=X (10.0) | Microsoft\\Internet Explorer:Version="9.11.9600.18376" | Internet Explorer X (10.0)
-AR=1 | | pass
 AR=1;ARVersion=11.0 | $ar\\9.0;$ar\\10.0;$ar\\11.0;$ar\\DC | pass
 AR=1 | $ar\\DC | Acrobat Reader 5.0
 Java=1;JavaVersion=1.7 | $java | pass
@@ -151,7 +167,7 @@ for row in "${table[@]}"; do
     pid=$SK_WINE_PID
     if [ "$want" = pass ]; then
         wait_end "$pid" "$label"
-        cmp -s "$c/PT/a.txt" "$t/pkg/a.txt" || sk_fail "$label: the file was not installed"
+        cmp -s "$c/PT/a.txt" "$t/pkg/a.txt" || sk_fail "$label: the file was not installed: $(ls -R "$c/PT" 2>&1)"
     else
         expect_offer "$want" "$label"
         sk_drive "answer No 30"
@@ -172,10 +188,9 @@ pid=$SK_WINE_PID
 expect_offer ".NET Framework 4.0 Full" "local installer"
 sk_drive "answer Yes 30"
 wait_end "$pid" "after the local installer"
-[ "$(tr -d '\r' <"$c/redist/probe.log")" = '"C:\redist\sk_probe.exe" ' ] ||
-    sk_fail "the installer was not run once as expected; probe.log: $(cat "$c/redist/probe.log")"
-[ "$(sk_wine_reg_query "HKLM\\SOFTWARE\\$ndp\\v4\\Full" Install 32)" = 0x1 ] || sk_fail "the installer wrote no key"
-cmp -s "$c/PT/a.txt" "$t/pkg/a.txt" || sk_fail "no installation after the local installer"
+sk_expect_eq "the installer's runs (probe.log)" '"C:\redist\sk_probe.exe" ' "$(tr -d '\r' <"$c/redist/probe.log")"
+sk_expect_eq "the key the installer writes" 0x1 "$(sk_wine_reg_read "HKLM\\SOFTWARE\\$ndp\\v4\\Full" Install 32)"
+cmp -s "$c/PT/a.txt" "$t/pkg/a.txt" || sk_fail "no installation after the local installer: $(ls -R "$c/PT" 2>&1)"
 
 # One that gets parameters and fixes nothing: the offer comes again. Its
 # command line is longer than 255 characters and reaches it whole.
@@ -191,8 +206,8 @@ expect_offer ".NET Framework 4.0 Full" "idle installer, the second check"
 sk_drive "answer No 30"
 wait_end "$pid" "idle installer, answered No"
 expect_nothing_installed "idle installer"
-[ "$(tr -d '\r' <"$c/redist/probe.log")" = "\"C:\\redist\\sk_probe.exe\" /passive /norestart $log" ] ||
-    sk_fail "the installer did not get its parameters once; probe.log: $(cat "$c/redist/probe.log")"
+sk_expect_eq "the idle installer's runs (probe.log)" "\"C:\\redist\\sk_probe.exe\" /passive /norestart $log" \
+    "$(tr -d '\r' <"$c/redist/probe.log")"
 
 # A web link: the reminder, then the shell opens the address. The protocol
 # handler stands in for a browser.
@@ -211,12 +226,10 @@ wait-msgbox 30"
 want="caption: $title
 | Please restart this setup program after installing prerequisite.
 button: OK"
-[ "$SK_DRIVEN" = "$want" ] || sk_fail "the reminder reads
-$SK_DRIVEN"
+sk_expect_eq "the reminder" "$want" "$SK_DRIVEN"
 sk_drive "answer OK 30"
 wait_end "$pid" "web link"
 expect_nothing_installed "web link"
-for _ in $(seq 100); do [ -s "$c/opened.txt" ] && break; sleep 0.1; done
-[ -s "$c/opened.txt" ] || sk_fail "the shell opened nothing"
+sk_wait_until 30 "the shell to open the address (C:\opened.txt from the protocol handler)" test -s "$c/opened.txt"
 grep -qF '"http://127.0.0.1:9/get-ie"' "$c/opened.txt" || sk_fail "the shell opened: $(cat "$c/opened.txt")"
 echo "prerequisite checks passed"

@@ -8,7 +8,6 @@ source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 mk=$SK_NATIVE_BUILD_DIR/mksetup
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
 mkdir -p "$t/pkg"
@@ -16,14 +15,13 @@ mkdir -p "$t/pkg"
 printf 'app\r\n' >"$t/pkg/app.exe"
 
 # TYPE and DATA of a value as reg prints them.
-typed() {  # KEY NAME VIEW
-    wine reg query "$1" /v "$2" /reg:"$3" 2>/dev/null | tr -d '\r' |
-        awk -v v="$2" 'index($0, "    " v "    ") == 1 { rest = substr($0, length(v) + 9); sub(/    /, " ", rest); print rest }'
-}
 expect() {  # KEY NAME VIEW "TYPE DATA"
-    local got
-    got=$(typed "$1" "$2" "$3")
-    [ "$got" = "$4" ] || sk_fail "$1 $2 (/reg:$3) is '$got', not '$4'"
+    sk_expect_eq "$1 $2 (/reg:$3)" "$4" "$(sk_wine_reg_read -t "$1" "$2" "$3")"
+}
+no_value() {  # KEY NAME VIEW WHAT
+    if sk_wine_reg_query "$1" "$2" "$3" >/dev/null; then
+        sk_fail "$4 was written: $1 $2 (/reg:$3) is $(sk_wine_reg_read -t "$1" "$2" "$3")"
+    fi
 }
 absent() {  # KEY VIEW
     if wine reg query "$1" /reg:"$2" >/dev/null 2>&1; then sk_fail "$1 exists in /reg:$2"; fi
@@ -42,8 +40,7 @@ package() {  # X64 EXE, the [Registry] lines on stdin
 }
 
 # A value that exists already and is not to be overwritten.
-wine reg add 'HKCU\Software\SkRegKeep' /v Keep /d old /f >/dev/null 2>&1
-wineserver -w
+wine reg add 'HKCU\Software\SkRegKeep' /v Keep /d old /f >/dev/null 2>&1 || sk_fail "reg add of the value to keep failed"
 
 package 0 reg32.exe <<'INI'
 0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Text*?REG_SZ*?<InstallDir>\app.exe*?NO*?YES
@@ -63,41 +60,38 @@ msg=$SK_DRIVEN
 sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
-wineserver -w
-[ "$rc" = 0 ] || sk_fail "x64=0: exit code $rc"
-[ "$msg" = 'caption: Setup
+sk_wine_settle
+sk_expect_eq "x64=0: exit code" 0 "$rc"
+sk_expect_eq "the box of the bad REG_DWORD" 'caption: Setup
 | Error creating registry value:
 | HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep: Bad
 | 
 | Access is denied.
-button: OK' ] || sk_fail "the bad REG_DWORD shows:
-$msg"
+button: OK' "$msg"
 
 k='HKLM\SOFTWARE\SkRegTest\Deep'
 expect "$k" Text 32 'REG_SZ C:\RegTest\app.exe'
 expect "$k" Path 32 'REG_EXPAND_SZ %SystemRoot%\sk'
-[ -z "$(typed "$k" Bad 32)" ] || sk_fail "the bad REG_DWORD was written: $(typed "$k" Bad 32)"
+no_value "$k" Bad 32 "the bad REG_DWORD"
 absent 'HKLM\SOFTWARE\SkRegTest' 64
 u='HKCU\Software\SkRegTest'
 expect "$u" Count 32 'REG_DWORD 0xff'
 expect "$u" Blob 32 'REG_BINARY 01020A'
 expect "$u" Spaced 32 'REG_BINARY 01020A'
 expect "$u" Dec 32 'REG_DWORD 0x3e8'
-[ -z "$(typed "$u" Short 32)" ] || sk_fail "a five-field line was written"
+no_value "$u" Short 32 "a five-field line"
 expect 'HKCU\Software\SkRegKeep' Keep 32 'REG_SZ old'
 
 log=$c/RegTest/Uninstall.ini
 [ -f "$log" ] || sk_fail "no Uninstall.ini"
-[ "$(section "$log" RegistryKeys)" = '0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest
+sk_expect_eq "[RegistryKeys] of Uninstall.ini" '0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest
 1=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep
-2=HKEY_CURRENT_USER\Software\SkRegTest' ] || sk_fail "[RegistryKeys] reads:
-$(section "$log" RegistryKeys)"
-[ "$(section "$log" RegistryValues)" = '0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Text
+2=HKEY_CURRENT_USER\Software\SkRegTest' "$(section "$log" RegistryKeys)"
+sk_expect_eq "[RegistryValues] of Uninstall.ini" '0=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Text
 1=HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep*?Path
 2=HKEY_CURRENT_USER\Software\SkRegTest*?Count
 3=HKEY_CURRENT_USER\Software\SkRegTest*?Blob
-4=HKEY_CURRENT_USER\Software\SkRegTest*?Dec' ] || sk_fail "[RegistryValues] reads:
-$(section "$log" RegistryValues)"
+4=HKEY_CURRENT_USER\Software\SkRegTest*?Dec' "$(section "$log" RegistryValues)"
 
 # A 64-bit setup writes HKLM\SOFTWARE in the 64-bit view and not the 32-bit one.
 package 1 reg64.exe <<'INI'
@@ -108,8 +102,8 @@ sk_wine_start 120 "$t/reg64.exe" /S
 pid=$SK_WINE_PID
 rc=0
 sk_wine_wait "$pid" || rc=$?
-wineserver -w
-[ "$rc" = 0 ] || sk_fail "x64=1: exit code $rc"
+sk_wine_settle
+sk_expect_eq "x64=1: exit code" 0 "$rc"
 expect 'HKLM\SOFTWARE\SkRegTest64' Text 64 'REG_SZ sixty-four'
 expect 'HKLM\SOFTWARE\SkRegTest64' Num 64 'REG_DWORD 0xffffffff'
 absent 'HKLM\SOFTWARE\SkRegTest64' 32
@@ -128,8 +122,8 @@ msg=$SK_DRIVEN
 sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
-wineserver -w
-[ "$rc" = 0 ] || sk_fail "key failure: exit code $rc"
+sk_wine_settle
+sk_expect_eq "key failure: exit code" 0 "$rc"
 grep -qxF '| Error creating registry key:' <<<"$msg" && grep -qxF 'caption: Setup' <<<"$msg" &&
     grep -qF "HKEY_CURRENT_USER\Software\\$long" <<<"$msg" || sk_fail "the key failure shows:
 $msg"

@@ -7,7 +7,6 @@ source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 probe=$SK_WIN32_BUILD_DIR/tests/win32/sk_probe.exe
 sk_wine_init
-sk_x_start
 t=$SK_TEST_TMP
 mkdir -p "$t/pkg"
 printf 'payload\r\n' >"$t/pkg/a.txt"
@@ -36,14 +35,11 @@ expect_box() {  # EXE BOX BUTTON [ARGS..]
     local want="caption: $title
 $box
 button: $button"
-    [ "$SK_DRIVEN" = "$want" ] || sk_fail "$exe $*: the box reads
-$SK_DRIVEN
-not
-$want"
+    sk_expect_eq "$exe $*: the box" "$want" "$SK_DRIVEN"
     sk_drive "answer \"$button\" 30"
     sk_wine_wait "$pid" || rc=$?
-    wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$exe $*: exit code $rc"
+    sk_wine_settle
+    sk_expect_eq "$exe $*: exit code" 0 "$rc"
     ! installed || sk_fail "$exe $*: installed although a requirement failed"
     no_work_folder || sk_fail "$exe $*: the work folder is left"
 }
@@ -52,7 +48,7 @@ expect_install() {  # EXE [ARGS..]
     local rc=0
     rm -rf "$(c)/Checked"
     sk_wine_run 90 "$@" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$*: exit code $rc"
+    sk_expect_eq "$*: exit code" 0 "$rc"
     installed || sk_fail "$*: not installed"
     no_work_folder || sk_fail "$*: the work folder is left"
 }
@@ -62,6 +58,10 @@ families='| This installation requires Windows %s.
 | Installation cannot continue.'
 all="95/98/ME/NT/2000/XP/Server 2003/Vista/7/8"
 
+windows() {  # VERSION: what the prefix reports from now on
+    wine winecfg -v "$1" >/dev/null 2>&1 || sk_fail "winecfg -v $1 failed"
+}
+
 # The family the prefix reports, shown by switching its own key off: each
 # row is a Windows version, the family key and the list the box names.
 family_off() {  # ROWS..
@@ -69,8 +69,7 @@ family_off() {  # ROWS..
     for row in "$@"; do
         read -r version key list <<<"$row"
         echo "Windows $version: $key off"
-        wine winecfg -v "$version" >/dev/null 2>&1
-        wineserver -w
+        windows "$version"
         package "$t/off.exe" "$key=0\r\n"
         expect_box "$t/off.exe" "${families/\%s/$list}" OK
     done
@@ -83,8 +82,7 @@ family_off "winxp64 WinXP 95/98/ME/NT/2000/Server 2003/Vista/7/8" \
 # Windows 10 with every known family off still installs: it is none of them.
 package "$t/known.exe" "Win9x=0\r\nWinNT=0\r\nWin2000=0\r\nWinXP=0\r\nWinSrv2003=0\r\nWinVista=0\r\nWin7=0\r\nWin8=0\r\n"
 expect_install "$t/known.exe"
-wine winecfg -v win7 >/dev/null 2>&1
-wineserver -w
+windows win7
 expect_box "$t/known.exe" "${families/\%s/}" OK
 expect_install "$t/known.exe" /n
 
@@ -96,19 +94,18 @@ running='| Please close the following application, then click Retry to continue,
 | 
 | "Check Test Probe"'
 for answer in Retry Cancel; do
-    rm -f "$(c)/stop.txt"
+    rm -f "$(c)/stop.txt" "$(c)/tools/probe.log"
     rm -rf "$(c)/Checked"
     wine 'C:\tools\sk_probe.exe' wait 'C:\stop.txt' 120 &
     holder=$!
-    for i in $(seq 50); do [ -f "$(c)/tools/probe.log" ] && break; sleep 0.2; done
+    sk_wait_until 60 "sk_probe.exe to start (its probe.log)" test -f "$(c)/tools/probe.log"
     timeout --kill-after=5 90 wine "$t/close.exe" &
     pid=$!
     sk_drive "wait-msgbox 60"
-    [ "$SK_DRIVEN" = "caption: $title
+    sk_expect_eq "the running-program box" "caption: $title
 $running
 button: &Retry
-button: Cancel" ] || sk_fail "the running-program box reads
-$SK_DRIVEN"
+button: Cancel" "$SK_DRIVEN"
     if [ $answer = Retry ]; then
         # Retry while it still runs asks again.
         sk_drive "answer Retry 30
@@ -122,8 +119,8 @@ wait-msgbox 30"
     wait "$pid" || rc=$?
     touch "$(c)/stop.txt"
     wait $holder 2>/dev/null || true
-    wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$answer: exit code $rc"
+    sk_wine_settle
+    sk_expect_eq "$answer: exit code" 0 "$rc"
     if [ $answer = Retry ]; then installed || sk_fail "Retry after closing did not install"
     else ! installed && no_work_folder || sk_fail "Cancel installed or left the work folder"; fi
 done
@@ -132,7 +129,8 @@ done
 port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 (cd "$t/pkg" && exec /usr/bin/python3 -m http.server --bind 127.0.0.1 "$port" >/dev/null 2>&1) &
 server=$!
-for i in $(seq 50); do /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port))" 2>/dev/null && break; sleep 0.1; done
+listening() { /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port))" 2>/dev/null; }
+sk_wait_until 60 "the HTTP server to listen on 127.0.0.1:$port" listening
 package "$t/online.exe" "Admin=1\r\nInternet=1\r\nInternetCheckURL=http://127.0.0.1:$port/\r\n"
 expect_install "$t/online.exe"
 kill $server; wait $server 2>/dev/null || true

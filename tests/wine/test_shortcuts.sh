@@ -46,7 +46,7 @@ $info"
 
 lnk="$group/Tool.lnk"
 [ -f "$lnk" ] || sk_fail "no program-group shortcut: $(find "$c/ProgramData" -name '*.lnk')"
-info=$(lnkinfo "$lnk" | tr -d '\r')
+info=$(lnkinfo "$lnk" | tr -d '\r') || sk_fail "lnkinfo cannot read $lnk"
 has group "Local path" 'C:\SC\tool.exe'
 has group "Command line arguments" '-x "C:\SC"'
 has group "Working directory" 'C:\Work'
@@ -57,7 +57,7 @@ has group "Description" 'Runs Shortcut Test'
 
 lnk="$desktop/Tool Desktop.lnk"
 [ -f "$lnk" ] || sk_fail "no desktop shortcut: $(ls "$desktop")"
-info=$(lnkinfo "$lnk" | tr -d '\r')
+info=$(lnkinfo "$lnk" | tr -d '\r') || sk_fail "lnkinfo cannot read $lnk"
 has desktop "Local path" 'C:\SC\tool.exe'
 # No working folder given and the target installed: its folder.
 has desktop "Working directory" 'C:\SC'
@@ -69,7 +69,7 @@ $info"
 
 lnk="$quick/Tool Quick.lnk"
 [ -f "$lnk" ] || sk_fail "no Quick Launch shortcut: $(ls "$quick")"
-info=$(lnkinfo "$lnk" | tr -d '\r')
+info=$(lnkinfo "$lnk" | tr -d '\r') || sk_fail "lnkinfo cannot read $lnk"
 has quick "Command line arguments" '/q'
 has quick "Icon location" 'C:\SC\tool.exe'
 has quick "Icon index" 0
@@ -111,7 +111,6 @@ INI
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/sf.exe" "$t/pkg/setup.ini" >/dev/null
 printf 'x' >"$c/Blocker"
 mkdir -p "$c/SF/Taken.lnk"
-sk_x_start
 sk_wine_start 120 "$t/sf.exe"
 pid=$SK_WINE_PID
 sk_drive "wait-msgbox 60"
@@ -124,9 +123,9 @@ grep -qxF '| Error creating shortcut:' <<<"$SK_DRIVEN" && grep -qxF '| C:\SF\Tak
 sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
-wineserver -w
-[ "$rc" = 0 ] || sk_fail "the run with failures ended with $rc"
-[ -f "$c/SF/Good.lnk" ] || sk_fail "the run did not go on to the next shortcut"
+sk_wine_settle
+sk_expect_eq "the exit code of the run with failures" 0 "$rc"
+[ -f "$c/SF/Good.lnk" ] || sk_fail "the run did not go on to the next shortcut: no Good.lnk in $(ls "$c/SF")"
 files=$(tr -d '\r' <"$c/SF/Uninstall.ini" | sed -n '/^\[Files\]/,/^\[/p')
 grep -qF 'Good.lnk' <<<"$files" || sk_fail "Good.lnk not recorded: $files"
 grep -qF 'Taken.lnk' <<<"$files" && sk_fail "a shortcut that was not saved is recorded: $files"

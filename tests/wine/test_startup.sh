@@ -9,12 +9,17 @@ mk=$SK_NATIVE_BUILD_DIR/mksetup
 skcab=$SK_NATIVE_BUILD_DIR/tools/mksetup/skcab
 data=$SK_SOURCE_DIR/data
 sk_wine_init
-sk_x_start
 temp=$(sk_wine_temp)
 [ -d "$temp" ] || sk_fail "no temporary folder in the prefix"
 t=$SK_TEST_TMP
 
 work_folders() { find "$temp" -maxdepth 1 -name 'QSTMP[0-9][0-9][0-9]' | wc -l; }
+# The wizard picture is drawn: its blue band on the left of the window.
+drawn() {
+    import -window root "$t/window.png"
+    colours=$(convert "$t/window.png" -format '%k' info:)
+    [ "$colours" -gt 20 ]
+}
 
 # A package from parts: image, setup-data cabinet, payload bytes.
 assemble() {  # out image cab [payload]
@@ -38,19 +43,16 @@ for pkg in "$t/demo-setup.exe" "$t/Another Name.exe"; do
     sk_drive "wait-window \"$title\" 60
 text \"$title\" \"Next >\"
 state \"$title\" Cancel"
-    [ "$(work_folders)" = 1 ] || sk_fail "$(basename "$pkg"): $(work_folders) work folders"
+    sk_expect_eq "$(basename "$pkg"): work folders in Temp" 1 "$(work_folders)"
     work=$(find "$temp" -maxdepth 1 -name 'QSTMP[0-9][0-9][0-9]')
     for f in qssetup.cab qssetup.ini Englishqs.lng qswizard.bmp qsheader.bmp 'L(Default).rtf' 'R(Default).rtf'; do
         [ -f "$work/$f" ] || sk_fail "$(basename "$pkg"): $f not unpacked"
     done
-    grep -q '^FilesCount=3' "$work/qssetup.ini" || sk_fail "the packaged script was not unpacked whole"
+    grep -q '^FilesCount=3' "$work/qssetup.ini" || sk_fail "the packaged script was not unpacked whole: no FilesCount=3 in
+$(cat "$work/qssetup.ini")"
     if [ "$pkg" = "$t/demo-setup.exe" ]; then
-        sleep 1
-        import -window root "$t/window.png"
-        [ -n "${SK_SCREENSHOT_DIR:-}" ] && cp "$t/window.png" "$SK_SCREENSHOT_DIR/startup-window.png"
-        # The wizard picture is drawn: its blue band on the left of the window.
-        colours=$(convert "$t/window.png" -format '%k' info:)
-        [ "$colours" -gt 20 ] || sk_fail "the window looks empty ($colours colours)"
+        sk_wait_until 30 "a screenshot of more than 20 colours (the window drawn)" drawn
+        if [ -n "${SK_SCREENSHOT_DIR:-}" ]; then cp "$t/window.png" "$SK_SCREENSHOT_DIR/startup-window.png"; fi
     fi
     # Closing asks first; Yes ends the setup.
     sk_drive "close \"$title\"
@@ -58,9 +60,9 @@ answer Yes 30
 wait-gone \"$title\" 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$(basename "$pkg") ended with $rc"
-    wineserver -w
-    [ "$(work_folders)" = 0 ] || sk_fail "$(basename "$pkg") left its work folder"
+    sk_expect_eq "$(basename "$pkg"): exit code" 0 "$rc"
+    sk_wine_settle
+    sk_expect_eq "$(basename "$pkg"): work folders left in Temp" 0 "$(work_folders)"
 done
 
 # 2. Damaged packages: the message with its stage code, nothing left behind.
@@ -99,17 +101,16 @@ for case in no-trailer:1 bad-prefix:1 cut-short:1 damaged-data:1 no-header:2 bad
 | 
 | Code: $code
 button: OK"
-    [ "$SK_DRIVEN" = "$want" ] || sk_fail "$name: the message box reads
-$SK_DRIVEN"
+    sk_expect_eq "$name: the message box" "$want" "$SK_DRIVEN"
     if [ "$name" = no-header ] && [ -n "${SK_SCREENSHOT_DIR:-}" ]; then
         import -window root "$SK_SCREENSHOT_DIR/damaged-package.png"
     fi
     sk_drive "answer OK 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$name ended with $rc"
-    wineserver -w
-    [ "$(work_folders)" = 0 ] || sk_fail "$name left its work folder"
+    sk_expect_eq "$name: exit code" 0 "$rc"
+    sk_wine_settle
+    sk_expect_eq "$name: work folders left in Temp" 0 "$(work_folders)"
     [ "$(sk_wine_c_listing)" = "$before" ] || sk_fail "$name wrote outside the temporary folder:
 $(diff <(echo "$before") <(sk_wine_c_listing))"
 done

@@ -9,26 +9,11 @@ bin=${SK_WIN32_BUILD_DIR:?}/tools/uidriver
     sk_fail "build uidriver and uidriver_target in $SK_WIN32_BUILD_DIR first"
 
 sk_wine_init
-sk_x_start
 W='"Driver Target"'
 
-# drive EXPECTED_RC SCRIPT: runs the driver on SCRIPT; its stdout lands in $out.
-drive() {
-    local want=$1 script=$2 rc=0
-    printf '%s\n' "$script" >"$SK_TEST_TMP/script"
-    out=$(timeout 60 wine "$bin/uidriver.exe" "Z:${SK_TEST_TMP//\//\\}\\script" | tr -d '\r') || rc=$?
-    [ "$rc" = "$want" ] || sk_fail "driver exited $rc, not $want, on:
-$script
-output:
-$out"
-}
-
-expect() {
-    [ "$out" = "$1" ] || sk_fail "driver printed
-$out
---- instead of ---
-$1"
-}
+# drive EXPECTED_RC SCRIPT: runs the driver on SCRIPT; its stdout lands in $SK_DRIVEN.
+drive() { sk_drive -rc "$1" "$2"; }
+expect() { sk_expect_eq "what the driver printed" "$1" "$SK_DRIVEN"; }
 
 result_file='C:\uidriver-out.txt'
 sk_wine_start 120 "$bin/uidriver_target.exe" "$result_file"
@@ -96,6 +81,17 @@ text $W #101"
 expect "chose Custom
 FAIL: 2: click $W \"Next >\": window of control 'Next >' is disabled (a modal window is open?)"
 
+# The watchdog stops on a box that stays open, and shows it.
+drive 1 "watch-msgbox 0.5"
+expect "caption: Question
+| Line one
+| 
+| Line two
+button: &Yes
+button: &No
+button: Cancel
+FAIL: 1: watch-msgbox 0.5: message box left unanswered for 0.5 s"
+
 drive 0 "answer No
 wait-gone Question 2
 text $W #101"
@@ -111,13 +107,15 @@ click $W Hidden|control 'Hidden' is hidden
 click $W #101|control is not a button
 text $W "No such"|no control 'No such' in window 'Driver Target'
 text Nobody #101|no visible window titled 'Nobody'
-wait-window Nobody 0.3|no visible window titled 'Nobody' appeared
-wait-text $W #101 Never 0.3|text stayed 'No'
+wait-window Nobody 0.3|no visible window titled 'Nobody' appeared within 0.3 s
+wait-gone $W 0.3|window 'Driver Target' did not go within 0.3 s
+wait-text $W #101 Never 0.3|no text 'Never' within 0.3 s; it reads 'No'
 select $W class:ComboBox:0 2|index 2 beyond 2 items
 items $W #101|control is neither a combo box nor a list box
-answer Maybe 0.3|no message box appeared
+answer Maybe 0.3|no message box appeared within 0.3 s
 text $W "unclosed|unterminated quote
 frobnicate $W|unknown command 'frobnicate'
+sleep 100|unknown command 'sleep'
 CASES
 drive 0 "text $W #101"
 expect 'No'

@@ -29,7 +29,8 @@ for x64 in 0 1; do
     view=$([ $x64 = 1 ] && echo 64 || echo 32)
     printf '[Setup]\r\nUpgradeMode=1\r\nx64=%s\r\nAppName=Var Test\r\nAppVersion=3.1\r\nCompanyName=ACME\r\nWebSite=https://a.invalid\r\nSupportLink=https://a.invalid/s\r\nBuildDate=2026-12-31\r\n' \
         "$x64" >"$t/setup.ini"
-    out=$(sk_wine_run 60 "$t/show.exe" "$(win "$t/setup.ini")" 'D:\Apps\Var Test' | tr -d '\r')
+    out=$(sk_wine_run 60 "$t/show.exe" "$(win "$t/setup.ini")" 'D:\Apps\Var Test' | tr -d '\r') ||
+        sk_fail "x64=$x64: sk_show_variables.exe exited with $?"
     pf=$(reg "$cv" ProgramFilesDir $view)
     pf86=$(reg "$cv" 'ProgramFilesDir (x86)' $view)
     [ -n "$pf86" ] || pf86=$pf

@@ -8,6 +8,9 @@ data=$SK_TESTDATA_DIR/cabinets
 [ -f "$exe" ] || sk_fail "$exe is not built"
 [ -f "$data/cases.txt" ] || sk_fail "$data/cases.txt is missing"
 
+# Stored dates are local time: a zone away from UTC, without summer time,
+# shows whether they are converted. Set before the prefix's server starts.
+export TZ=Asia/Kolkata
 sk_wine_init
 
 tiny=$SK_TEST_TMP/tiny
@@ -16,14 +19,10 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; th
     ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
     export SK_TINY_DRIVE='D:'
     # Unmount before the prefix is removed, or rm would stop at the mount.
-    trap 'wineserver -k >/dev/null 2>&1 || true; umount "$tiny" || true; sk_wine_cleanup' EXIT
+    sk_at_exit 'umount "$tiny"'
 else
     echo "not root or no tmpfs: the full-disk test is skipped"
 fi
-
-# Stored dates are local time: a zone away from UTC, without summer time,
-# shows whether they are converted.
-export TZ=Asia/Kolkata
 
 # Wine maps / as drive Z:.
 SK_CABINET_DATA="Z:$(printf '%s' "$data" | tr '/' '\\')"

@@ -314,10 +314,10 @@ HWND CurrentMessageBox() {
     return nullptr;
 }
 
-HWND WaitMessageBox(double secs) {
+HWND WaitMessageBox(double secs, const std::string& within) {
     HWND box = nullptr;
     if (!WaitFor(secs, [&] { return (box = CurrentMessageBox()) != nullptr; }))
-        throw CommandError("no message box appeared");
+        throw CommandError("no message box appeared" + within);
     return box;
 }
 
@@ -326,6 +326,27 @@ std::vector<HWND> MessageBoxButtons(HWND box) {
     for (HWND c : Descendants(box))
         if (ClassIs(c, L"Button") && IsWindowVisible(c)) buttons.push_back(c);
     return buttons;
+}
+
+// The caption, each line of the text after "| ", each button's caption.
+void PrintMessageBox(const Channel& ch, HWND box) {
+    Print("caption: " + Narrow(TitleOf(box)));
+    std::wstring text;
+    for (HWND c : Descendants(box))
+        if (GetDlgCtrlID(c) == kMessageBoxTextId && ClassIs(c, L"Static")) ch.GetText(c, &text);
+    std::string lines = ForOutput(text);
+    size_t start = 0;
+    for (;;) {
+        size_t nl = lines.find('\n', start);
+        Print("| " + lines.substr(start, nl == std::string::npos ? nl : nl - start));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    for (HWND b : MessageBoxButtons(box)) {
+        std::wstring caption;
+        ch.GetText(b, &caption);
+        Print("button: " + Narrow(caption));
+    }
 }
 
 // ---- the script -----------------------------------------------------------
@@ -377,6 +398,11 @@ double Seconds(const std::vector<std::string>& args, size_t at) {
     return v;
 }
 
+// A failed wait says how long it waited: " within 30 s".
+std::string Within(const std::vector<std::string>& args, size_t at) {
+    return " within " + (args.size() > at ? args[at] : std::string("10")) + " s";
+}
+
 int Index(const std::string& s) {
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
@@ -418,12 +444,12 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         Arity(a, 1, 2);
         std::wstring title = Widen(a[1]);
         if (!WaitFor(Seconds(a, 2), [&] { return !WindowsTitled(title).empty(); }))
-            throw CommandError("no visible window titled '" + a[1] + "' appeared");
+            throw CommandError("no visible window titled '" + a[1] + "' appeared" + Within(a, 2));
     } else if (cmd == "wait-gone") {
         Arity(a, 1, 2);
         std::wstring title = Widen(a[1]);
         if (!WaitFor(Seconds(a, 2), [&] { return WindowsTitled(title).empty(); }))
-            throw CommandError("window '" + a[1] + "' is still there");
+            throw CommandError("window '" + a[1] + "' did not go" + Within(a, 2));
     } else if (cmd == "text") {
         Arity(a, 2, 2);
         std::wstring text;
@@ -444,8 +470,9 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
             }
         });
         if (!ok)
-            throw CommandError(seen ? "text stayed '" + ForOutput(last) + "'"
-                                    : "control '" + a[2] + "' did not appear");
+            throw CommandError(seen ? "no text '" + a[3] + "'" + Within(a, 4) + "; it reads '" +
+                                          ForOutput(last) + "'"
+                                    : "control '" + a[2] + "' did not appear" + Within(a, 4));
     } else if (cmd == "state") {
         Arity(a, 2, 2);
         HWND h = FindControl(ch, a[1], a[2]).control;
@@ -509,28 +536,29 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         }
     } else if (cmd == "wait-msgbox") {
         Arity(a, 0, 1);
-        HWND box = WaitMessageBox(Seconds(a, 1));
-        Print("caption: " + Narrow(TitleOf(box)));
-        std::wstring text;
-        for (HWND c : Descendants(box))
-            if (GetDlgCtrlID(c) == kMessageBoxTextId && ClassIs(c, L"Static")) ch.GetText(c, &text);
-        std::string lines = ForOutput(text);
-        size_t start = 0;
+        PrintMessageBox(ch, WaitMessageBox(Seconds(a, 1), Within(a, 1)));
+    } else if (cmd == "watch-msgbox") {
+        // A watchdog beside a program that should answer its own boxes: it
+        // ends only when one box has stayed open that long.
+        Arity(a, 1, 1);
+        DWORD limit = static_cast<DWORD>(Seconds(a, 1) * 1000.0);
+        HWND seen = nullptr;
+        DWORD since = GetTickCount();
         for (;;) {
-            size_t nl = lines.find('\n', start);
-            Print("| " + lines.substr(start, nl == std::string::npos ? nl : nl - start));
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
-        for (HWND b : MessageBoxButtons(box)) {
-            std::wstring caption;
-            ch.GetText(b, &caption);
-            Print("button: " + Narrow(caption));
+            HWND box = CurrentMessageBox();
+            if (box != seen) {
+                seen = box;
+                since = GetTickCount();
+            } else if (box && GetTickCount() - since >= limit) {
+                PrintMessageBox(ch, box);
+                throw CommandError("message box left unanswered for " + a[1] + " s");
+            }
+            Sleep(kPollMs);
         }
     } else if (cmd == "answer") {
         Arity(a, 1, 2);
         double secs = Seconds(a, 2);
-        HWND box = WaitMessageBox(secs);
+        HWND box = WaitMessageBox(secs, Within(a, 2));
         std::wstring want = Widen(a[1]);
         HWND button = nullptr;
         for (HWND b : MessageBoxButtons(box)) {
@@ -544,7 +572,7 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         if (!IsWindowEnabled(button)) throw CommandError("button '" + a[1] + "' is disabled");
         Click(ch, button);
         if (!WaitFor(secs, [&] { return !IsWindow(box) || !IsWindowVisible(box); }))
-            throw CommandError("message box stayed open after '" + a[1] + "'");
+            throw CommandError("message box did not close after '" + a[1] + "'" + Within(a, 2));
     } else if (cmd == "close") {
         Arity(a, 1, 1);
         std::vector<HWND> tops = WindowsTitled(Widen(a[1]));
@@ -554,9 +582,6 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
     } else if (cmd == "timeout") {
         Arity(a, 1, 1);
         ch.timeoutMs = static_cast<UINT>(Index(a[1]));
-    } else if (cmd == "sleep") {
-        Arity(a, 1, 1);
-        Sleep(static_cast<DWORD>(Index(a[1])));
     } else {
         throw CommandError("unknown command '" + cmd + "'");
     }
