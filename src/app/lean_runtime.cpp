@@ -24,3 +24,13 @@ void __throw_logic_error(const char* what) { throw sk::ProgramError(what); }
 void __throw_length_error(const char* what) { throw sk::ProgramError(what); }
 void __throw_out_of_range_fmt(const char* what, ...) { throw sk::ProgramError(what); }
 }  // namespace std
+
+#if defined(__clang__)
+#include <string>
+// On i686 clang leaves out an empty argument (an iterator tag) that GCC
+// passes, so code of the two must never call each other's std::string
+// members. libstdc++ (built by GCC) holds a copy of std::string whose inline
+// members the linker would share with ours; instantiated here, the string
+// never needs that copy.
+template class std::basic_string<char>;
+#endif
