@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PKGS=(cmake g++ make ninja-build git pkg-config
-      g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+      g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 clang lld llvm
       wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
       libmspack-dev zlib1g-dev libz-mingw-w64-dev cabextract gcab liblnk-utils
       googletest libgtest-dev libbenchmark-dev clang-format tzdata

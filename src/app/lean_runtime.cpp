@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "base/error.h"
 
@@ -24,3 +25,13 @@ void __throw_logic_error(const char* what) { throw sk::ProgramError(what); }
 void __throw_length_error(const char* what) { throw sk::ProgramError(what); }
 void __throw_out_of_range_fmt(const char* what, ...) { throw sk::ProgramError(what); }
 }  // namespace std
+
+#if defined(__clang__)
+// Built with clang (cmake/clang-i686-stub.cmake): on i686 clang leaves out an
+// empty argument (an iterator tag) that GCC passes, so the two compilers'
+// code must never call each other's std::string members. libstdc++, built by
+// GCC, holds a copy of std::string whose inline members the linker would
+// share with ours; with the string instantiated here that copy is never
+// linked (the build checks it).
+template class std::basic_string<char>;
+#endif

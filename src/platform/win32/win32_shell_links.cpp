@@ -27,7 +27,9 @@ bool Failed(HRESULT hr, const char* what, std::string* error) {
 
 bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
     IShellLinkA* link = nullptr;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    // __uuidof, not libuuid's CLSID_ShellLink: that one would bring 1.6 KB of
+    // other GUIDs into the stub with it.
+    HRESULT hr = CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
                                   reinterpret_cast<void**>(&link));
     if (Failed(hr, "CoCreateInstance", error)) return false;
     // The setters' results are not checked: only Save decides the outcome.
@@ -40,7 +42,7 @@ bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
 
     bool ok = false;
     IPersistFile* file = nullptr;
-    hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    hr = link->QueryInterface(__uuidof(IPersistFile), reinterpret_cast<void**>(&file));
     if (!Failed(hr, "QueryInterface(IPersistFile)", error)) {
         int n = MultiByteToWideChar(CP_ACP, 0, fields.linkPath.c_str(), -1, nullptr, 0);
         std::vector<wchar_t> wide(n > 0 ? n : 1, L'\0');
