@@ -166,6 +166,17 @@ BOOL CALLBACK FindDialog(HWND h, LPARAM lp) {
     return FALSE;
 }
 
+// A helper thread that cannot answer the box the test waits on: the main
+// thread would sit in that box until the suite's time-out, so the test
+// program fails here and now, saying what it waited for.
+[[noreturn]] void GiveUp(const std::string& what) {
+    std::fprintf(stderr, "FAIL: %s did not appear within 5 s; the test program ends\n", what.c_str());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 1);
+    std::abort();
+}
+
 std::thread OnDialog(HWND owner, std::function<void(HWND)> act) {
     return std::thread([=] {
         DialogSearch f{owner, nullptr};
@@ -173,7 +184,8 @@ std::thread OnDialog(HWND owner, std::function<void(HWND)> act) {
             EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
             if (!f.found) Sleep(10);
         }
-        if (f.found) act(f.found);
+        if (!f.found) GiveUp("a dialog owned by the window");
+        act(f.found);
     });
 }
 
@@ -856,7 +868,7 @@ std::thread Answer(const std::string& caption, Act act, const std::string& butto
                 Sleep(10);
             }
         }
-        if (!box) return;
+        if (!box) GiveUp("the message box \"" + caption + "\"");
         seen->box = box;
         seen->cls = ClassOf(box);
         seen->owner = GetWindow(box, GW_OWNER);
@@ -895,7 +907,8 @@ std::thread Answer(const std::string& caption, Act act, const std::string& butto
         }
         switch (act) {
             case Act::Click:
-                if (target) PostMessageA(target, BM_CLICK, 0, 0);
+                if (!target) GiveUp("the button \"" + button + "\" of \"" + caption + "\"");
+                PostMessageA(target, BM_CLICK, 0, 0);
                 break;
             case Act::Enter:
                 PostMessageA(box, WM_KEYDOWN, VK_RETURN, 1);
