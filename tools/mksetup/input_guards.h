@@ -8,7 +8,7 @@
 
 namespace mksetup {
 
-// The same file by device and inode, whatever the names; false when either
+// The same file (device and inode), whatever the names; false when either
 // does not exist.
 bool SameFile(const std::string& a, const std::string& b);
 
