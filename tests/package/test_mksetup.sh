@@ -2,9 +2,9 @@
 # mksetup end to end: the package layout read back independently of our own
 # reader (dd, cabextract), reproducible output, and every bad input refused
 # with a message that names the file and line, leaving no output behind.
-# Usage: test_mksetup.sh MKSETUP SOURCE_DIR
+# Usage: test_mksetup.sh MKSETUP SOURCE_DIR SKCAB
 set -euo pipefail
-mk=$1 src=$2
+mk=$1 src=$2 skcab=$3
 t=$(mktemp -d)
 # On tmpfs a folder lists its newest file first, so the order files were made
 # in shows through to anything that takes them as listed.
@@ -140,4 +140,69 @@ dd if="$pkg" of="$o/data.cab" bs=1M iflag=skip_bytes,count_bytes skip=$((n + 10)
 cabextract -l "$o/data.cab" | awk -F' [|] ' 'NR > 3 && NF == 3 { print $3 }' > "$o/listed"
 printf '%s\n' "${names[@]}" qssetup.ini | awk '{ print tolower($0) "\t" $0 }' | LC_ALL=C sort | cut -f2 > "$o/want"
 diff "$o/want" "$o/listed" || fail "the setup-data files are not in order of their names"
+# 8. The script check: an error names its line and the near name and stops
+# the build; --lax lets it through; a warning stops it only with --strict.
+mkdir "$t/chk"; cp "$t/demo/files/notes.txt" "$t/chk/"
+printf '[Setup]\nAppName=C\nDisableUpdate=0\nDialogReady=1\n[Files]\n0=<InstallDir>\\notes.txt??Overwrite?Yes\n[Sources]\n0=notes.txt\n[Shortcut]\n0=x\n' > "$t/chk/typo.ini"
+rc=0; out=$("$mk" --stub "$t/stub.exe" -o "$t/chk/out.exe" "$t/chk/typo.ini" 2>&1) || rc=$?
+[ $rc -eq 1 ] || fail "a script error exits $rc"
+grep -qF "typo.ini:9: error: unknown section [Shortcut]; the setup does not read it; did you mean [Shortcuts]?" <<<"$out" || fail "script error: $out"
+[ ! -e "$t/chk/out.exe" ] || fail "a package was written despite the script error"
+"$mk" --lax --stub "$t/stub.exe" -o "$t/chk/out.exe" "$t/chk/typo.ini" >/dev/null 2>&1 || fail "--lax refused"
+[ -s "$t/chk/out.exe" ] || fail "--lax wrote no package"
+sed -e '/DisableUpdate/d' -e '/Shortcut/,$d' "$t/chk/typo.ini" > "$t/chk/warn.ini"
+out=$("$mk" --stub "$t/stub.exe" -o "$t/chk/w.exe" "$t/chk/warn.ini" 2>&1) || fail "a warning alone stopped the build: $out"
+grep -qF "warn.ini:1: warning: DisableUpdate is on and UpgradeMode off" <<<"$out" || fail "warning: $out"
+if "$mk" --strict --stub "$t/stub.exe" -o "$t/chk/w2.exe" "$t/chk/warn.ini" >/dev/null 2>&1; then fail "--strict let a warning through"; fi
+out=$("$mk" --stub "$t/stub.exe" -o "$t/chk/d.exe" "$t/demo/setup.ini" 2>&1)
+grep -q 'warning\|error' <<<"$out" && fail "the example draws findings: $out"
+
+# 9. Refusals, each naming the file.
+refuse() {  # what, expected message part, mksetup arguments...
+  local what=$1 want=$2 out rc=0; shift 2
+  out=$("$mk" "$@" 2>&1) || rc=$?
+  [ $rc -ne 0 ] || fail "$what: exit 0"
+  grep -qF -- "$want" <<<"$out" || fail "$what: message '$out' lacks '$want'"
+}
+r=$t/ref; mkdir "$r"; cp "$t/chk/warn.ini" "$r/setup.ini"; cp "$t/chk/notes.txt" "$r/"
+ln "$r/setup.ini" "$r/same.exe"; ln -s notes.txt "$r/alias.exe"
+cp "$r/setup.ini" "$r/keep"; cp "$r/notes.txt" "$r/keep-notes"
+refuse "-o the script" "the output $r/same.exe is the setup script" --stub "$t/stub.exe" -o "$r/same.exe" "$r/setup.ini"
+refuse "-o a source" "the output $r/alias.exe is the source file" --stub "$t/stub.exe" -o "$r/alias.exe" "$r/setup.ini"
+cmp -s "$r/setup.ini" "$r/keep" && cmp -s "$r/notes.txt" "$r/keep-notes" || fail "an input was overwritten"
+printf '[Files]\n2147483647=<InstallDir>\\a.txt??Overwrite?Yes\n[Sources]\n2147483647=notes.txt\n' > "$r/big.ini"
+refuse "key 2^31-1" 'big.ini:2: [Files] key "2147483647" is too large' --stub "$t/stub.exe" -o "$r/o.exe" "$r/big.ini"
+printf '[Files]\n+1=<InstallDir>\\a.txt??Overwrite?Yes\n' > "$r/sign.ini"
+refuse "signed key" '[Files] key "+1" is not a line number' --stub "$t/stub.exe" -o "$r/o.exe" "$r/sign.ini"
+head -c 65536 /dev/urandom > "$r/random.ini"
+refuse "random bytes" "is not a setup script" --stub "$t/stub.exe" -o "$r/o.exe" "$r/random.ini"
+printf '[Setup]\nAppName=P\nDisableUpdate=0\nDialogReady=1\n[Files]\n0=<InstallDir>\\cpu.txt??Overwrite?Yes\n[Sources]\n0=/proc/cpuinfo\n' > "$r/proc.ini"
+refuse "/proc source" "source file /proc/cpuinfo says it holds 0 bytes but reads more" --stub "$t/stub.exe" -o "$r/o.exe" "$r/proc.ini"
+: > "$r/empty-stub.exe"
+refuse "empty stub" "the stub $r/empty-stub.exe is empty" --stub "$r/empty-stub.exe" -o "$r/o.exe" "$r/setup.ini"
+refuse "missing script" "cannot read the setup script $r/none.ini: No such file or directory" --stub "$t/stub.exe" -o "$r/o.exe" "$r/none.ini"
+refuse "--list of nothing" "cannot read $r/none.exe: No such file or directory" --list "$r/none.exe"
+grep -q damaged <<<"$("$mk" --list "$r/none.exe" 2>&1)" && fail "--list calls a missing file damaged"
+[ ! -e "$r/o.exe" ] || fail "a refused build left its output"
+# A link loop beside the script is none of its business.
+ln -s loop "$r/loop"
+"$mk" --stub "$t/stub.exe" -o "$r/o.exe" "$r/setup.ini" >/dev/null 2>&1 || fail "a link loop in the script's folder stopped the build"
+# A package whose FilesCount is far beyond its lines: --list gives the reason at once.
+n=$((10#$(tail -c 10 "$t/a.exe"))); c=$((10#$(dd if="$t/a.exe" bs=1 skip="$n" count=10 2>/dev/null)))
+dd if="$t/a.exe" of="$r/data.cab" bs=1M iflag=skip_bytes,count_bytes skip=$((n + 10)) count="$c" 2>/dev/null
+mkdir "$r/x"; cabextract -q -d "$r/x" "$r/data.cab"
+sed -i 's/^FilesCount=.*/FilesCount=2000000000\r/' "$r/x/qssetup.ini"
+args=(); for f in "$r/x"/*; do args+=("$(basename "$f")=$f"); done
+"$skcab" "$r/huge.cab" "${args[@]}" >/dev/null
+{ cat "$t/stub.exe"; printf '%010d' "$(stat -c %s "$r/huge.cab")"; cat "$r/huge.cab"; printf 'ZYX%010d' "$n"; } > "$r/huge.exe"
+out=$(timeout 20 "$mk" --list "$r/huge.exe" 2>&1) && fail "--list accepted FilesCount=2000000000"
+grep -q "FilesCount is 2000000000 but the last \[Files\] line is 2" <<<"$out" || fail "--list of a huge FilesCount: $out"
+
+# 10. mksetup new: a starter project that checks clean and builds.
+"$mk" new "$t/starter" >/dev/null || fail "mksetup new failed"
+[ -f "$t/starter/files/readme.txt" ] || fail "the starter has no file"
+out=$("$mk" --strict --stub "$t/stub.exe" -o "$t/starter.exe" "$t/starter/setup.ini" 2>&1) || fail "the starter does not build: $out"
+[ -z "$(grep 'warning\|error' <<<"$out")" ] || fail "the starter draws findings: $out"
+grep -q 'readme.txt' <<<"$("$mk" --list "$t/starter.exe")" || fail "the starter package lacks its file"
+refuse "new over a project" "exists already" new "$t/starter"
 echo "all mksetup checks passed"

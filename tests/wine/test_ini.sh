@@ -33,7 +33,8 @@ Uninstall=1
 [Sources]
 0=a.txt
 INI
-"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/ini.exe" "$t/pkg/setup.ini" >/dev/null
+# --lax: the script holds a line the setup passes over on purpose.
+"$SK_NATIVE_BUILD_DIR/mksetup" --lax --stub "$stub" -o "$t/ini.exe" "$t/pkg/setup.ini" >/dev/null
 
 sk_wine_start 90 "$t/ini.exe" /S
 pid=$SK_WINE_PID

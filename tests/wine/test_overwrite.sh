@@ -33,7 +33,8 @@ SilentInstall=1
 4=files/e.txt
 5=files/f.txt
 INI
-"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/ow.exe" "$t/pkg/setup.ini" >/dev/null
+# --lax: the script holds a line the setup passes over on purpose.
+"$SK_NATIVE_BUILD_DIR/mksetup" --lax --stub "$stub" -o "$t/ow.exe" "$t/pkg/setup.ini" >/dev/null
 title="Setup - Overwrite Test 1"
 
 fresh() {  # the six files as an earlier version left them; e.txt is newer than the package's

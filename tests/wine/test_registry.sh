@@ -36,7 +36,8 @@ package() {  # X64 EXE, the [Registry] lines on stdin
         printf '[Files]\r\n0=<InstallDir>\\app.exe??Overwrite?Yes\r\n[Sources]\r\n0=app.exe\r\n[Registry]\r\n'
         cat
     } >"$t/pkg/setup.ini"
-    "$mk" --stub "$stub" -o "$t/$2" "$t/pkg/setup.ini" >/dev/null
+    # --lax: some lines are wrong on purpose, to see what the setup makes of them.
+    "$mk" --lax --stub "$stub" -o "$t/$2" "$t/pkg/setup.ini" >/dev/null
 }
 
 # A value that exists already and is not to be overwritten.

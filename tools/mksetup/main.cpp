@@ -1,14 +1,20 @@
 // mksetup: builds a setup package from a setup script and its files.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "cab_writer.h"
+#include "input_guards.h"
 #include "package_builder.h"
 #include "package_lister.h"
+#include "script_checker.h"
+#include "setup_script.h"
+#include "starter_project.h"
 
 #ifndef SK_DEFAULTS_DIR
 #define SK_DEFAULTS_DIR ""
@@ -20,8 +26,9 @@ using namespace mksetup;
 namespace {
 
 const char kUsage[] =
-    "usage: mksetup [--stub FILE] [--defaults DIR] -o OUT SCRIPT\n"
+    "usage: mksetup [--stub FILE] [--defaults DIR] [--strict|--lax] [--allow-key NAME] -o OUT SCRIPT\n"
     "       mksetup --list PACKAGE\n"
+    "       mksetup new DIR\n"
     "\n"
     "Builds the setup package OUT from the setup script SCRIPT. Each [Files] line\n"
     "needs a [Sources] entry of the same number naming its source file (relative to\n"
@@ -32,7 +39,11 @@ const char kUsage[] =
     "  --stub FILE     the setup program to append to (default: setup.exe beside mksetup)\n"
     "  --defaults DIR  folder of the default language file and pictures\n"
     "  -o OUT          the package to write\n"
+    "  --strict        a warning about the script stops the build too\n"
+    "  --lax           errors in the script are only warned about\n"
+    "  --allow-key K   accept the [Setup] key K, which the setup does not read\n"
     "  --list PACKAGE  show a package's layout and check every cabinet\n"
+    "  new DIR         write a starter project (setup.ini and files/) into DIR\n"
     "  --help          this text\n";
 
 std::string SelfDir(const char* argv0) {
@@ -74,7 +85,9 @@ void ShowProgress(uint64_t done, uint64_t total) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string stub, out, script, list, defaults;
+    std::string stub, out, script, list, defaults, starter;
+    CheckOptions checks;
+    bool strict = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* opt) -> std::string {
@@ -95,6 +108,14 @@ int main(int argc, char** argv) {
             out = next("-o");
         } else if (a == "--list") {
             list = next("--list");
+        } else if (a == "--strict") {
+            strict = true;
+        } else if (a == "--lax") {
+            checks.lax = true;
+        } else if (a == "--allow-key") {
+            checks.allowedKeys.push_back(next("--allow-key"));
+        } else if (a == "new" && i == 1) {
+            starter = next("new");
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "mksetup: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -107,7 +128,18 @@ int main(int argc, char** argv) {
     }
     std::string self = SelfDir(argv[0]);
     try {
+        if (!starter.empty()) {
+            WriteStarterProject(starter);
+            std::printf("wrote %s/setup.ini and %s/files/; build it with: mksetup -o setup.exe %s/setup.ini\n",
+                        starter.c_str(), starter.c_str(), starter.c_str());
+            return 0;
+        }
         if (!list.empty()) {
+            struct stat st;
+            if (::stat(list.c_str(), &st) != 0) {
+                std::fprintf(stderr, "mksetup: cannot read %s: %s\n", list.c_str(), std::strerror(errno));
+                return 1;
+            }
             ListPackage(list, stdout);
             return 0;
         }
@@ -121,6 +153,12 @@ int main(int argc, char** argv) {
         o.stubPath = stub.empty() ? DefaultStub(self) : stub;
         o.defaultsDir = defaults.empty() ? DefaultDefaults(self) : defaults;
         if (isatty(2)) o.progress = ShowProgress;
+        RefuseEmptyStub(o.stubPath);
+        o.check = [&](const SetupScript& s, const std::vector<std::string>& sources) {
+            RefuseOutputOverInput(out, script, sources, o.stubPath);
+            RefuseSizelessSources(sources);
+            ReportFindings(script, CheckScript(s, checks), strict, stderr);
+        };
         BuildResult r = BuildPackage(o);
         std::printf("%s: %llu bytes, %d payload files, %lld bytes to install\n", out.c_str(),
                     static_cast<unsigned long long>(r.packageSize), r.filesCount, static_cast<long long>(r.filesSize));

@@ -118,6 +118,10 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
         const std::string& k = l.parsed.name;
         if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos || !sk::IniFile::ParseInteger(k, &key))
             throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" is not a line number");
+        // FilesCount is the last key + 1, a signed 32-bit number as well.
+        if (key == INT32_MAX)
+            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" is too large; the last line is " +
+                             std::to_string(INT32_MAX - 1));
         // The setup reads "1", never "01": such a line would be lost.
         if (k.size() > 1 && k[0] == '0')
             throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" has a leading zero; write " +
@@ -181,7 +185,9 @@ std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::strin
     std::vector<fs::path> found;
     std::error_code ec;
     for (const auto& de : fs::directory_iterator(scriptDir, ec)) {
-        if (!de.is_regular_file()) continue;
+        // Anything that cannot be looked at (a dangling link, a link loop) is no setup-data file.
+        std::error_code typeError;
+        if (!de.is_regular_file(typeError)) continue;
         std::string n = de.path().filename().string();
         std::string l = Lower(n);
         bool take = EndsWithNoCase(n, "qs.lng") || l == "qswizard.bmp" || l == "qsheader.bmp" ||
@@ -217,6 +223,11 @@ BuildResult BuildPackage(const BuildOptions& o) {
     SetupScript script = SetupScript::Load(o.scriptPath);
     fs::path scriptDir = fs::absolute(o.scriptPath).parent_path();
     std::vector<FileLine> files = ReadFileLines(script, scriptDir);
+    if (o.check) {
+        std::vector<std::string> sources;
+        for (const FileLine& f : files) sources.push_back(f.source);
+        o.check(script, sources);
+    }
 
     struct stat st;
     if (::stat(o.stubPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mksetup {
+
+class SetupScript;
 
 struct BuildOptions {
     std::string scriptPath;
@@ -15,6 +18,9 @@ struct BuildOptions {
     std::string defaultsDir;  // the project's default language file and pictures
     // Called with bytes compressed so far and the total to compress.
     std::function<void(uint64_t, uint64_t)> progress;
+    // Called with the script and its resolved source files before anything
+    // is compressed; throws BuildError to stop the build.
+    std::function<void(const SetupScript&, const std::vector<std::string>&)> check;
 };
 
 struct BuildResult {

@@ -1,5 +1,6 @@
 #include "package_lister.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -142,9 +143,23 @@ void ListPackage(const std::string& path, std::FILE* out) {
     if (!ini.HasKey("Setup", "FilesCount") && !fs::exists(data / "qssetup.ini"))
         throw BuildError("the setup-data cabinet holds no qssetup.ini");
     int32_t count = ini.ReadInteger("Setup", "FilesCount", 0);
+    if (count < 0) throw BuildError("FilesCount is " + std::to_string(count) + ", less than 0");
+    // The lines that exist, rather than every number below FilesCount.
+    std::vector<int32_t> lines;
+    for (const std::string& k : ini.Keys("Files")) {
+        int32_t i;
+        if (!k.empty() && k.find_first_not_of("0123456789") == std::string::npos && (k == "0" || k[0] != '0') &&
+            sk::IniFile::ParseInteger(k, &i) && i < count)
+            lines.push_back(i);
+    }
+    std::sort(lines.begin(), lines.end());
+    const int32_t last = lines.empty() ? -1 : lines.back();
+    if (count > last + 1)
+        throw BuildError("FilesCount is " + std::to_string(count) + " but the last [Files] line is " +
+                         std::to_string(last) + "; the setup would look for " + std::to_string(count) + " lines");
     int64_t pos = dataAt + c;
     std::fprintf(out, "payload cabinets: %d\n", count);
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i : lines) {
         std::string value = ini.ReadText("Files", std::to_string(i));
         if (value.empty()) continue;
         std::vector<std::string> f = SplitFields(value, "?");

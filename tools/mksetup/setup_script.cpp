@@ -1,17 +1,29 @@
 #include "setup_script.h"
 
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "cab_writer.h"
 
 namespace mksetup {
 
 SetupScript SetupScript::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw BuildError("cannot read the setup script " + path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw BuildError("cannot read the setup script " + path);
+    auto refuse = [&](int err) { return BuildError("cannot read the setup script " + path + ": " + std::strerror(err)); };
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) throw refuse(errno);
+    if (S_ISDIR(st.st_mode)) throw refuse(EISDIR);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw refuse(errno);
+    std::string text;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    int err = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (err) throw refuse(err);
     return Parse(text, path);
 }
 

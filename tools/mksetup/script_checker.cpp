@@ -1,0 +1,331 @@
+#include "script_checker.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "base/ascii.h"
+#include "cab_writer.h"
+#include "base/ini_file.h"
+#include "engine/registry_entries.h"
+#include "script/setup_keys.h"
+#include "script/variables.h"
+
+namespace mksetup {
+namespace {
+
+using sk::EqualsNoCase;
+using sk::UpperAscii;
+
+const std::vector<std::string> kSections = {"Setup", "Files", "Shortcuts", "Registry", "INI", "Extensions", "Sources"};
+// Written by other building tools; the setup carries them without reading them.
+const std::vector<std::string> kCarriedKeys = {"Version", "ExistMode", "NotRemove"};
+const char kKeyPrefix[] = "X-";
+const std::vector<std::string> kExistModes = {"Overwrite", "Overwrite only if newer", "Ask", "Skip"};
+const std::vector<std::string> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+const std::vector<std::string> kRegTypes = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"};
+
+bool InList(const std::string& s, const std::vector<std::string>& list) {
+    for (const std::string& l : list)
+        if (EqualsNoCase(s, l)) return true;
+    return false;
+}
+
+std::string Suggest(const std::string& name, const std::vector<std::string>& candidates, const std::string& open = "",
+                    const std::string& close = "") {
+    std::string n = Nearest(name, candidates);
+    return n.empty() ? std::string() : "; did you mean " + open + n + close + "?";
+}
+
+bool HasVariable(const std::string& s) { return s.find('<') != std::string::npos && s.find('>') != std::string::npos; }
+
+class Checker {
+public:
+    Checker(const SetupScript& s, const CheckOptions& o) : script_(s), options_(o) {
+        size_t n = 0;
+        const sk::SetupKey* table = sk::SetupKeyTable(&n);
+        for (size_t i = 0; i < n; ++i) keyNames_.push_back(table[i].name);
+        for (const std::string& v : sk::VariableNames()) variableNames_.push_back(v.substr(1, v.size() - 2));
+    }
+
+    std::vector<Finding> Run() {
+        if (!CheckIsText()) return findings_;
+        for (const ScriptLine& l : script_.lines()) {
+            if (l.parsed.kind == sk::IniFile::Line::kSection) {
+                CheckSection(l);
+                continue;
+            }
+            if (l.parsed.kind != sk::IniFile::Line::kEntry) continue;
+            if (EqualsNoCase(l.section, "Sources")) continue;
+            CheckVariables(l);
+            if (EqualsNoCase(l.section, "Setup")) CheckSetupKey(l);
+            else if (EqualsNoCase(l.section, "Files")) CheckFilesLine(l);
+            else if (EqualsNoCase(l.section, "Shortcuts")) CheckShortcut(l);
+            else if (EqualsNoCase(l.section, "Registry")) CheckRegistry(l);
+            else if (EqualsNoCase(l.section, "INI")) CheckFieldCount(l, 6, "file*?section*?key*?value*?overwrite*?uninstall");
+        }
+        CheckWholeSetup();
+        if (options_.lax)
+            for (Finding& f : findings_)
+                if (!f.fatal) f.level = Finding::kWarning;
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const Finding& a, const Finding& b) { return a.line < b.line; });
+        return findings_;
+    }
+
+private:
+    void Error(int line, const std::string& m, bool fatal = false) {
+        findings_.push_back({Finding::kError, line, m, fatal});
+    }
+    void Warning(int line, const std::string& m) { findings_.push_back({Finding::kWarning, line, m, false}); }
+
+    bool CheckIsText() {
+        bool any = false, section = false;
+        for (const ScriptLine& l : script_.lines()) {
+            if (l.text.find('\0') != std::string::npos) {
+                Error(l.number, "this is not a setup script: it holds binary data", true);
+                return false;
+            }
+            any |= l.parsed.kind != sk::IniFile::Line::kOther;
+            section |= l.parsed.kind == sk::IniFile::Line::kSection;
+        }
+        if (!any) {
+            Error(0, "the script is empty: it has no section and no key");
+            return false;
+        }
+        if (!section) {
+            Error(0, "this is not a setup script: it has no section such as [Setup]", true);
+            return false;
+        }
+        return true;
+    }
+
+    void CheckSection(const ScriptLine& l) {
+        if (InList(l.parsed.name, kSections)) return;
+        Error(l.number, "unknown section [" + l.parsed.name + "]; the setup does not read it" +
+                            Suggest(l.parsed.name, kSections, "[", "]"));
+    }
+
+    void CheckSetupKey(const ScriptLine& l) {
+        const std::string& k = l.parsed.name;
+        const std::string& v = l.parsed.value;
+        const sk::SetupKey* key = sk::FindSetupKey(k);
+        if (!key) {
+            if (InList(k, kCarriedKeys) || InList(k, options_.allowedKeys) ||
+                (k.size() > 2 && EqualsNoCase(k.substr(0, 2), kKeyPrefix)))
+                return;
+            Error(l.number, "unknown [Setup] key " + k + "; the setup does not read it" + Suggest(k, keyNames_) +
+                                " (keys of your own begin with X-, or pass --allow-key " + k + ")");
+            return;
+        }
+        if (key->type == sk::KeyType::Text) return;
+        int32_t n = 0;
+        bool number = sk::IniFile::ParseInteger(v, &n);
+        if (key->type == sk::KeyType::Integer && !number)
+            Error(l.number, std::string(key->name) + "=" + v + ": not a number; the setup would use the default " +
+                                key->def);
+        if (key->type == sk::KeyType::Flag && (!number || (n != 0 && n != 1)))
+            Error(l.number, std::string(key->name) + "=" + v + ": a flag is 0 or 1; the setup would read it as " +
+                                (number ? std::string("on") : std::string("the default ") + key->def));
+    }
+
+    bool CheckFieldCount(const ScriptLine& l, size_t want, const char* form, size_t* got = nullptr) {
+        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
+        if (got) *got = f.size();
+        if (f.size() == want) return true;
+        std::string m = "[" + l.section + "] line " + l.parsed.name + " has " + std::to_string(f.size()) +
+                        " fields, not " + std::to_string(want) + " (" + form + "); the setup passes it over";
+        if (f.size() + 1 == want) m += " (an empty last field does not count)";
+        Error(l.number, m);
+        return false;
+    }
+
+    void CheckFilesLine(const ScriptLine& l) {
+        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "?");
+        if (f.size() < 4) {
+            Error(l.number, "[Files] line " + l.parsed.name + " has " + std::to_string(f.size()) +
+                                " fields, not four (destination?size?exist mode?uninstall)");
+            return;
+        }
+        destinations_.push_back(f[0]);
+        if (!InList(f[2], kExistModes)) {
+            std::string m = "[Files] line " + l.parsed.name + ": exist mode \"" + f[2] +
+                            "\" is not one of Overwrite, Overwrite only if newer, Ask, Skip";
+            std::string near = Nearest(f[2], kExistModes);
+            Error(l.number, m + (near.empty() ? "; the setup would overwrite" : "; did you mean " + near + "?"));
+        }
+    }
+
+    void CheckShortcut(const ScriptLine& l) {
+        if (!CheckFieldCount(l, 8, "shortcut*?target*?description*?arguments*?folder*?icon*?index*?show mode")) return;
+        shortcuts_.push_back(&l);
+    }
+
+    void CheckRegistry(const ScriptLine& l) {
+        if (!CheckFieldCount(l, 6, "key*?name*?type*?data*?overwrite*?uninstall")) return;
+        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
+        std::string path = f[0];
+        if (!path.empty() && path.back() == '\\') path.pop_back();
+        size_t cut = path.find('\\');
+        std::string root = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        if (!InList(root, kRoots)) {
+            static const std::map<std::string, std::string> kShort = {{"HKCR", "HKEY_CLASSES_ROOT"},
+                                                                      {"HKCU", "HKEY_CURRENT_USER"},
+                                                                      {"HKLM", "HKEY_LOCAL_MACHINE"},
+                                                                      {"HKU", "HKEY_USERS"}};
+            auto s = kShort.find(UpperAscii(root));
+            std::string hint = s != kShort.end() ? "; did you mean " + s->second + "?" : Suggest(root, kRoots);
+            Error(l.number, "[Registry] line " + l.parsed.name + ": root \"" + root +
+                                "\" is none of the four the setup knows; it would be written to HKEY_CURRENT_USER" +
+                                hint);
+        }
+        std::string type = UpperAscii(f[2]);
+        if (!InList(type, kRegTypes)) {
+            Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + f[2] +
+                                "\" is none of REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the setup writes nothing" +
+                                Suggest(f[2], kRegTypes));
+            return;
+        }
+        if (HasVariable(f[3])) return;
+        int32_t n;
+        std::string bytes;
+        if (type == "REG_DWORD" && !sk::IniFile::ParseInteger(f[3], &n))
+            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_DWORD data \"" + f[3] +
+                                "\" is not a 32-bit number (decimal, or hexadecimal after $)");
+        if (type == "REG_BINARY" && !sk::RegistryBinaryData(f[3], &bytes))
+            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_BINARY data \"" + f[3] +
+                                "\" is not pairs of hexadecimal digits each followed by one separator (at most " +
+                                std::to_string(sk::kMaxRegistryBinary) + " bytes)");
+    }
+
+    void CheckVariables(const ScriptLine& l) {
+        const std::string& v = l.parsed.value;
+        for (size_t open = v.find('<'); open != std::string::npos; open = v.find('<', open + 1)) {
+            size_t close = v.find('>', open + 1);
+            if (close == std::string::npos) return;
+            std::string name = v.substr(open + 1, close - open - 1);
+            if (name == "#") continue;
+            if (name.size() >= 2 && name.front() == '%' && name.back() == '%') continue;
+            // Only what looks like a variable: "a < b" in a text is left alone.
+            if (name.empty() ||
+                !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+                continue;
+            if (InList(name, variableNames_)) continue;
+            Error(l.number, "unknown variable <" + name + ">; the setup leaves it as it stands" +
+                                Suggest(name, variableNames_, "<", ">"));
+        }
+    }
+
+    bool Installed(const std::string& path) const {
+        for (const std::string& d : destinations_)
+            if (EqualsNoCase(d, path)) return true;
+        return false;
+    }
+
+    const ScriptLine* SetupLine(const char* key) const { return script_.Find("Setup", key); }
+    int SetupLineNumber(const char* key) const {
+        if (const ScriptLine* l = SetupLine(key)) return l->number;
+        for (const ScriptLine& l : script_.lines())
+            if (l.parsed.kind == sk::IniFile::Line::kSection && EqualsNoCase(l.parsed.name, "Setup")) return l.number;
+        return 0;
+    }
+
+    // Values as the setup reads them: the first occurrence, the table's default.
+    sk::IniFile Ini() const {
+        std::string text;
+        for (const ScriptLine& l : script_.lines()) text += l.text + "\n";
+        return sk::IniFile::Parse(text);
+    }
+
+    void CheckWholeSetup() {
+        sk::IniFile ini = Ini();
+        namespace key = sk::key;
+        if (sk::ReadSetupFlag(ini, key::DisableUpdate) && sk::ReadSetupInteger(ini, key::UpgradeMode) == 0)
+            Warning(SetupLineNumber(key::DisableUpdate),
+                    "DisableUpdate is on and UpgradeMode off: the package refuses to install where no earlier "
+                    "installation is found (write DisableUpdate=0 for a first installation)");
+        static const char* const kBefore[] = {key::DialogWelcome,           key::DialogLicense,
+                                              key::DialogReadme,            key::DialogUserInfo,
+                                              key::DialogDestinationFolder, key::DialogProgramGroup,
+                                              key::DialogReady};
+        bool page = false;
+        for (const char* k : kBefore) page |= sk::ReadSetupFlag(ini, k);
+        if (!page && !sk::ReadSetupFlag(ini, key::SilentInstall))
+            Warning(SetupLineNumber(key::SilentInstall),
+                    "no Dialog* page before the installation is on and SilentInstall is off: the wizard shows no "
+                    "page before it installs (turn on DialogWelcome or DialogReady, or set SilentInstall=1)");
+        for (const ScriptLine* l : shortcuts_) {
+            std::string target = sk::SplitFields(l->parsed.value, "*?")[1];
+            if (!Installed(target))
+                Warning(l->number, "[Shortcuts] line " + l->parsed.name + ": the target " + target +
+                                       " is not installed by the package's [Files]");
+        }
+        std::string main = sk::ReadSetupText(ini, key::MainExecutable);
+        if (!main.empty() && !Installed(main))
+            Warning(SetupLineNumber(key::MainExecutable),
+                    "MainExecutable " + main + " names no file that the package's [Files] installs");
+    }
+
+    const SetupScript& script_;
+    const CheckOptions& options_;
+    std::vector<std::string> keyNames_, variableNames_, destinations_;
+    std::vector<const ScriptLine*> shortcuts_;
+    std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t up = row[j];
+            bool same = sk::LowerAscii(a[i - 1]) == sk::LowerAscii(b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string Nearest(const std::string& name, const std::vector<std::string>& candidates) {
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    for (const std::string& c : candidates) {
+        size_t d = EditDistance(name, c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    // A third of the name may be wrong, and at least one letter.
+    size_t allowed = std::max<size_t>(1, std::max(name.size(), best.size()) / 3);
+    return bestDistance <= allowed ? best : std::string();
+}
+
+std::vector<Finding> CheckScript(const SetupScript& script, const CheckOptions& options) {
+    return Checker(script, options).Run();
+}
+
+void ReportFindings(const std::string& file, const std::vector<Finding>& findings, bool strict, std::FILE* err) {
+    int errors = 0, warnings = 0;
+    for (const Finding& f : findings) {
+        std::fprintf(err, "%s\n", FormatFinding(file, f).c_str());
+        (f.level == Finding::kError ? errors : warnings) += 1;
+    }
+    if (errors)
+        throw BuildError(file + ": " + std::to_string(errors) + " error(s) in the setup script; no package written" +
+                         (findings.size() == 1 && findings[0].fatal ? "" : " (--lax lets them through as warnings)"));
+    if (strict && warnings)
+        throw BuildError(file + ": " + std::to_string(warnings) + " warning(s) and --strict; no package written");
+}
+
+std::string FormatFinding(const std::string& file, const Finding& f) {
+    std::string where = f.line > 0 ? file + ":" + std::to_string(f.line) : file;
+    return where + (f.level == Finding::kError ? ": error: " : ": warning: ") + f.message;
+}
+
+}  // namespace mksetup

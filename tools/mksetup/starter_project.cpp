@@ -1,0 +1,90 @@
+#include "starter_project.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "cab_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace mksetup {
+namespace {
+
+const char kScript[] =
+    "; A setup script: build it with  mksetup -o MyAppSetup.exe setup.ini\n"
+    "; Lines starting with ; are comments. Names of sections and keys ignore letter case.\n"
+    "\n"
+    "[Setup]\n"
+    "AppName=My App\n"
+    "AppVersion=1.0\n"
+    "CompanyName=My Company\n"
+    "; The folder and program group proposed to the user; <ProgramFiles> and the\n"
+    "; other <...> names are variables the setup fills in.\n"
+    "InstallationPath=<ProgramFiles>\\My App\n"
+    "ProgramGroup=My App\n"
+    "; The wizard pages (1 shows the page). DialogLicense and DialogReadme show\n"
+    "; L*.rtf and R*.rtf from this folder, or the defaults.\n"
+    "DialogWelcome=1\n"
+    "DialogLicense=0\n"
+    "DialogReadme=0\n"
+    "DialogUserInfo=0\n"
+    "DialogDestinationFolder=1\n"
+    "DialogProgramGroup=1\n"
+    "DialogReady=1\n"
+    "DialogFinish=1\n"
+    "; Record the installation so that it can be removed again, with an entry\n"
+    "; in Add/Remove Programs.\n"
+    "Uninstall=1\n"
+    "ShowAddRemove=1\n"
+    "; 0: install where no earlier installation is found (1 makes an update-only package).\n"
+    "DisableUpdate=0\n"
+    "MainExecutable=<InstallDir>\\readme.txt\n"
+    "; The finish page offers to open the readme.\n"
+    "ViewReadme=1\n"
+    "ViewReadmeChecked=1\n"
+    "ViewReadmeFile=<InstallDir>\\readme.txt\n"
+    "\n"
+    "; One line per file: destination?size (filled in by mksetup)?exist mode?uninstall.\n"
+    "; Exist modes: Overwrite, Overwrite only if newer, Ask, Skip.\n"
+    "[Files]\n"
+    "0=<InstallDir>\\readme.txt??Overwrite only if newer?Yes\n"
+    "\n"
+    "; Where each [Files] line's file comes from, relative to this folder.\n"
+    "[Sources]\n"
+    "0=files/readme.txt\n"
+    "\n"
+    "; shortcut*?target*?description*?arguments*?start-in folder*?icon file*?icon index*?show mode\n"
+    "[Shortcuts]\n"
+    "0=<ProgramGroup>\\My App.lnk*?<InstallDir>\\readme.txt*?My App*?*?<InstallDir>*?*?0*?Normal\n"
+    "\n"
+    "; key*?value name*?REG_SZ, REG_EXPAND_SZ, REG_DWORD or REG_BINARY*?data*?overwrite*?uninstall\n"
+    "[Registry]\n"
+    "0=HKEY_CURRENT_USER\\Software\\My Company\\My App*?InstallDir*?REG_SZ*?<InstallDir>*?Yes*?Yes\n";
+
+const char kReadme[] =
+    "My App\r\n"
+    "\r\n"
+    "This file was installed by the starter package. Put your own files into the\r\n"
+    "files folder and give each a [Files] and a [Sources] line in setup.ini.\r\n";
+
+void Write(const fs::path& p, const char* text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) throw BuildError("cannot write " + p.string());
+}
+
+}  // namespace
+
+void WriteStarterProject(const std::string& dir) {
+    fs::path root = dir;
+    std::error_code ec;
+    if (fs::exists(root / "setup.ini", ec))
+        throw BuildError((root / "setup.ini").string() + " exists already; mksetup new leaves it as it is");
+    fs::create_directories(root / "files", ec);
+    if (ec) throw BuildError("cannot create " + (root / "files").string() + ": " + ec.message());
+    Write(root / "files" / "readme.txt", kReadme);
+    Write(root / "setup.ini", kScript);
+}
+
+}  // namespace mksetup
