@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "cab_writer.h"
+
 namespace mksetup {
 
 struct BuildOptions {
@@ -13,8 +15,11 @@ struct BuildOptions {
     std::string stubPath;
     std::string outputPath;
     std::string defaultsDir;  // the project's default language file and pictures
-    // Called with bytes compressed so far and the total to compress.
-    std::function<void(uint64_t, uint64_t)> progress;
+    CabCompression compression;  // of the payload cabinets
+    unsigned jobs = 0;           // payload cabinets compressed at once; 0: one per core
+    // Called with bytes and files compressed so far and the totals, from one
+    // thread at a time.
+    std::function<void(uint64_t, uint64_t, int, int)> progress;
 };
 
 struct BuildResult {
