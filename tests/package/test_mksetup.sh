@@ -205,4 +205,81 @@ out=$("$mk" --strict --stub "$t/stub.exe" -o "$t/starter.exe" "$t/starter/setup.
 [ -z "$(grep 'warning\|error' <<<"$out")" ] || fail "the starter draws findings: $out"
 grep -q 'readme.txt' <<<"$("$mk" --list "$t/starter.exe")" || fail "the starter package lacks its file"
 refuse "new over a project" "exists already" new "$t/starter"
+# 8. Compression: the same bytes whatever the number of jobs; LZX cabinets of
+# the window asked for that cabextract and our own --list read back exactly.
+z=$t/z
+mkdir -p "$z/files"
+for i in $(seq 1 10000); do echo "line $i of the text, $((i % 97)) apples and $((i * 7 % 13)) pears"; done > "$z/files/text.txt"
+head -c 700000 /dev/urandom > "$z/files/noise.bin"
+cat "$z/files/noise.bin" "$z/files/text.txt" "$z/files/noise.bin" > "$z/files/mixed.bin"  # repeats 1.3 MB apart
+: > "$z/files/empty.txt"; printf x > "$z/files/one.txt"
+zfiles=(text.txt noise.bin mixed.bin empty.txt one.txt)
+{ printf '[Setup]\nAppName=z\n[Files]\n'
+  for i in "${!zfiles[@]}"; do printf '%d=<InstallDir>\\%s??Overwrite?Yes\n' "$i" "${zfiles[$i]}"; done
+  for i in 0 1 2 3 4 5 6 7 8 9 10 11; do printf '%d=<InstallDir>\\copy%d.txt??Overwrite?Yes\n' $((i + 5)) "$i"; done
+  printf '[Sources]\n'
+  for i in "${!zfiles[@]}"; do printf '%d=files/%s\n' "$i" "${zfiles[$i]}"; done
+  for i in 0 1 2 3 4 5 6 7 8 9 10 11; do printf '%d=files/text.txt\n' $((i + 5)); done
+} > "$z/setup.ini"
+find "$z" -exec touch -d '2022-01-02 03:04:06' {} +
+# Every payload cabinet of PKG into DIR/N.cab, extracted into DIR/N/, checked.
+payloads() {
+  local pkg=$1 dir=$2 n c pos i line size
+  mkdir -p "$dir"
+  n=$((10#$(tail -c 10 "$pkg")))
+  c=$((10#$(dd if="$pkg" bs=1 skip="$n" count=10 2>/dev/null)))
+  dd if="$pkg" of="$dir/data.cab" bs=1M iflag=skip_bytes,count_bytes skip=$((n + 10)) count="$c" 2>/dev/null
+  cabextract -q -d "$dir/data" "$dir/data.cab"
+  pos=$((n + 10 + c))
+  for i in $(seq 0 16); do
+    line=$(value "$dir/data/qssetup.ini" Files "$i"); size=$(echo "$line" | cut -d'?' -f2)
+    dd if="$pkg" of="$dir/$i.cab" bs=1M iflag=skip_bytes,count_bytes skip="$pos" count="$size" 2>/dev/null
+    cabextract -t "$dir/$i.cab" >/dev/null || fail "$pkg: payload cabinet $i rejected by cabextract"
+    mkdir "$dir/$i"; cabextract -q -d "$dir/$i" "$dir/$i.cab"
+    pos=$((pos + size))
+  done
+  for i in "${!zfiles[@]}"; do cmp -s "$dir/$i/${zfiles[$i]}" "$z/files/${zfiles[$i]}" || fail "$pkg: ${zfiles[$i]} differs"; done
+  cmp -s "$dir/16/copy11.txt" "$z/files/text.txt" || fail "$pkg: copy11.txt differs"
+}
+# The folder's compression type: 1 MSZIP, 3 + window << 8 LZX.
+cab_type() { od -An -tu2 -j 42 -N 2 "$1" | tr -d ' '; }
+"$mk" --stub "$t/stub.exe" -j1 -o "$z/j1.exe" "$z/setup.ini" >/dev/null
+"$mk" --stub "$t/stub.exe" -j 7 -o "$z/j7.exe" "$z/setup.ini" >/dev/null
+"$mk" --stub "$t/stub.exe" -o "$z/jall.exe" "$z/setup.ini" >/dev/null
+cmp -s "$z/j1.exe" "$z/j7.exe" || fail "-j1 and -j7 give two packages"
+cmp -s "$z/j1.exe" "$z/jall.exe" || fail "-j1 and one job per core give two packages"
+payloads "$z/j1.exe" "$z/m"
+[ "$(cab_type "$z/m/0.cab")" = 1 ] || fail "MSZIP is not the default"
+for w in 15 21; do
+  "$mk" --stub "$t/stub.exe" --compression lzx:$w -j1 -o "$z/l$w-1.exe" "$z/setup.ini" >/dev/null
+  "$mk" --stub "$t/stub.exe" --compression lzx:$w -j5 -o "$z/l$w.exe" "$z/setup.ini" >/dev/null
+  cmp -s "$z/l$w-1.exe" "$z/l$w.exe" || fail "LZX $w: -j1 and -j5 give two packages"
+  payloads "$z/l$w.exe" "$z/l$w"
+  for i in 0 2 3; do [ "$(cab_type "$z/l$w/$i.cab")" = $((3 + w * 256)) ] || fail "LZX $w: cabinet $i type $(cab_type "$z/l$w/$i.cab")"; done
+  [ "$(cab_type "$z/l$w/data.cab")" = 1 ] || fail "LZX $w: the setup-data cabinet is not MSZIP"
+  "$mk" --list "$z/l$w.exe" >/dev/null || fail "LZX $w: --list refused the package"
+done
+"$mk" --stub "$t/stub.exe" --compression lzx -o "$z/l.exe" "$z/setup.ini" >/dev/null
+cmp -s "$z/l.exe" "$z/l21.exe" || fail "lzx is not lzx:21"
+# The large window finds the repeat in mixed.bin, the small one cannot; noise
+# is stored, not grown.
+m2=$(stat -c %s "$z/m/2.cab") l2=$(stat -c %s "$z/l21/2.cab")
+[ "$l2" -lt $((m2 * 3 / 4)) ] || fail "LZX 21 does not use its window: $l2 vs MSZIP $m2"
+[ "$(stat -c %s "$z/l21/1.cab")" -lt 701000 ] || fail "LZX grows noise: $(stat -c %s "$z/l21/1.cab")"
+for bad in lzx:14 lzx:22 lzx:2 lzx21 zip ''; do
+  if out=$("$mk" --stub "$t/stub.exe" --compression "$bad" -o "$z/bad.exe" "$z/setup.ini" 2>&1); then fail "--compression '$bad' accepted"; fi
+  grep -q "compression" <<<"$out" || fail "--compression '$bad': $out"
+done
+for bad in 0 x -1; do
+  if "$mk" --stub "$t/stub.exe" -j "$bad" -o "$z/bad.exe" "$z/setup.ini" >/dev/null 2>&1; then fail "-j '$bad' accepted"; fi
+done
+[ ! -e "$z/bad.exe" ] || fail "a refused option left an output"
+# 9. The progress line: on a terminal only, and never with --quiet.
+err=$("$mk" --stub "$t/stub.exe" -o "$z/p.exe" "$z/setup.ini" 2>&1 >/dev/null)
+[ -z "$err" ] || fail "progress written to a pipe: $err"
+tty=$(script -qec "'$mk' --stub '$t/stub.exe' -o '$z/p.exe' '$z/setup.ini'" /dev/null | tr '\r' '\n')
+grep -q '^17/17 files, [0-9.]*/[0-9.]* MB, [0-9.]* MB/s' <<<"$tty" || fail "no progress line on a terminal: $tty"
+tty=$(script -qec "'$mk' --quiet --stub '$t/stub.exe' -o '$z/p.exe' '$z/setup.ini'" /dev/null | tr '\r' '\n')
+grep -q '[0-9]/[0-9]* files,' <<<"$tty" && fail "--quiet still shows progress: $tty"
+grep -q 'p.exe: [0-9]* bytes' <<<"$tty" || fail "--quiet hides the result: $tty"
 echo "all mksetup checks passed"

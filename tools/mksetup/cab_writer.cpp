@@ -8,6 +8,8 @@
 #include <ctime>
 #include <memory>
 
+#include "lzx_encoder.h"
+
 namespace mksetup {
 namespace {
 
@@ -86,7 +88,7 @@ class MszipEncoder {
 public:
     MszipEncoder() {
         std::memset(&z_, 0, sizeof z_);
-        if (deflateInit2(&z_, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&z_, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
             throw BuildError("cannot start the MSZIP compressor");
     }
     ~MszipEncoder() { deflateEnd(&z_); }
@@ -163,7 +165,7 @@ CabEntry EntryForFile(const std::string& storedName, const std::string& sourcePa
     return e;
 }
 
-uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabMethod method,
+uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabCompression compression,
                       const CabProgress& progress) {
     if (entries.size() > 0xFFFF) throw BuildError("too many files for one cabinet");
     uint64_t total = 0;
@@ -188,7 +190,12 @@ uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabM
     const size_t folderAt = head.size();
     Put32(head, 0);  // coffCabStart, set below
     Put16(head, 0);  // cCFData, set below
-    Put16(head, method == CabMethod::Mszip ? 1 : 0);
+    const CabMethod method = compression.method;
+    if (method == CabMethod::Lzx && (compression.lzxWindow < 15 || compression.lzxWindow > 21))
+        throw BuildError("the LZX window must be 15 to 21");
+    Put16(head, method == CabMethod::Mszip ? 1
+                : method == CabMethod::Lzx ? static_cast<uint16_t>(3 | (compression.lzxWindow << 8))
+                                           : 0);
     Set32(head, 16, static_cast<uint32_t>(head.size()));
     uint64_t offset = 0;
     for (const CabEntry& e : entries) {
@@ -213,16 +220,16 @@ uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabM
     uint64_t written = head.size();
     uint32_t blocks = 0;
     std::unique_ptr<MszipEncoder> enc;
+    std::unique_ptr<LzxEncoder> lzx;
     if (method == CabMethod::Mszip) enc = std::make_unique<MszipEncoder>();
-    std::vector<unsigned char> cur(kBlock), prev(kBlock);
+    if (method == CabMethod::Lzx) lzx = std::make_unique<LzxEncoder>(compression.lzxWindow);
+    // LZX codes several frames as one block, so it reads ahead.
+    const size_t chunk = lzx ? 16 * kBlock : kBlock;
+    std::vector<unsigned char> cur(chunk), prev(kBlock);
     size_t prevLen = 0;
     uint64_t done = 0;
     Source src(entries);
-    for (;;) {
-        size_t n = src.Fill(cur.data(), kBlock);
-        if (n == 0) break;
-        std::string payload = enc ? enc->Encode(cur.data(), n, prev.data(), prevLen)
-                                  : std::string(reinterpret_cast<char*>(cur.data()), n);
+    auto put = [&](const std::string& payload, size_t n) {
         if (payload.size() > kBlock + 6144) throw BuildError("a compressed block is too large");
         std::string bh;
         Put32(bh, 0);
@@ -235,11 +242,24 @@ uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabM
         WriteAll(out, payload.data(), payload.size());
         written += bh.size() + payload.size();
         if (++blocks > 0xFFFF) throw BuildError("too many data blocks for one cabinet");
-        std::swap(cur, prev);
-        prevLen = n;
         done += n;
         if (progress) progress(done);
-        if (n < kBlock) break;
+    };
+    for (;;) {
+        size_t n = src.Fill(cur.data(), chunk);
+        if (n == 0) break;
+        if (lzx) {
+            std::vector<std::string> frames = lzx->Encode(cur.data(), n);
+            for (size_t i = 0; i < frames.size(); ++i)
+                put(frames[i], std::min(kBlock, n - i * kBlock));
+        } else {
+            put(enc ? enc->Encode(cur.data(), n, prev.data(), prevLen)
+                    : std::string(reinterpret_cast<char*>(cur.data()), n),
+                n);
+            std::memcpy(prev.data(), cur.data(), n);
+            prevLen = n;
+        }
+        if (n < chunk) break;
     }
     if (done != total) throw BuildError("a source file changed while it was read");
     if (written > 0xFFFFFFFFu) throw BuildError("the cabinet passes 4 GiB");

@@ -1,5 +1,5 @@
-// Writes standard cabinet files: one folder, MSZIP (deflate through zlib) or
-// stored, the header, folder and data checksums complete.
+// Writes standard cabinet files: one folder, MSZIP (deflate through zlib), LZX
+// or stored, the header, folder and data checksums complete.
 #pragma once
 
 #include <cstdint>
@@ -26,14 +26,20 @@ struct CabEntry {
     uint16_t attribs = 0;
 };
 
-enum class CabMethod { Stored, Mszip };
+enum class CabMethod { Stored, Mszip, Lzx };
+
+struct CabCompression {
+    CabCompression(CabMethod m = CabMethod::Mszip, int window = 21) : method(m), lzxWindow(window) {}
+    CabMethod method;
+    int lzxWindow;  // 15 to 21, for LZX
+};
 
 // Called with the number of uncompressed bytes done so far.
 using CabProgress = std::function<void(uint64_t)>;
 
 // Writes the cabinet to out at its current position and returns the number of
 // bytes written. Throws BuildError.
-uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabMethod method,
+uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabCompression compression,
                       const CabProgress& progress = {});
 
 // The MS-DOS date and time of a Unix time, in local time.

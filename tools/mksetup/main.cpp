@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +45,10 @@ const char kUsage[] =
     "  --allow-key K   accept the [Setup] key K, which the setup does not read\n"
     "  --list PACKAGE  show a package's layout and check every cabinet\n"
     "  new DIR         write a starter project (setup.ini and files/) into DIR\n"
+    "  --compression mszip | lzx[:WINDOW]\n"
+    "                  of the payload files (default mszip; LZX window 15 to 21, default 21)\n"
+    "  -j N            compress N files at once (default: one per core)\n"
+    "  --quiet         no progress line on the terminal\n"
     "  --help          this text\n";
 
 std::string SelfDir(const char* argv0) {
@@ -68,18 +73,46 @@ std::string DefaultDefaults(const std::string& dir) {
     return SK_DEFAULTS_DIR;
 }
 
-// A bar on the terminal while files are compressed; nothing when redirected.
-void ShowProgress(uint64_t done, uint64_t total) {
-    static int last = -1;
-    int pct = total ? static_cast<int>(done * 100 / total) : 100;
-    if (pct == last) return;
-    last = pct;
-    char bar[41];
-    int fill = pct * 40 / 100;
-    for (int i = 0; i < 40; ++i) bar[i] = i < fill ? '#' : '.';
-    bar[40] = 0;
-    std::fprintf(stderr, "\r[%s] %3d%%  %.1f MB", bar, pct, done / 1e6);
-    if (done >= total) std::fprintf(stderr, "\n");
+// One line on the terminal while files are compressed; nothing when redirected.
+void ShowProgress(uint64_t done, uint64_t total, int files, int filesTotal) {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    static Clock::time_point last;
+    Clock::time_point now = Clock::now();
+    bool end = files == filesTotal;
+    if (!end && now - last < std::chrono::milliseconds(100)) return;
+    last = now;
+    double secs = std::chrono::duration<double>(now - start).count();
+    double rate = secs > 0 ? done / secs : 0;
+    char left[32] = "";
+    if (!end && rate > 0) {
+        long s = static_cast<long>((total - done) / rate);
+        std::snprintf(left, sizeof left, ", %ld:%02ld left", s / 60, s % 60);
+    }
+    std::fprintf(stderr, "\r%d/%d files, %.1f/%.1f MB, %.1f MB/s%s\033[K", files, filesTotal, done / 1e6,
+                 total / 1e6, rate / 1e6, left);
+    if (end) std::fprintf(stderr, "\n");
+}
+
+// "mszip", "lzx" or "lzx:WINDOW".
+bool ParseCompression(const std::string& s, CabCompression* c) {
+    if (s == "mszip") {
+        *c = CabCompression(CabMethod::Mszip);
+        return true;
+    }
+    if (s.compare(0, 3, "lzx") != 0) return false;
+    int window = 21;
+    if (s.size() > 3) {
+        if (s[3] != ':' || s.size() != 6 || !std::isdigit(static_cast<unsigned char>(s[4])) ||
+            !std::isdigit(static_cast<unsigned char>(s[5])))
+            return false;
+        window = std::stoi(s.substr(4));
+    } else if (s.size() != 3) {
+        return false;
+    }
+    if (window < 15 || window > 21) return false;
+    *c = CabCompression(CabMethod::Lzx, window);
+    return true;
 }
 
 }  // namespace
@@ -88,6 +121,9 @@ int main(int argc, char** argv) {
     std::string stub, out, script, list, defaults, starter;
     CheckOptions checks;
     bool strict = false;
+    CabCompression compression;
+    unsigned jobs = 0;
+    bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* opt) -> std::string {
@@ -116,6 +152,22 @@ int main(int argc, char** argv) {
             checks.allowedKeys.push_back(next("--allow-key"));
         } else if (a == "new" && i == 1) {
             starter = next("new");
+        } else if (a == "--compression") {
+            std::string v = next("--compression");
+            if (!ParseCompression(v, &compression)) {
+                std::fprintf(stderr, "mksetup: --compression %s: give mszip, lzx or lzx:15 to lzx:21\n", v.c_str());
+                return 2;
+            }
+        } else if (a == "-j" || (a.size() > 2 && a.compare(0, 2, "-j") == 0)) {
+            std::string v = a == "-j" ? next("-j") : a.substr(2);
+            if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(v) < 1) {
+                std::fprintf(stderr, "mksetup: -j %s: give a number of jobs from 1\n", v.c_str());
+                return 2;
+            }
+            jobs = static_cast<unsigned>(std::stoi(v));
+        } else if (a == "--quiet" || a == "-q") {
+            quiet = true;
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "mksetup: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
@@ -152,7 +204,9 @@ int main(int argc, char** argv) {
         o.outputPath = out;
         o.stubPath = stub.empty() ? DefaultStub(self) : stub;
         o.defaultsDir = defaults.empty() ? DefaultDefaults(self) : defaults;
-        if (isatty(2)) o.progress = ShowProgress;
+        o.compression = compression;
+        o.jobs = jobs;
+        if (!quiet && isatty(2)) o.progress = ShowProgress;
         RefuseEmptyStub(o.stubPath);
         o.check = [&](const SetupScript& s, const std::vector<std::string>& sources) {
             RefuseOutputOverInput(out, script, sources, o.stubPath);

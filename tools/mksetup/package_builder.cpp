@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "cab_writer.h"
@@ -217,6 +220,51 @@ std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::strin
     return entries;
 }
 
+// Writes every file's payload cabinet on a pool of threads. The first
+// failure in [Files] order is the one reported, whatever the timing.
+void CompressPayload(std::vector<FileLine>& files, const BuildOptions& o, uint64_t totalRaw) {
+    unsigned jobs = o.jobs ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    jobs = static_cast<unsigned>(std::min<size_t>(jobs, std::max<size_t>(files.size(), 1)));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::exception_ptr> errors(files.size());
+    std::mutex progressLock;
+    uint64_t bytesDone = 0;
+    int filesDone = 0;
+    auto work = [&] {
+        for (size_t i; !failed && (i = next++) < files.size();) {
+            FileLine& f = files[i];
+            try {
+                OutFile cab(f.tempCab);
+                uint64_t reported = 0;
+                f.cabSize = WriteCabinet(cab.get(), {EntryForFile(f.storedName, f.source)}, o.compression,
+                                         [&](uint64_t n) {
+                                             if (!o.progress) return;
+                                             std::lock_guard<std::mutex> g(progressLock);
+                                             bytesDone += n - reported;
+                                             reported = n;
+                                             o.progress(bytesDone, totalRaw, filesDone,
+                                                        static_cast<int>(files.size()));
+                                         });
+                cab.Close();
+                std::lock_guard<std::mutex> g(progressLock);
+                bytesDone += f.size - reported;
+                ++filesDone;
+                if (o.progress) o.progress(bytesDone, totalRaw, filesDone, static_cast<int>(files.size()));
+            } catch (...) {
+                errors[i] = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < jobs; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
 }  // namespace
 
 BuildResult BuildPackage(const BuildOptions& o) {
@@ -248,17 +296,13 @@ BuildResult BuildPackage(const BuildOptions& o) {
 
     // Payload cabinets first: their sizes go into the script, which goes into
     // the setup-data cabinet in front of them.
-    uint64_t done = 0, packageSize = stubSize + sk::kTenDigits + sk::kTrailerSize;
-    for (FileLine& f : files) {
-        f.tempCab = (work.path() / ("payload" + std::to_string(f.key) + ".cab")).string();
-        OutFile cab(f.tempCab);
-        const uint64_t base = done;
-        f.cabSize = WriteCabinet(cab.get(), {EntryForFile(f.storedName, f.source)}, CabMethod::Mszip,
-                                 [&](uint64_t n) {
-                                     if (o.progress) o.progress(base + n, totalRaw);
-                                 });
-        cab.Close();
-        done += f.size;
+    // Each cabinet goes to its own file, so any number are compressed at once
+    // and the package is still the same bytes; only the workers' buffers sit
+    // in memory.
+    uint64_t packageSize = stubSize + sk::kTenDigits + sk::kTrailerSize;
+    for (FileLine& f : files) f.tempCab = (work.path() / ("payload" + std::to_string(f.key) + ".cab")).string();
+    CompressPayload(files, o, totalRaw);
+    for (const FileLine& f : files) {
         packageSize += f.cabSize;
         if (packageSize > kMaxPackage)
             throw BuildError("the package would pass 2 GiB (at [Files] line " + std::to_string(f.key) + ", " +

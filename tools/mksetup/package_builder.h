@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cab_writer.h"
+
 namespace mksetup {
 
 class SetupScript;
@@ -16,8 +18,11 @@ struct BuildOptions {
     std::string stubPath;
     std::string outputPath;
     std::string defaultsDir;  // the project's default language file and pictures
-    // Called with bytes compressed so far and the total to compress.
-    std::function<void(uint64_t, uint64_t)> progress;
+    CabCompression compression;  // of the payload cabinets
+    unsigned jobs = 0;           // payload cabinets compressed at once; 0: one per core
+    // Called with bytes and files compressed so far and the totals, from one
+    // thread at a time.
+    std::function<void(uint64_t, uint64_t, int, int)> progress;
     // Called with the script and its resolved source files before anything
     // is compressed; throws BuildError to stop the build.
     std::function<void(const SetupScript&, const std::vector<std::string>&)> check;

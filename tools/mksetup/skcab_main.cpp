@@ -1,8 +1,9 @@
 // skcab: writes a cabinet from NAME=PATH pairs, storing each name exactly as
 // given. A tool for making test cabinets, hostile ones included.
-//   skcab OUT.cab [--stored] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH ...
+//   skcab OUT.cab [--stored | --lzx WINDOW] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH ...
 // --date applies to the files after it, --attr to the next file only.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -14,12 +15,12 @@ using namespace mksetup;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: skcab OUT.cab [--stored] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH ...\n");
+        std::fprintf(stderr, "usage: skcab OUT.cab [--stored | --lzx WINDOW] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH ...\n");
         return 2;
     }
     try {
         std::vector<CabEntry> entries;
-        CabMethod method = CabMethod::Mszip;
+        CabCompression method = CabMethod::Mszip;
         bool haveDate = false;
         uint16_t date = 0, time = 0;
         int attrs = -1;
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
             std::string a = argv[i];
             if (a == "--stored") {
                 method = CabMethod::Stored;
+            } else if (a == "--lzx" && i + 1 < argc) {
+                method = CabCompression(CabMethod::Lzx, std::atoi(argv[++i]));
             } else if (a == "--date" && i + 1 < argc) {
                 int y, mo, d, h, mi, s;
                 if (std::sscanf(argv[++i], "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
