@@ -1,0 +1,2 @@
+# The wizard of the real setup.exe, driven page by page under Wine.
+sk_add_wine_test(wizard_pages test_wizard_pages.sh)
