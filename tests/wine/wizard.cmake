@@ -1,2 +1,3 @@
 # The wizard of the real setup.exe, driven page by page under Wine.
 sk_add_wine_test(wizard_pages test_wizard_pages.sh)
+sk_add_wine_test(wizard_choices test_wizard_choices.sh)

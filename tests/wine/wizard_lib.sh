@@ -50,17 +50,25 @@ wz_fresh() { rm -rf "$WZ_PKG" && mkdir -p "$WZ_PKG"; }
 # A rich text file of one line in the package folder.
 wz_rtf() { printf '{\\rtf1\\ansi %s\\par}' "$2" >"$WZ_PKG/$1"; }
 
-# A setup.ini with the Dialog* keys named on (e.g. Welcome License) and one
-# small payload file; more [Setup] lines follow from stdin.
+# A setup.ini with the Dialog* keys named on (e.g. Welcome License), more
+# [Setup] lines from stdin, then the sections in WZ_SECTIONS. It installs
+# the files of the package folder named in WZ_FILES (a.txt, made here, when
+# unset) into <InstallDir>.
 wz_script() {  # DIALOG...
-    local d
-    printf 'payload\r\n' >"$WZ_PKG/a.txt"
+    local d i=0 f
+    local -a files=("${WZ_FILES[@]:-a.txt}")
+    [ -n "${WZ_FILES:-}" ] || printf 'payload\r\n' >"$WZ_PKG/a.txt"
     {
         printf '[Setup]\nUpgradeMode=1\nAppName=%s\nAppVersion=%s\nInstallationPath=C:\\%s\n' "$WZ_APP" "$WZ_VER" "$WZ_APP"
         printf 'ProgramGroup=%s\nDefaultLanguage=English\n' "$WZ_APP"
         for d in "$@"; do printf 'Dialog%s=1\n' "$d"; done
         cat
-        printf '[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n[Sources]\n0=a.txt\n'
+        printf '%s\n' "${WZ_SECTIONS:-}"
+        printf '[Files]\n'
+        for f in "${files[@]}"; do printf '%d=<InstallDir>\\%s??Overwrite?Yes\n' $((i++)) "$f"; done
+        printf '[Sources]\n'
+        i=0
+        for f in "${files[@]}"; do printf '%d=%s\n' $((i++)) "$f"; done
     } >"$WZ_PKG/setup.ini"
 }
 
@@ -131,8 +139,8 @@ wz_check() {  # LABEL, lines on stdin
             want=
             has+=(0)
         fi
-        # The title goes in after the command's name.
-        if wz__titled "${cmd%% *}"; then
+        # The title goes in after the command's name, unless one is given.
+        if wz__titled "${cmd%% *}" && [[ $cmd != *' "'* || ${cmd#* } != '"'* ]]; then
             if [[ $cmd == *" "* ]]; then cmd="${cmd%% *} \"$WZ_TITLE\" ${cmd#* }"; else cmd="$cmd \"$WZ_TITLE\""; fi
         fi
         cmds+=("$cmd")
@@ -163,6 +171,14 @@ wz_check() {  # LABEL, lines on stdin
     sk_fail "$label: the window did not show what was expected
 $stop$report--- the whole driver output:
 $WZ_OUT"
+}
+
+# What wait-msgbox prints for a box, as EXPECTED of a wz_check line.
+wz_box() {  # CAPTION TEXT BUTTON..
+    local out="caption: $1\\n| ${2//\\n/\\n| }" b
+    shift 2
+    for b; do out+="\\nbutton: $b"; done
+    printf '%s' "$out"
 }
 
 # No message box comes up within a second.
