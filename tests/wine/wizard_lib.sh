@@ -148,6 +148,12 @@ wz_check() {  # LABEL, lines on stdin
         script+="$cmd"$'\n'
     done
     wz_drive "$script"
+    if [ -n "${WZ_READING:-}" ]; then
+        [ "$WZ_RC" = 0 ] || sk_fail "$1: $(grep '^FAIL: ' <<<"$WZ_OUT")
+--- the whole driver output:
+$WZ_OUT"
+        return 0
+    fi
     # Trailing empty lines are lost in both, as $(...) drops them.
     [ "$WZ_RC" = 0 ] && [ "$WZ_OUT" = "$(printf '%s' "$expected")" ] && return 0
     # Line up what each command printed with what it should have.
@@ -172,6 +178,9 @@ wz_check() {  # LABEL, lines on stdin
 $stop$report--- the whole driver output:
 $WZ_OUT"
 }
+
+# The same lines, without expectations: what they print is left in WZ_OUT.
+wz_read() { WZ_READING=1 wz_check "$@"; }
 
 # What wait-msgbox prints for a box, as EXPECTED of a wz_check line.
 wz_box() {  # CAPTION TEXT BUTTON..
