@@ -1,17 +1,21 @@
 # Helpers for the wizard tests of the real setup.exe under Wine, sourced
 # after harness.sh (whose sk_wine_init and sk_x_start come first).
-#   wz_package NAME [EXTRA-INI]  builds $SK_TEST_TMP/NAME.exe from $WZ_PKG
-#                       (setup.ini there, written by the caller, plus EXTRA-INI)
-#   wz_start EXE [ARGS..]  starts it without /S; its pid in WZ_PID
+#   wz_script DIALOG..  a setup.ini in $WZ_PKG with those pages on
+#                       ([Setup] lines on stdin; WZ_FILES, WZ_SECTIONS)
+#   wz_package NAME     builds $SK_TEST_TMP/NAME.exe from it
+#   wz_start EXE [ARGS..]  starts it without /S; wz_end RC waits for it and
+#                       checks its exit code
 #   wz_check LABEL      drives the window with the lines on stdin and checks
-#                       what they print: "COMMAND => EXPECTED" or "COMMAND"
-#   wz_end RC           waits for the setup and checks its exit code
+#                       what they print: "COMMAND => EXPECTED" or "COMMAND";
+#                       on a difference it fails naming each command with
+#                       what it expected and what it saw
+#   wz_read LABEL       the same lines without expectations; output in WZ_OUT
 #   wz_lng FILE SECTION KEY  a language text as a page shows it
-#   wz_script DIALOG..  a setup.ini with those pages on ([Setup] lines on stdin)
-# In the lines of wz_check, @Name stands for the control's id (#1000 + its
-# row in src/base/window_layout.cpp), the window title ($WZ_TITLE) goes in
-# by itself, and \n and \t in EXPECTED are a line break and a tab (so
-# expected paths must not hold them).
+#   wz_box CAPTION TEXT BUTTON..  a message box as wait-msgbox prints it
+# In those lines @Name stands for the control's id (#1000 + its row in
+# src/base/window_layout.cpp), the window title ($WZ_TITLE) goes in by
+# itself unless the line names one in quotes, and \n and \t in EXPECTED are
+# a line break and a tab (so expected paths must not hold them).
 
 WZ_PKG=$SK_TEST_TMP/pkg
 WZ_APP=Tool
@@ -38,8 +42,7 @@ wz__ids
 
 wz_id() { echo "#${WZ_IDS[$1]:?no control $1}"; }
 
-wz_package() {  # NAME [EXTRA-INI]
-    [ -z "${2:-}" ] || printf '%s\n' "$2" >>"$WZ_PKG/setup.ini"
+wz_package() {  # NAME
     "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$SK_WIN32_BUILD_DIR/setup.exe" -o "$SK_TEST_TMP/$1.exe" \
         "$WZ_PKG/setup.ini" >/dev/null || sk_fail "mksetup refused $WZ_PKG/setup.ini"
 }
