@@ -187,10 +187,10 @@ wz_read() { WZ_READING=1 wz_check "$@"; }
 
 # What wait-msgbox prints for a box, as EXPECTED of a wz_check line.
 wz_box() {  # CAPTION TEXT BUTTON..
-    local out="caption: $1\\n| ${2//\\n/\\n| }" b
+    local box="caption: $1\\n| ${2//\\n/\\n| }" b
     shift 2
-    for b; do out+="\\nbutton: $b"; done
-    printf '%s' "$out"
+    for b; do box+="\\nbutton: $b"; done
+    printf '%s' "$box"
 }
 
 # No message box comes up within a second.
