@@ -7,6 +7,9 @@
 //                                         (an uninstaller)
 //   sk_probe.exe record FILE ...          writes its command line to FILE
 //                                         (what the shell opened)
+//   sk_probe.exe /stamp NAME              appends NAME and the moment this
+//                                         process was created to stamps.log
+//                                         beside it (the order of launches)
 // Without arguments it runs the commands of probe.txt beside it, one per
 // line with tab-separated arguments; every run is appended to probe.log
 // there.
@@ -54,6 +57,15 @@ int Run(const std::vector<std::string>& a) {
         return rc == ERROR_SUCCESS ? 0 : 1;
     }
     if (a[0] == "delkey" && a.size() == 2) return SHDeleteKeyA(HKEY_LOCAL_MACHINE, a[1].c_str()) == ERROR_SUCCESS ? 0 : 1;
+    if (a[0] == "/stamp" && a.size() == 2) {
+        // The creation time is taken when the parent creates the process,
+        // so it orders launches that then start up at their own pace.
+        FILETIME created, ended, kernel, user;
+        if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 1;
+        unsigned long long t = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        Append(OwnFolder() + "stamps.log", a[1] + " " + std::to_string(t));
+        return 0;
+    }
     if (a[0] == "record" && a.size() >= 2) {
         DeleteFileA(a[1].c_str());
         Append(a[1], GetCommandLineA());

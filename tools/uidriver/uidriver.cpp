@@ -3,6 +3,7 @@
 // SendMessageTimeout or is posted, so a hung target fails a command instead of
 // hanging the test.
 #include <windows.h>
+#include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -506,6 +507,11 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         const ListMessages& m = *ListKind(h);
         int n = static_cast<int>(ch.SendOrThrow(h, m.count, 0, 0));
         for (int i = 0; i < n; ++i) Print(ForOutput(ItemText(ch, h, m, i)));
+    } else if (cmd == "position") {
+        Arity(a, 2, 2);
+        HWND h = FindControl(ch, a[1], a[2]).control;
+        if (!ClassIs(h, L"msctls_progress32")) throw CommandError("control is not a progress bar");
+        Print(std::to_string(static_cast<int>(ch.SendOrThrow(h, PBM_GETPOS, 0, 0))));
     } else if (cmd == "selected") {
         Arity(a, 2, 2);
         HWND h = FindControl(ch, a[1], a[2]).control;

@@ -119,9 +119,10 @@ private:
         try {
             f();
         } catch (...) {
-            pending_ = std::current_exception();
+            KeepPending();
         }
     }
+    void KeepPending();
     void Rethrow();
 
     void Create();

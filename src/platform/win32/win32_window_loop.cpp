@@ -74,6 +74,13 @@ int Win32Window::RunMessageLoop() {
     return 0;
 }
 
+void Win32Window::KeepPending() {
+    pending_ = std::current_exception();
+    // Wakes a loop that waits in GetMessage while it runs a message sent
+    // from another thread.
+    PostMessageA(nullptr, WM_NULL, 0, 0);
+}
+
 void Win32Window::Rethrow() {
     if (!pending_) return;
     std::exception_ptr e = pending_;

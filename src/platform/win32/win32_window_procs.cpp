@@ -60,6 +60,9 @@ LRESULT Win32Window::OnFormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             focus_ = nullptr;
             hwnd_ = nullptr;
+            // Closed while handling a message sent from another thread, the
+            // loop still waits in GetMessage: a posted message wakes it.
+            PostMessageA(nullptr, WM_NULL, 0, 0);
             break;
     }
     return DefWindowProcA(h, msg, wp, lp);
