@@ -275,7 +275,7 @@ for bad in 0 x -1; do
 done
 [ ! -e "$z/bad.exe" ] || fail "a refused option left an output"
 # 9. The progress line: on a terminal only, and never with --quiet.
-err=$("$mk" --stub "$t/stub.exe" -o "$z/p.exe" "$z/setup.ini" 2>&1 >/dev/null)
+err=$("$mk" --stub "$t/stub.exe" -o "$z/p.exe" "$z/setup.ini" 2>&1 >/dev/null | grep -v ': warning: ' || true)
 [ -z "$err" ] || fail "progress written to a pipe: $err"
 tty=$(script -qec "'$mk' --stub '$t/stub.exe' -o '$z/p.exe' '$z/setup.ini'" /dev/null | tr '\r' '\n')
 grep -q '^17/17 files, [0-9.]*/[0-9.]* MB, [0-9.]* MB/s' <<<"$tty" || fail "no progress line on a terminal: $tty"

@@ -92,7 +92,7 @@ rising() {
 }
 # Five readings of the progress bar, 200 ms apart, each to be answered
 # within a second.
-samples() { echo "timeout 1000"; printf 'position @ProgressBar1\nsleep 200\n%.0s' 1 2 3 4; echo 'position @ProgressBar1'; }
+samples() { echo "timeout 1000"; printf 'position @ProgressBar1\ninterval 200\n%.0s' 1 2 3 4; echo 'position @ProgressBar1'; }
 numbers() { grep -xE '[0-9]+' <<<"$WZ_OUT" | paste -sd' '; }
 
 # Answered No: the run waits for the answer, then completes.
@@ -108,7 +108,7 @@ wz_read "Cancel during the file task" <<EOF
 click @BtnCancel
 wait-msgbox
 position @ProgressBar1
-sleep 1000
+interval 1000
 position @ProgressBar1
 answer No
 EOF
@@ -139,7 +139,7 @@ wz_check "Install, then Cancel" <<EOF
 wait-window 60
 click @BtnNext
 wait-text @Text1 "$(L Install 0)" 10
-sleep 500
+wait-text @LFile "~Tool" 10
 click @BtnCancel
 answer Yes
 wait-gone 20

@@ -588,6 +588,11 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
     } else if (cmd == "timeout") {
         Arity(a, 1, 1);
         ch.timeoutMs = static_cast<UINT>(Index(a[1]));
+    } else if (cmd == "interval") {
+        // The spacing of samples (a progress bar read over time), not a
+        // wait for something: for that, the wait-* commands.
+        Arity(a, 1, 1);
+        Sleep(static_cast<DWORD>(Index(a[1])));
     } else {
         throw CommandError("unknown command '" + cmd + "'");
     }
