@@ -14,22 +14,73 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// [b, e) without blanks at either end.
+void TrimRange(const char*& b, const char*& e) {
+    while (b < e && IsBlank(*b)) ++b;
+    while (e > b && IsBlank(e[-1])) --e;
+}
+
+bool EqualsNoCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// FNV-1a over the name folded to lower case, mixed with a seed.
+uint32_t HashNoCase(const std::string& name, uint32_t seed) {
+    uint32_t h = 2166136261u ^ seed;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 16777619u;
+    return h;
+}
+
+// How one line reads, from its bytes in place.
+IniFile::Line ParseRange(const char* b, const char* e) {
+    IniFile::Line l;
+    if (e > b && e[-1] == '\r') --e;
+    TrimRange(b, e);
+    if (b == e || *b == ';') return l;
+    if (*b == '[') {
+        const char* close = b + 1;
+        while (close < e && *close != ']') ++close;
+        if (close == e) return l;
+        const char* nb = b + 1;
+        TrimRange(nb, close);
+        l.kind = IniFile::Line::kSection;
+        l.name.assign(nb, close);
+        return l;
+    }
+    const char* eq = b;
+    while (eq < e && *eq != '=') ++eq;
+    if (eq == e) return l;
+    l.kind = IniFile::Line::kEntry;
+    const char* ne = eq;
+    TrimRange(b, ne);
+    l.name.assign(b, ne);
+    const char* vb = eq + 1;
+    TrimRange(vb, e);
+    if (e - vb >= 2 && *vb == '"' && e[-1] == '"') {
+        ++vb;
+        --e;
+    }
+    if (static_cast<size_t>(e - vb) > IniFile::kMaxValue) e = vb + IniFile::kMaxValue;
+    l.value.assign(vb, e);
+    return l;
+}
+
 }  // namespace
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
+    return a.size() == b.size() && EqualsNoCase(a.data(), b.data(), a.size());
 }
 
 size_t FindNoCase(const std::string& text, const std::string& what) {
     if (what.size() > text.size()) return std::string::npos;
     for (size_t i = 0; i + what.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+        if (EqualsNoCase(text.data() + i, what.data(), what.size())) return i;
     return std::string::npos;
 }
+
+size_t Utf8BomSize(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
 std::vector<std::string> SplitFields(const std::string& value, const std::string& sep) {
     std::vector<std::string> fields;
@@ -68,69 +119,91 @@ std::vector<TextLine> SplitTextLines(const std::string& text) {
     return lines;
 }
 
-IniFile::Line IniFile::ParseLine(const std::string& raw) {
-    Line l;
-    std::string s = raw;
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    std::string t = Trim(s);
-    if (t.empty() || t[0] == ';') return l;
-    if (t[0] == '[') {
-        size_t close = t.find(']');
-        if (close == std::string::npos) return l;
-        l.kind = Line::kSection;
-        l.name = Trim(t.substr(1, close - 1));
-        return l;
-    }
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return l;
-    l.kind = Line::kEntry;
-    l.name = Trim(t.substr(0, eq));
-    std::string v = Trim(t.substr(eq + 1));
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    if (v.size() > kMaxValue) v.resize(kMaxValue);
-    l.value = v;
-    return l;
-}
+IniFile::Line IniFile::ParseLine(const std::string& raw) { return ParseRange(raw.data(), raw.data() + raw.size()); }
+
+// Out of line: the program clears and assigns these readers in many places.
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+IniFile::~IniFile() = default;
 
 IniFile IniFile::Parse(const std::string& text) {
     IniFile ini;
-    Section* cur = nullptr;
-    size_t pos = 0;
+    uint32_t cur = kNone;
+    const char* p = text.data();
+    size_t pos = Utf8BomSize(text);
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         if (nl == std::string::npos) nl = text.size();
-        Line l = ParseLine(text.substr(pos, nl - pos));
+        Line l = ParseRange(p + pos, p + nl);
         pos = nl + 1;
         if (l.kind == Line::kSection) {
-            cur = nullptr;
-            for (Section& s : ini.sections_)
-                if (EqualsNoCase(s.name, l.name)) cur = &s;
-            if (!cur) {
-                ini.sections_.push_back(Section{l.name, {}});
-                cur = &ini.sections_.back();
-            }
-        } else if (l.kind == Line::kEntry && cur) {
-            bool seen = false;
-            for (const Entry& e : cur->entries)
-                if (EqualsNoCase(e.key, l.name)) seen = true;
-            if (!seen) cur->entries.push_back(Entry{l.name, l.value});
+            cur = ini.Lookup(kNone, l.name);
+            if (cur == kNone) cur = ini.Add(kNone, std::move(l.name), std::string());
+        } else if (l.kind == Line::kEntry && cur != kNone && ini.Lookup(cur, l.name) == kNone) {
+            ini.Add(cur, std::move(l.name), std::move(l.value));
         }
     }
     return ini;
 }
 
+// section kNone looks up a section by name, any other an entry within it.
+uint32_t IniFile::Lookup(uint32_t section, const std::string& name) const {
+    if (slots_.empty()) return kNone;
+    const uint32_t h = HashNoCase(name, section);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask; slots_[i].section != kNone; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash != h) continue;
+        if (section == kNone) {
+            if (s.entry == kNone && EqualsNoCase(sections_[s.section].name, name)) return s.section;
+        } else if (s.section == section && s.entry != kNone &&
+                   EqualsNoCase(sections_[section].entries[s.entry].key, name)) {
+            return s.entry;
+        }
+    }
+    return kNone;
+}
+
+uint32_t IniFile::Add(uint32_t section, std::string name, std::string value) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        // Half full at most, so that a probe ends soon.
+        std::vector<Slot> old(slots_.size() < 8 ? 16 : slots_.size() * 2, Slot{0, kNone, kNone});
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.section == kNone) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].section != kNone) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    Slot slot{HashNoCase(name, section), section, kNone};
+    if (section == kNone) {
+        slot.section = static_cast<uint32_t>(sections_.size());
+        sections_.push_back(Section{std::move(name), {}});
+    } else {
+        std::vector<Entry>& entries = sections_[section].entries;
+        slot.entry = static_cast<uint32_t>(entries.size());
+        entries.push_back(Entry{std::move(name), std::move(value)});
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = slot.hash & mask;
+    while (slots_[i].section != kNone) i = (i + 1) & mask;
+    slots_[i] = slot;
+    ++used_;
+    return slot.entry == kNone ? slot.section : slot.entry;
+}
+
 const IniFile::Section* IniFile::Find(const std::string& section) const {
-    for (const Section& s : sections_)
-        if (EqualsNoCase(s.name, section)) return &s;
-    return nullptr;
+    uint32_t i = Lookup(kNone, section);
+    return i == kNone ? nullptr : &sections_[i];
 }
 
 const IniFile::Entry* IniFile::FindEntry(const std::string& section, const std::string& key) const {
-    const Section* s = Find(section);
-    if (!s) return nullptr;
-    for (const Entry& e : s->entries)
-        if (EqualsNoCase(e.key, key)) return &e;
-    return nullptr;
+    uint32_t s = Lookup(kNone, section);
+    if (s == kNone) return nullptr;
+    uint32_t e = Lookup(s, key);
+    return e == kNone ? nullptr : &sections_[s].entries[e];
 }
 
 bool IniFile::HasSection(const std::string& section) const {

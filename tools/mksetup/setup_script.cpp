@@ -20,7 +20,9 @@ SetupScript SetupScript::Parse(const std::string& text, const std::string& name)
     s.name_ = name;
     std::string section;
     int number = 0;
-    for (sk::TextLine& t : sk::SplitTextLines(text)) {
+    // A byte-order mark belongs to no line: the packaged script starts with
+    // lines of the builder's own.
+    for (sk::TextLine& t : sk::SplitTextLines(text.substr(sk::Utf8BomSize(text)))) {
         ScriptLine l;
         l.number = ++number;
         l.text = std::move(t.text);
