@@ -2,6 +2,8 @@
 
 #include "base/ascii.h"
 
+#include <cstring>
+
 namespace sk {
 namespace {
 
@@ -26,44 +28,51 @@ bool EqualsNoCase(const char* a, const char* b, size_t n) {
     return true;
 }
 
-// FNV-1a over the name folded to lower case, mixed with a seed.
-uint32_t HashNoCase(const std::string& name, uint32_t seed) {
+// FNV-1a over the name folded to lower case but its last character, which
+// is added after: names that differ only there (numbered keys, the most
+// common kind) lie side by side in the table, and filling or reading it in
+// order stays in the processor's cache.
+uint32_t HashNoCase(const char* name, size_t n, uint32_t seed) {
     uint32_t h = 2166136261u ^ seed;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 16777619u;
-    return h;
+    if (n == 0) return h;
+    for (size_t i = 0; i + 1 < n; ++i) h = (h ^ static_cast<unsigned char>(LowerAscii(name[i]))) * 16777619u;
+    return h * 16777619u + static_cast<unsigned char>(LowerAscii(name[n - 1]));
 }
 
-// How one line reads, from its bytes in place.
-IniFile::Line ParseRange(const char* b, const char* e) {
-    IniFile::Line l;
+// Where the name and the value of one line lie in its bytes.
+struct LineParts {
+    IniFile::Line::Kind kind = IniFile::Line::kOther;
+    const char *name = nullptr, *nameEnd = nullptr, *value = nullptr, *valueEnd = nullptr;
+};
+
+LineParts SplitLine(const char* b, const char* e) {
+    LineParts l;
     if (e > b && e[-1] == '\r') --e;
     TrimRange(b, e);
     if (b == e || *b == ';') return l;
     if (*b == '[') {
-        const char* close = b + 1;
-        while (close < e && *close != ']') ++close;
-        if (close == e) return l;
-        const char* nb = b + 1;
-        TrimRange(nb, close);
+        const char* close = static_cast<const char*>(std::memchr(b, ']', static_cast<size_t>(e - b)));
+        if (!close) return l;
+        l.name = b + 1;
+        l.nameEnd = close;
+        TrimRange(l.name, l.nameEnd);
         l.kind = IniFile::Line::kSection;
-        l.name.assign(nb, close);
         return l;
     }
-    const char* eq = b;
-    while (eq < e && *eq != '=') ++eq;
-    if (eq == e) return l;
+    const char* eq = static_cast<const char*>(std::memchr(b, '=', static_cast<size_t>(e - b)));
+    if (!eq) return l;
     l.kind = IniFile::Line::kEntry;
-    const char* ne = eq;
-    TrimRange(b, ne);
-    l.name.assign(b, ne);
-    const char* vb = eq + 1;
-    TrimRange(vb, e);
-    if (e - vb >= 2 && *vb == '"' && e[-1] == '"') {
-        ++vb;
-        --e;
+    l.name = b;
+    l.nameEnd = eq;
+    TrimRange(l.name, l.nameEnd);
+    l.value = eq + 1;
+    l.valueEnd = e;
+    TrimRange(l.value, l.valueEnd);
+    if (l.valueEnd - l.value >= 2 && *l.value == '"' && l.valueEnd[-1] == '"') {
+        ++l.value;
+        --l.valueEnd;
     }
-    if (static_cast<size_t>(e - vb) > IniFile::kMaxValue) e = vb + IniFile::kMaxValue;
-    l.value.assign(vb, e);
+    if (static_cast<size_t>(l.valueEnd - l.value) > IniFile::kMaxValue) l.valueEnd = l.value + IniFile::kMaxValue;
     return l;
 }
 
@@ -119,7 +128,14 @@ std::vector<TextLine> SplitTextLines(const std::string& text) {
     return lines;
 }
 
-IniFile::Line IniFile::ParseLine(const std::string& raw) { return ParseRange(raw.data(), raw.data() + raw.size()); }
+IniFile::Line IniFile::ParseLine(const std::string& raw) {
+    LineParts p = SplitLine(raw.data(), raw.data() + raw.size());
+    Line l;
+    l.kind = p.kind;
+    if (p.kind != Line::kOther) l.name.assign(p.name, p.nameEnd);
+    if (p.kind == Line::kEntry) l.value.assign(p.value, p.valueEnd);
+    return l;
+}
 
 // Out of line: the program clears and assigns these readers in many places.
 IniFile::IniFile(IniFile&&) noexcept = default;
@@ -128,70 +144,68 @@ IniFile::~IniFile() = default;
 
 IniFile IniFile::Parse(const std::string& text) {
     IniFile ini;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Every line adds one name at most: room for all of them at once, so
+    // that no entry is moved and the table is never rebuilt.
+    size_t lines = 1;
+    for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lines;
+    ini.entries_.reserve(lines);
+    size_t size = 16;
+    while (size < 2 * lines) size *= 2;
+    ini.slots_.assign(size, Slot{0, kNone});
+
     uint32_t cur = kNone;
-    const char* p = text.data();
-    size_t pos = Utf8BomSize(text);
-    while (pos <= text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        Line l = ParseRange(p + pos, p + nl);
-        pos = nl + 1;
+    for (const char* p = begin + Utf8BomSize(text); p <= end;) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* lineEnd = nl ? nl : end;
+        const LineParts l = SplitLine(p, lineEnd);
+        p = lineEnd + 1;
+        if (l.kind == Line::kOther || (l.kind == Line::kEntry && cur == kNone)) continue;
+        const size_t n = static_cast<size_t>(l.nameEnd - l.name);
+        const uint32_t section = l.kind == Line::kSection ? kNone : cur;
+        const uint32_t hash = HashNoCase(l.name, n, section);
+        size_t slot;
+        uint32_t found = ini.Lookup(section, l.name, n, hash, &slot);
         if (l.kind == Line::kSection) {
-            cur = ini.Lookup(kNone, l.name);
-            if (cur == kNone) cur = ini.Add(kNone, std::move(l.name), std::string());
-        } else if (l.kind == Line::kEntry && cur != kNone && ini.Lookup(cur, l.name) == kNone) {
-            ini.Add(cur, std::move(l.name), std::move(l.value));
+            if (found == kNone) {
+                found = static_cast<uint32_t>(ini.sections_.size());
+                ini.sections_.push_back(Section{std::string(l.name, l.nameEnd), {}});
+                ini.slots_[slot] = Slot{hash, found | kSectionBit};
+            }
+            cur = found;
+        } else if (found == kNone) {
+            const uint32_t index = static_cast<uint32_t>(ini.entries_.size());
+            ini.sections_[cur].entries.push_back(index);
+            ini.entries_.push_back(Entry{std::string(l.name, l.nameEnd), std::string(l.value, l.valueEnd), cur});
+            ini.slots_[slot] = Slot{hash, index};
         }
     }
     return ini;
 }
 
-// section kNone looks up a section by name, any other an entry within it.
-uint32_t IniFile::Lookup(uint32_t section, const std::string& name) const {
+uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t hash, size_t* freeSlot) const {
     if (slots_.empty()) return kNone;
-    const uint32_t h = HashNoCase(name, section);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask; slots_[i].section != kNone; i = (i + 1) & mask) {
+    size_t i = hash & mask;
+    for (; slots_[i].index != kNone; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.hash != h) continue;
+        if (s.hash != hash) continue;
         if (section == kNone) {
-            if (s.entry == kNone && EqualsNoCase(sections_[s.section].name, name)) return s.section;
-        } else if (s.section == section && s.entry != kNone &&
-                   EqualsNoCase(sections_[section].entries[s.entry].key, name)) {
-            return s.entry;
+            if (!(s.index & kSectionBit)) continue;
+            const std::string& other = sections_[s.index & ~kSectionBit].name;
+            if (other.size() == n && EqualsNoCase(other.data(), name, n)) return s.index & ~kSectionBit;
+        } else if (!(s.index & kSectionBit) && entries_[s.index].section == section) {
+            const std::string& other = entries_[s.index].key;
+            if (other.size() == n && EqualsNoCase(other.data(), name, n)) return s.index;
         }
     }
+    if (freeSlot) *freeSlot = i;
     return kNone;
 }
 
-uint32_t IniFile::Add(uint32_t section, std::string name, std::string value) {
-    if ((used_ + 1) * 2 > slots_.size()) {
-        // Half full at most, so that a probe ends soon.
-        std::vector<Slot> old(slots_.size() < 8 ? 16 : slots_.size() * 2, Slot{0, kNone, kNone});
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const Slot& s : old) {
-            if (s.section == kNone) continue;
-            size_t i = s.hash & mask;
-            while (slots_[i].section != kNone) i = (i + 1) & mask;
-            slots_[i] = s;
-        }
-    }
-    Slot slot{HashNoCase(name, section), section, kNone};
-    if (section == kNone) {
-        slot.section = static_cast<uint32_t>(sections_.size());
-        sections_.push_back(Section{std::move(name), {}});
-    } else {
-        std::vector<Entry>& entries = sections_[section].entries;
-        slot.entry = static_cast<uint32_t>(entries.size());
-        entries.push_back(Entry{std::move(name), std::move(value)});
-    }
-    const size_t mask = slots_.size() - 1;
-    size_t i = slot.hash & mask;
-    while (slots_[i].section != kNone) i = (i + 1) & mask;
-    slots_[i] = slot;
-    ++used_;
-    return slot.entry == kNone ? slot.section : slot.entry;
+uint32_t IniFile::Lookup(uint32_t section, const std::string& name) const {
+    return Lookup(section, name.data(), name.size(), HashNoCase(name.data(), name.size(), section), nullptr);
 }
 
 const IniFile::Section* IniFile::Find(const std::string& section) const {
@@ -203,7 +217,7 @@ const IniFile::Entry* IniFile::FindEntry(const std::string& section, const std::
     uint32_t s = Lookup(kNone, section);
     if (s == kNone) return nullptr;
     uint32_t e = Lookup(s, key);
-    return e == kNone ? nullptr : &sections_[s].entries[e];
+    return e == kNone ? nullptr : &entries_[e];
 }
 
 bool IniFile::HasSection(const std::string& section) const {
@@ -218,7 +232,7 @@ bool IniFile::HasKey(const std::string& section, const std::string& key) const {
 std::vector<std::string> IniFile::Keys(const std::string& section) const {
     std::vector<std::string> keys;
     if (const Section* s = Find(section))
-        for (const Entry& e : s->entries) keys.push_back(e.key);
+        for (uint32_t e : s->entries) keys.push_back(entries_[e].key);
     return keys;
 }
 

@@ -51,27 +51,30 @@ public:
 private:
     struct Entry {
         std::string key, value;
+        uint32_t section;
     };
     struct Section {
         std::string name;
-        std::vector<Entry> entries;
+        std::vector<uint32_t> entries;  // in file order
     };
-    // An open-addressing table of the sections and their entries by names
+    // An open-addressing table of the sections and entries by their names
     // folded to lower case, so that reading a file and looking up a key take
     // time in proportion to the text, not to its square.
     struct Slot {
         uint32_t hash;
-        uint32_t section;  // kNone: an empty slot
-        uint32_t entry;    // within the section; kNone for the section itself
+        uint32_t index;  // an entry, a section with kSectionBit, or kNone
     };
     static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kSectionBit = 0x80000000u;
+    // section kNone looks up a section by name, any other an entry within
+    // it; when none is found, freeSlot is where it would go.
+    uint32_t Lookup(uint32_t section, const char* name, size_t size, uint32_t hash, size_t* freeSlot) const;
     uint32_t Lookup(uint32_t section, const std::string& name) const;
-    uint32_t Add(uint32_t section, std::string name, std::string value);
     const Section* Find(const std::string& section) const;
     const Entry* FindEntry(const std::string& section, const std::string& key) const;
     std::vector<Section> sections_;
+    std::vector<Entry> entries_;
     std::vector<Slot> slots_;
-    size_t used_ = 0;
 };
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
