@@ -106,11 +106,11 @@ not:
 $1"
     sk_drive "answer $2 30"
 }
-finish() {  # WHAT: the setup ends with 0 and leaves no work folder
+finish() {  # WHAT [EXIT-CODE]: the setup ends so (0 unless told) and leaves no work folder
     local rc=0
     sk_wine_wait "$pid" || rc=$?
     wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$1: setup exited $rc"
+    [ "$rc" = "${2:-0}" ] || sk_fail "$1: setup exited $rc, not ${2:-0}"
     [ -z "$(find "$(sk_wine_temp)" -maxdepth 1 -name 'QSTMP*')" ] || sk_fail "$1: a work folder is left in Temp"
 }
 install_a() {
@@ -131,7 +131,7 @@ install_a
 # No: nothing happens.
 start b
 box "$question" No
-finish "B answered No"
+finish "B answered No" 5
 b_absent "B answered No"
 registered || sk_fail "B answered No: A's entry is gone"
 [ "$(runs)" = 0 ] || sk_fail "B answered No: the uninstaller ran"
@@ -141,7 +141,7 @@ registered || sk_fail "B answered No: A's entry is gone"
 start b
 box "$question" Yes
 box "$(not_found 'Earlier App' 2)" OK
-finish "B answered Yes"
+finish "B answered Yes" 5
 [ "$(runs)" = 1 ] || sk_fail "B answered Yes: the uninstaller's runs:
 $(cat "$dir/probe.log" 2>/dev/null)"
 registered && sk_fail "B answered Yes: A's entry is still there"
@@ -155,7 +155,7 @@ install_a
 start b
 box "$question" Yes
 box "$question" No
-finish "B with a cancelled uninstaller"
+finish "B with a cancelled uninstaller" 5
 [ "$(runs)" = 1 ] || sk_fail "cancelled uninstaller: runs:
 $(cat "$dir/probe.log" 2>/dev/null)"
 registered || sk_fail "cancelled uninstaller: A's entry is gone"
@@ -192,7 +192,7 @@ $(section "$after" Files)"
 # No earlier installation: refused by default, a fresh one with updating off.
 start n
 box "$(not_found 'Never App' 3)" OK
-finish "N without an installation"
+finish "N without an installation" 5
 [ ! -e "$c/Never" ] || sk_fail "N installed without an earlier installation"
 start n0
 finish "N with DisableUpdate=0"
@@ -236,7 +236,7 @@ wide='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Wide App'
     sk_fail "the 64-bit A is not in the 64-bit view: $(sk_wine_reg_query "$wide" UninstallString 64 || true)"
 start w32
 box "$(not_found 'Wide App' 2)" OK
-finish "a 32-bit update of a 64-bit installation"
+finish "a 32-bit update of a 64-bit installation" 5
 start w64
 finish "a 64-bit update"
 [ -f "$c/Wide/w2.txt" ] && [ ! -e "$c/Elsewhere 64" ] && [ ! -e "$c/Elsewhere 32" ] ||

@@ -51,7 +51,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 wineserver -w
-[ "$rc" = 0 ] || sk_fail "exit code $rc"
+[ "$rc" = 3 ] || sk_fail "exit code $rc, not 3 (completed with errors)"
 
 # Wine's profile functions write the whole file anew: blank lines go, a
 # replaced key keeps its spelling, a new key follows the section's last line

@@ -89,7 +89,7 @@ sk_drive "answer Yes 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 wineserver -w
-[ "$rc" = 0 ] || sk_fail "aborted setup ended with $rc"
+[ "$rc" = 2 ] || sk_fail "cancelled setup ended with $rc, not 2"
 [ "$(state)" = "old old old old old old " ] || sk_fail "an aborted setup changed files: $(state)"
 [ ! -e "$c/OW/Uninstall.ini" ] || sk_fail "an aborted setup left its log"
 [ -z "$(find "$(sk_wine_temp)" -maxdepth 1 -name 'QSTMP*')" ] || sk_fail "an aborted setup left its work folder"
@@ -132,7 +132,8 @@ for answer in Ignore Retry; do
     kill $holder 2>/dev/null || true
     wait $holder 2>/dev/null || true
     wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$answer: exit code $rc"
+    want=$([ $answer = Ignore ] && echo 3 || echo 0)  # Ignore skips a file
+    [ "$rc" = "$want" ] || sk_fail "$answer: exit code $rc, not $want"
     want=$([ $answer = Ignore ] && echo old || echo new)
     [ "$(head -c 3 "$c/OW/c.txt")" = "$want" ] || sk_fail "$answer: c.txt is $(head -c 3 "$c/OW/c.txt")"
     [ "$(head -c 3 "$c/OW/f.txt")" = new ] || sk_fail "$answer: the next file was not installed"

@@ -79,7 +79,7 @@ set_state() {  # KEYS
 work_folders() { find "$temp" -maxdepth 1 -name 'QSTMP*' | wc -l; }
 
 # The setup must end by itself; if it is still there, it shows why.
-wait_end() {  # PID WHAT
+wait_end() {  # PID WHAT [EXIT-CODE, 0 unless told]
     local rc=0
     for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$1" 2>/dev/null; then
@@ -88,7 +88,7 @@ wait_end() {  # PID WHAT
 $SK_DRIVEN"
     fi
     sk_wine_wait "$1" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$2: exit code $rc"
+    [ "$rc" = "${3:-0}" ] || sk_fail "$2: exit code $rc, not ${3:-0}"
 }
 
 offer() {  # WHAT-AND-VERSION: the box as the driver prints it
@@ -155,7 +155,7 @@ for row in "${table[@]}"; do
     else
         expect_offer "$want" "$label"
         sk_drive "answer No 30"
-        wait_end "$pid" "$label, answered No"
+        wait_end "$pid" "$label, answered No" 4
         expect_nothing_installed "$label, answered No"
     fi
 done
@@ -189,7 +189,7 @@ expect_offer ".NET Framework 4.0 Full" "idle installer"
 sk_drive "answer Yes 30"
 expect_offer ".NET Framework 4.0 Full" "idle installer, the second check"
 sk_drive "answer No 30"
-wait_end "$pid" "idle installer, answered No"
+wait_end "$pid" "idle installer, answered No" 4
 expect_nothing_installed "idle installer"
 [ "$(tr -d '\r' <"$c/redist/probe.log")" = "\"C:\\redist\\sk_probe.exe\" /passive /norestart $log" ] ||
     sk_fail "the installer did not get its parameters once; probe.log: $(cat "$c/redist/probe.log")"
@@ -214,7 +214,7 @@ button: OK"
 [ "$SK_DRIVEN" = "$want" ] || sk_fail "the reminder reads
 $SK_DRIVEN"
 sk_drive "answer OK 30"
-wait_end "$pid" "web link"
+wait_end "$pid" "web link" 4
 expect_nothing_installed "web link"
 for _ in $(seq 100); do [ -s "$c/opened.txt" ] && break; sleep 0.1; done
 [ -s "$c/opened.txt" ] || sk_fail "the shell opened nothing"

@@ -64,7 +64,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 wineserver -w
-[ "$rc" = 0 ] || sk_fail "x64=0: exit code $rc"
+[ "$rc" = 3 ] || sk_fail "x64=0: exit code $rc, not 3 (completed with errors)"
 [ "$msg" = 'caption: Setup
 | Error creating registry value:
 | HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep: Bad
@@ -129,7 +129,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 wineserver -w
-[ "$rc" = 0 ] || sk_fail "key failure: exit code $rc"
+[ "$rc" = 3 ] || sk_fail "key failure: exit code $rc, not 3 (completed with errors)"
 grep -qxF '| Error creating registry key:' <<<"$msg" && grep -qxF 'caption: Setup' <<<"$msg" &&
     grep -qF "HKEY_CURRENT_USER\Software\\$long" <<<"$msg" || sk_fail "the key failure shows:
 $msg"

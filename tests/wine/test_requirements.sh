@@ -43,7 +43,7 @@ $want"
     sk_drive "answer \"$button\" 30"
     sk_wine_wait "$pid" || rc=$?
     wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$exe $*: exit code $rc"
+    [ "$rc" = 4 ] || sk_fail "$exe $*: exit code $rc, not 4 (requirements)"
     ! installed || sk_fail "$exe $*: installed although a requirement failed"
     no_work_folder || sk_fail "$exe $*: the work folder is left"
 }
@@ -123,7 +123,8 @@ wait-msgbox 30"
     touch "$(c)/stop.txt"
     wait $holder 2>/dev/null || true
     wineserver -w
-    [ "$rc" = 0 ] || sk_fail "$answer: exit code $rc"
+    want=$([ $answer = Retry ] && echo 0 || echo 4)
+    [ "$rc" = "$want" ] || sk_fail "$answer: exit code $rc, not $want"
     if [ $answer = Retry ]; then installed || sk_fail "Retry after closing did not install"
     else ! installed && no_work_folder || sk_fail "Cancel installed or left the work folder"; fi
 done

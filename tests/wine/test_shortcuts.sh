@@ -125,7 +125,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 wineserver -w
-[ "$rc" = 0 ] || sk_fail "the run with failures ended with $rc"
+[ "$rc" = 3 ] || sk_fail "the run with failures ended with $rc, not 3 (completed with errors)"
 [ -f "$c/SF/Good.lnk" ] || sk_fail "the run did not go on to the next shortcut"
 files=$(tr -d '\r' <"$c/SF/Uninstall.ini" | sed -n '/^\[Files\]/,/^\[/p')
 grep -qF 'Good.lnk' <<<"$files" || sk_fail "Good.lnk not recorded: $files"

@@ -58,7 +58,7 @@ answer Yes 30
 wait-gone \"$title\" 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$(basename "$pkg") ended with $rc"
+    [ "$rc" = 2 ] || sk_fail "$(basename "$pkg") ended with $rc, not 2 (cancelled)"
     wineserver -w
     [ "$(work_folders)" = 0 ] || sk_fail "$(basename "$pkg") left its work folder"
 done
@@ -107,7 +107,7 @@ $SK_DRIVEN"
     sk_drive "answer OK 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$name ended with $rc"
+    [ "$rc" = 6 ] || sk_fail "$name ended with $rc, not 6 (damaged package)"
     wineserver -w
     [ "$(work_folders)" = 0 ] || sk_fail "$name left its work folder"
     [ "$(sk_wine_c_listing)" = "$before" ] || sk_fail "$name wrote outside the temporary folder:
