@@ -170,13 +170,13 @@ IniFile IniFile::Parse(const std::string& text) {
         if (l.kind == Line::kSection) {
             if (found == kNone) {
                 found = static_cast<uint32_t>(ini.sections_.size());
-                ini.sections_.push_back(Section{std::string(l.name, l.nameEnd), {}});
+                ini.sections_.push_back(Section{std::string(l.name, l.nameEnd), 0});
                 ini.slots_[slot] = Slot{hash, found | kSectionBit};
             }
             cur = found;
         } else if (found == kNone) {
             const uint32_t index = static_cast<uint32_t>(ini.entries_.size());
-            ini.sections_[cur].entries.push_back(index);
+            ++ini.sections_[cur].entries;
             ini.entries_.push_back(Entry{std::string(l.name, l.nameEnd), std::string(l.value, l.valueEnd), cur});
             ini.slots_[slot] = Slot{hash, index};
         }
@@ -222,7 +222,7 @@ const IniFile::Entry* IniFile::FindEntry(const std::string& section, const std::
 
 bool IniFile::HasSection(const std::string& section) const {
     const Section* s = Find(section);
-    return s && !s->entries.empty();
+    return s && s->entries != 0;
 }
 
 bool IniFile::HasKey(const std::string& section, const std::string& key) const {
@@ -231,8 +231,10 @@ bool IniFile::HasKey(const std::string& section, const std::string& key) const {
 
 std::vector<std::string> IniFile::Keys(const std::string& section) const {
     std::vector<std::string> keys;
-    if (const Section* s = Find(section))
-        for (uint32_t e : s->entries) keys.push_back(entries_[e].key);
+    const uint32_t s = Lookup(kNone, section);
+    if (s == kNone) return keys;
+    for (const Entry& e : entries_)
+        if (e.section == s) keys.push_back(e.key);
     return keys;
 }
 

@@ -55,7 +55,7 @@ private:
     };
     struct Section {
         std::string name;
-        std::vector<uint32_t> entries;  // in file order
+        uint32_t entries;  // how many; they are found in entries_ by their section
     };
     // An open-addressing table of the sections and entries by their names
     // folded to lower case, so that reading a file and looking up a key take

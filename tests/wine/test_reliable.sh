@@ -124,6 +124,18 @@ for answer in Abort Ignore; do
     [ $answer = Abort ] || log_is_true "damaged cabinet"
 done
 
+# A read-only earlier file stays read-only when its replacement fails, and
+# is replaced like any other when it succeeds.
+old "$c/App"
+chmod 444 "$c/App/a.txt"
+cp "$t/damaged.exe" "$t/case.exe"
+cannot_write 'C:\App\a.txt' Abort
+after "damaged cabinet over a read-only file" Abort "$c/App"
+[ "$(stat -c %A "$c/App/a.txt" | cut -c3)" = - ] || sk_fail "the read-only a.txt lost its attribute"
+run "$t/good.exe"
+[ "$rc" = 0 ] || sk_fail "replacing a read-only file: exit code $rc"
+cmp -s "$c/App/a.txt" "$t/pkg/files/a.txt" || sk_fail "a read-only a.txt was not replaced"
+
 # A drive that fills up: a.txt of 2 MB that does not compress, over a small one.
 if [ -n "$tiny" ]; then
     head -c 2000000 /dev/urandom >"$t/pkg/files/a.txt"
