@@ -62,7 +62,7 @@ void RunInstallation(SetupContext& ctx) {
     const int32_t filesCount = ReadSetupInteger(s.setupIni, key::FilesCount);
     // Numbers after the last line have nothing to read (start-up refuses a
     // count the lines do not meet).
-    const int32_t last = std::min(filesCount - 1, LastFileLine(s.setupIni));
+    const int64_t last = std::min<int64_t>(int64_t(filesCount) - 1, LastFileLine(s.setupIni));
     for (int32_t i = 0; i <= last; ++i) ProcessFileLine(ctx, package, i, filesCount);
     package.reset();
     w.ProcessMessages();

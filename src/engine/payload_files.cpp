@@ -221,18 +221,31 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     w.ProcessMessagesIfDue();
 
     const std::string name = FileName(dest);
+    // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
+    // Ignore; Abort ends the setup here, Ignore skips the line.
+    auto retry = [&] {
+        MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"),
+                                   MsgButtons::AbortRetryIgnore, 1);
+        if (a == MsgAnswer::Abort) AbortSetup(ctx, kExitFailed);
+        if (a == MsgAnswer::Retry) return true;
+        skipLine();
+        run.installErrors = true;
+        return false;
+    };
     if (mode == "OVERWRITE ONLY IF NEWER" && run.overwriteAll != OverwriteAllChoice::OverwriteAll &&
         fs.FileExists(dest)) {
         // Under a name of its own: the file's name may be one of the work
         // folder's own files.
         const std::string fresh = s.workDir + "\\qsnewer.tmp";
-        Discard(fs, fresh);
-        try {
-            ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh);
-        } catch (const Error&) {
+        for (;;) {
             Discard(fs, fresh);
-            ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"));
-            AbortSetup(ctx, kExitFailed);
+            try {
+                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh);
+                break;
+            } catch (const Error&) {
+                Discard(fs, fresh);
+            }
+            if (!retry()) return;
         }
         const bool newer = IsNewerFile(ctx, fresh, dest);
         Discard(fs, fresh);
@@ -251,14 +264,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             ctx.platform.system.Sleep(300);  // the component lets go of its file
             w.ProcessMessages();
         }
-        MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"), MsgButtons::AbortRetryIgnore, 1);
-        if (a == MsgAnswer::Retry) continue;
-        if (a == MsgAnswer::Ignore) {
-            skipLine();
-            run.installErrors = true;
-            return;
-        }
-        AbortSetup(ctx, kExitFailed);
+        if (!retry()) return;
     }
     skipLine();
     if (record) AddLogRecord(ctx, "Files", run.fileCount, dest);

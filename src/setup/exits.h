@@ -18,7 +18,7 @@ enum ExitCode : int {
     kExitFailed = 1,                // a failure aborted the setup (the box said which)
     kExitCancelled = 2,             // the user cancelled
     kExitCompletedWithErrors = 3,   // installed, but items were skipped (InstallErrors)
-    kExitRequirements = 4,          // a requirement not met, or its installer refused
+    kExitRequirements = 4,          // a requirement not met, or its prerequisite declined
     kExitEarlierInstallation = 5,   // no earlier installation to update, or its removal refused
     kExitDamagedPackage = 6,        // the damaged-package report, or a corrupted [Files] line
 };

@@ -119,9 +119,9 @@ protected:
         return s;
     }
     // a.txt from cabinet a (over the installed a.txt), then b.txt.
-    void WriteTwoLines(const std::string& a, const std::string& setup = "SilentInstall=1\r\n") {
+    void WriteTwoLines(const std::string& a, const std::string& modeOfA = "Overwrite") {
         std::vector<std::string> cabs = {a, Cabinet({Entry("b.txt", "b")})};
-        WritePackage(SetupData(Script({{"a.txt", "Overwrite"}, {"b.txt", "Overwrite"}}, cabs, setup)), cabs);
+        WritePackage(SetupData(Script({{"a.txt", modeOfA}, {"b.txt", "Overwrite"}}, cabs)), cabs);
     }
     void Installed(const std::string& rel, const std::string& bytes) {
         std::system(("mkdir -p '" + root_ + "/c/App'").c_str());
@@ -188,6 +188,19 @@ TEST_F(Robust, ACabinetThatIsNotTheLinesOneFileIsRefusedAndNothingIsWritten) {
             EXPECT_FALSE(WorkFolderLeft());
         }
     }
+
+    // The same when the cabinet is opened only to compare it with the
+    // installed file.
+    TearDown();
+    SetUp();
+    Installed("a.txt", kOld);
+    WriteTwoLines(Cabinet({Entry("other.txt", fresh)}), "Overwrite only if newer");
+    window_.QueueAnswer(MsgAnswer::Ignore);
+    EXPECT_EQ(Start(), sk::kExitCompletedWithErrors);
+    ASSERT_EQ(Texts(), std::vector<std::string>{kCannotWrite});
+    EXPECT_EQ(window_.Messages()[0].buttons, sk::MsgButtons::AbortRetryIgnore);
+    EXPECT_EQ(App()["/a.txt"], kOld);
+    EXPECT_EQ(App().size(), 3u);
 
     // The stored name's letter case does not count; the file takes the
     // script's name.
