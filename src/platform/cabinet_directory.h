@@ -50,7 +50,8 @@ struct CabinetDirectory {
 };
 
 // Reads the directory of the cabinet that starts at the current position of
-// f and is at most available bytes long. Throws CabinetError.
+// f and is at most available bytes long; f is left at any position. Throws
+// CabinetError.
 CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available);
 // The same for a whole file.
 CabinetDirectory ReadCabinetDirectory(const std::string& path);
