@@ -29,7 +29,8 @@ int RunSetup() {
         form.FormCreate();  // carries out its own exits
         created = true;
         window.Show();
-        return window.RunMessageLoop();
+        window.RunMessageLoop();
+        return form.context().state.exitCode;
     } catch (const sk::ProcessExit& e) {
         // An exit in a handler: the window kept it and rethrew it here, with
         // every frame of the handler gone.
@@ -38,8 +39,8 @@ int RunSetup() {
     } catch (const std::exception& e) {
         // A mistake of the program: reported, and no work folder left.
         MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
-        sk::FinishExit(form.context(), sk::ProcessExit{1, sk::kReleaseObjects | sk::kRemoveWorkFolder});
-        return 1;
+        sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects | sk::kRemoveWorkFolder});
+        return sk::kExitFailed;
     }
 }
 
@@ -51,6 +52,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     } catch (const std::exception& e) {
         // Only a setup that cannot even make its window gets here.
         MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
-        return 1;
+        return sk::kExitFailed;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "base/ascii.h"
 
+#include <cstring>
+
 namespace sk {
 namespace {
 
@@ -14,22 +16,80 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// [b, e) without blanks at either end.
+void TrimRange(const char*& b, const char*& e) {
+    while (b < e && IsBlank(*b)) ++b;
+    while (e > b && IsBlank(e[-1])) --e;
+}
+
+bool EqualsNoCase(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+// FNV-1a over the name folded to lower case but its last character, which
+// is added after: names that differ only there (numbered keys, the most
+// common kind) lie side by side in the table, and filling or reading it in
+// order stays in the processor's cache.
+uint32_t HashNoCase(const char* name, size_t n, uint32_t seed) {
+    uint32_t h = 2166136261u ^ seed;
+    if (n == 0) return h;
+    for (size_t i = 0; i + 1 < n; ++i) h = (h ^ static_cast<unsigned char>(LowerAscii(name[i]))) * 16777619u;
+    return h * 16777619u + static_cast<unsigned char>(LowerAscii(name[n - 1]));
+}
+
+// Where the name and the value of one line lie in its bytes.
+struct LineParts {
+    IniFile::Line::Kind kind = IniFile::Line::kOther;
+    const char *name = nullptr, *nameEnd = nullptr, *value = nullptr, *valueEnd = nullptr;
+};
+
+LineParts SplitLine(const char* b, const char* e) {
+    LineParts l;
+    if (e > b && e[-1] == '\r') --e;
+    TrimRange(b, e);
+    if (b == e || *b == ';') return l;
+    if (*b == '[') {
+        const char* close = static_cast<const char*>(std::memchr(b, ']', static_cast<size_t>(e - b)));
+        if (!close) return l;
+        l.name = b + 1;
+        l.nameEnd = close;
+        TrimRange(l.name, l.nameEnd);
+        l.kind = IniFile::Line::kSection;
+        return l;
+    }
+    const char* eq = static_cast<const char*>(std::memchr(b, '=', static_cast<size_t>(e - b)));
+    if (!eq) return l;
+    l.kind = IniFile::Line::kEntry;
+    l.name = b;
+    l.nameEnd = eq;
+    TrimRange(l.name, l.nameEnd);
+    l.value = eq + 1;
+    l.valueEnd = e;
+    TrimRange(l.value, l.valueEnd);
+    if (l.valueEnd - l.value >= 2 && *l.value == '"' && l.valueEnd[-1] == '"') {
+        ++l.value;
+        --l.valueEnd;
+    }
+    if (static_cast<size_t>(l.valueEnd - l.value) > IniFile::kMaxValue) l.valueEnd = l.value + IniFile::kMaxValue;
+    return l;
+}
+
 }  // namespace
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
+    return a.size() == b.size() && EqualsNoCase(a.data(), b.data(), a.size());
 }
 
 size_t FindNoCase(const std::string& text, const std::string& what) {
     if (what.size() > text.size()) return std::string::npos;
     for (size_t i = 0; i + what.size() <= text.size(); ++i)
-        if (EqualsNoCase(text.substr(i, what.size()), what)) return i;
+        if (EqualsNoCase(text.data() + i, what.data(), what.size())) return i;
     return std::string::npos;
 }
+
+size_t Utf8BomSize(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
 
 std::vector<std::string> SplitFields(const std::string& value, const std::string& sep) {
     std::vector<std::string> fields;
@@ -69,73 +129,100 @@ std::vector<TextLine> SplitTextLines(const std::string& text) {
 }
 
 IniFile::Line IniFile::ParseLine(const std::string& raw) {
+    LineParts p = SplitLine(raw.data(), raw.data() + raw.size());
     Line l;
-    std::string s = raw;
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    std::string t = Trim(s);
-    if (t.empty() || t[0] == ';') return l;
-    if (t[0] == '[') {
-        size_t close = t.find(']');
-        if (close == std::string::npos) return l;
-        l.kind = Line::kSection;
-        l.name = Trim(t.substr(1, close - 1));
-        return l;
-    }
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return l;
-    l.kind = Line::kEntry;
-    l.name = Trim(t.substr(0, eq));
-    std::string v = Trim(t.substr(eq + 1));
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    if (v.size() > kMaxValue) v.resize(kMaxValue);
-    l.value = v;
+    l.kind = p.kind;
+    if (p.kind != Line::kOther) l.name.assign(p.name, p.nameEnd);
+    if (p.kind == Line::kEntry) l.value.assign(p.value, p.valueEnd);
     return l;
 }
 
+// Out of line: the program clears and assigns these readers in many places.
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+IniFile::~IniFile() = default;
+
 IniFile IniFile::Parse(const std::string& text) {
     IniFile ini;
-    Section* cur = nullptr;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) nl = text.size();
-        Line l = ParseLine(text.substr(pos, nl - pos));
-        pos = nl + 1;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    // Every line adds one name at most: room for all of them at once, so
+    // that no entry is moved and the table is never rebuilt.
+    size_t lines = 1;
+    for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lines;
+    ini.entries_.reserve(lines);
+    size_t size = 16;
+    while (size < 2 * lines) size *= 2;
+    ini.slots_.assign(size, Slot{0, kNone});
+
+    uint32_t cur = kNone;
+    for (const char* p = begin + Utf8BomSize(text); p <= end;) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* lineEnd = nl ? nl : end;
+        const LineParts l = SplitLine(p, lineEnd);
+        p = lineEnd + 1;
+        if (l.kind == Line::kOther || (l.kind == Line::kEntry && cur == kNone)) continue;
+        const size_t n = static_cast<size_t>(l.nameEnd - l.name);
+        const uint32_t section = l.kind == Line::kSection ? kNone : cur;
+        const uint32_t hash = HashNoCase(l.name, n, section);
+        size_t slot;
+        uint32_t found = ini.Lookup(section, l.name, n, hash, &slot);
         if (l.kind == Line::kSection) {
-            cur = nullptr;
-            for (Section& s : ini.sections_)
-                if (EqualsNoCase(s.name, l.name)) cur = &s;
-            if (!cur) {
-                ini.sections_.push_back(Section{l.name, {}});
-                cur = &ini.sections_.back();
+            if (found == kNone) {
+                found = static_cast<uint32_t>(ini.sections_.size());
+                ini.sections_.push_back(Section{std::string(l.name, l.nameEnd), 0});
+                ini.slots_[slot] = Slot{hash, found | kSectionBit};
             }
-        } else if (l.kind == Line::kEntry && cur) {
-            bool seen = false;
-            for (const Entry& e : cur->entries)
-                if (EqualsNoCase(e.key, l.name)) seen = true;
-            if (!seen) cur->entries.push_back(Entry{l.name, l.value});
+            cur = found;
+        } else if (found == kNone) {
+            const uint32_t index = static_cast<uint32_t>(ini.entries_.size());
+            ++ini.sections_[cur].entries;
+            ini.entries_.push_back(Entry{std::string(l.name, l.nameEnd), std::string(l.value, l.valueEnd), cur});
+            ini.slots_[slot] = Slot{hash, index};
         }
     }
     return ini;
 }
 
+uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t hash, size_t* freeSlot) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    for (; slots_[i].index != kNone; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash != hash) continue;
+        if (section == kNone) {
+            if (!(s.index & kSectionBit)) continue;
+            const std::string& other = sections_[s.index & ~kSectionBit].name;
+            if (other.size() == n && EqualsNoCase(other.data(), name, n)) return s.index & ~kSectionBit;
+        } else if (!(s.index & kSectionBit) && entries_[s.index].section == section) {
+            const std::string& other = entries_[s.index].key;
+            if (other.size() == n && EqualsNoCase(other.data(), name, n)) return s.index;
+        }
+    }
+    if (freeSlot) *freeSlot = i;
+    return kNone;
+}
+
+uint32_t IniFile::Lookup(uint32_t section, const std::string& name) const {
+    return Lookup(section, name.data(), name.size(), HashNoCase(name.data(), name.size(), section), nullptr);
+}
+
 const IniFile::Section* IniFile::Find(const std::string& section) const {
-    for (const Section& s : sections_)
-        if (EqualsNoCase(s.name, section)) return &s;
-    return nullptr;
+    uint32_t i = Lookup(kNone, section);
+    return i == kNone ? nullptr : &sections_[i];
 }
 
 const IniFile::Entry* IniFile::FindEntry(const std::string& section, const std::string& key) const {
-    const Section* s = Find(section);
-    if (!s) return nullptr;
-    for (const Entry& e : s->entries)
-        if (EqualsNoCase(e.key, key)) return &e;
-    return nullptr;
+    uint32_t s = Lookup(kNone, section);
+    if (s == kNone) return nullptr;
+    uint32_t e = Lookup(s, key);
+    return e == kNone ? nullptr : &entries_[e];
 }
 
 bool IniFile::HasSection(const std::string& section) const {
     const Section* s = Find(section);
-    return s && !s->entries.empty();
+    return s && s->entries != 0;
 }
 
 bool IniFile::HasKey(const std::string& section, const std::string& key) const {
@@ -144,8 +231,10 @@ bool IniFile::HasKey(const std::string& section, const std::string& key) const {
 
 std::vector<std::string> IniFile::Keys(const std::string& section) const {
     std::vector<std::string> keys;
-    if (const Section* s = Find(section))
-        for (const Entry& e : s->entries) keys.push_back(e.key);
+    const uint32_t s = Lookup(kNone, section);
+    if (s == kNone) return keys;
+    for (const Entry& e : entries_)
+        if (e.section == s) keys.push_back(e.key);
     return keys;
 }
 

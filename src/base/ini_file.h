@@ -2,6 +2,8 @@
 // sections and keys in file order, names without regard to letter case, the
 // first occurrence of a key counts, blanks and one pair of quotation marks
 // around a value removed, values cut at 2,047 characters, bytes kept as read.
+// A UTF-8 byte-order mark at the start of the text is no part of its first
+// line.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,13 @@ public:
     // Files are read through the platform's file system (ReadWholeFile).
     static IniFile Parse(const std::string& text);
 
+    IniFile() = default;
+    IniFile(const IniFile&) = default;
+    IniFile(IniFile&&) noexcept;
+    IniFile& operator=(const IniFile&) = default;
+    IniFile& operator=(IniFile&&) noexcept;
+    ~IniFile();
+
     bool HasSection(const std::string& section) const;  // at least one key
     bool HasKey(const std::string& section, const std::string& key) const;
     std::vector<std::string> Keys(const std::string& section) const;
@@ -42,17 +51,35 @@ public:
 private:
     struct Entry {
         std::string key, value;
+        uint32_t section;
     };
     struct Section {
         std::string name;
-        std::vector<Entry> entries;
+        uint32_t entries;  // how many; they are found in entries_ by their section
     };
+    // An open-addressing table of the sections and entries by their names
+    // folded to lower case, so that reading a file and looking up a key take
+    // time in proportion to the text, not to its square.
+    struct Slot {
+        uint32_t hash;
+        uint32_t index;  // an entry, a section with kSectionBit, or kNone
+    };
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr uint32_t kSectionBit = 0x80000000u;
+    // section kNone looks up a section by name, any other an entry within
+    // it; when none is found, freeSlot is where it would go.
+    uint32_t Lookup(uint32_t section, const char* name, size_t size, uint32_t hash, size_t* freeSlot) const;
+    uint32_t Lookup(uint32_t section, const std::string& name) const;
     const Section* Find(const std::string& section) const;
     const Entry* FindEntry(const std::string& section, const std::string& key) const;
     std::vector<Section> sections_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
 };
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
+// 3 when text begins with a UTF-8 byte-order mark, else 0.
+size_t Utf8BomSize(const std::string& text);
 // The first position of what in text, letter case ignored; npos when none.
 size_t FindNoCase(const std::string& text, const std::string& what);
 

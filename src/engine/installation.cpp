@@ -1,5 +1,7 @@
 #include "engine/installation.h"
 
+#include <algorithm>
+
 #include "engine/payload_files.h"
 #include "engine/uninstall_log.h"
 #include "script/languages.h"
@@ -55,10 +57,13 @@ void RunInstallation(SetupContext& ctx) {
     } catch (const FileError&) {
         ShowRunError(ctx, FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.",
                                             ctx.platform.files.ProgramPath()));
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitFailed);
     }
     const int32_t filesCount = ReadSetupInteger(s.setupIni, key::FilesCount);
-    for (int32_t i = 0; i < filesCount; ++i) ProcessFileLine(ctx, package, i, filesCount);
+    // Numbers after the last line have nothing to read (start-up refuses a
+    // count the lines do not meet).
+    const int64_t last = std::min<int64_t>(int64_t(filesCount) - 1, LastFileLine(s.setupIni));
+    for (int32_t i = 0; i <= last; ++i) ProcessFileLine(ctx, package, i, filesCount);
     package.reset();
     w.ProcessMessages();
 

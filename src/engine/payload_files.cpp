@@ -3,19 +3,18 @@
 #include <cmath>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/control_names.h"
 #include "engine/file_versions.h"
-#include "setup/exits.h"
 #include "engine/uninstall_log.h"
+#include "platform/cabinet_reader.h"
+#include "platform/system.h"
+#include "platform/system_queries.h"
+#include "platform/window_model.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "setup/exits.h"
-#include "base/ascii.h"
-#include "platform/system.h"
-#include "base/control_names.h"
-#include "platform/window_model.h"
-#include "platform/system_queries.h"
-#include "platform/cabinet_reader.h"
 #include <memory>
 
 namespace sk {
@@ -38,7 +37,56 @@ std::string FolderOf(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
+// Removes one of the setup's own temporary files, read-only or not.
+void Discard(FileSystem& fs, const std::string& path) {
+    if (!fs.FileExists(path)) return;
+    fs.MakeWritable(path);
+    fs.RemoveFile(path);
+}
+
+// A name beside dest that no file has: the new file is written there in
+// full before it takes the place of the installed one.
+std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
+    std::string name = dest + ".~qs";
+    for (int i = 1; fs.FileExists(name) || fs.FolderExists(name); ++i) name = dest + ".~qs" + std::to_string(i);
+    return name;
+}
+
+// Extracts the payload's one file beside dest and puts it in dest's place
+// only when it is complete, so that a failure leaves the installed file as
+// it was; true when dest now holds the new file.
+bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest) {
+    FileSystem& fs = ctx.platform.files;
+    const std::string temp = TemporaryBeside(fs, dest);
+    try {
+        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp);
+    } catch (const Error&) {
+        Discard(fs, temp);
+        return false;
+    }
+    if (fs.MoveReplacing(temp, dest)) return true;
+    Discard(fs, temp);
+    return false;
+}
+
 }  // namespace
+
+int32_t LastFileLine(const IniFile& script) {
+    int32_t last = -1;
+    for (const std::string& key : script.Keys("Files")) {
+        int32_t n;
+        const bool decimal = !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
+                             (key[0] != '0' || key.size() == 1);
+        if (decimal && IniFile::ParseInteger(key, &n) && n > last) last = n;
+    }
+    return last;
+}
+
+bool FilesCountMeetsLines(const IniFile& script) {
+    const int32_t count = ReadSetupInteger(script, key::FilesCount);
+    const int32_t last = LastFileLine(script);
+    return last < 0 ? count <= 0 : static_cast<int64_t>(count) - 1 == last;
+}
 
 int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s) {
     // Nearest integers, a half going to the even neighbour (the default
@@ -73,7 +121,7 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         }
         if (onFailure == FolderFailure::Abort) {
             ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
-            AbortSetup(ctx);
+            AbortSetup(ctx, kExitFailed);
         }
         ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
         return false;
@@ -94,10 +142,11 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     if (f.size() < 4 || !IniFile::ParseInteger(Trim(f[1]), &size) || size < 0) {
         MessageBoxRequest box;
         box.text = "The setup file is corrupted.";
+        box.noCaption = true;
         box.icon = MsgIcon::Error;
         box.owned = true;
         w.ShowMessage(box);
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitDamagedPackage);
     }
     const std::string dest = ExpandVariables(ctx, f[0]);
     std::string mode = UpperAscii(f[2]);
@@ -126,7 +175,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 case MsgAnswer::Closed:
                     if (ConfirmCancel(ctx)) {
                         run.cancelRequested = true;
-                        AbortSetup(ctx);
+                        AbortSetup(ctx, kExitCancelled);
                     }
                     skipLine();
                     return;
@@ -137,7 +186,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             skipLine();
             return;
         }
-        if (mode == "OVERWRITE" || run.overwriteAll == OverwriteAllChoice::OverwriteAll) fs.RemoveFile(dest);
+        // Every other mode replaces the file, but only once its successor
+        // is complete (InstallPayload).
     }
 
     CreateMissingFolders(ctx, dest, record, FolderFailure::Abort);
@@ -159,61 +209,62 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 copied += static_cast<int64_t>(n);
                 w.SetPosition(ctl::ProgressBar1, ProgressPosition(i, filesCount, copied, size));
                 w.ProcessMessagesIfDue();
-                if (run.cancelRequested) {
-                    AbortSetup(ctx);
-                }
+                if (run.cancelRequested) AbortSetup(ctx, kExitCancelled);
                 if (n < kBlock) break;
             }
             copy->Close();
         } catch (const FileError&) {
             ShowRunError(ctx, copyError);
-            AbortSetup(ctx);
+            AbortSetup(ctx, kExitFailed);
         }
     }
     w.ProcessMessagesIfDue();
 
-    const std::string destFolder = FolderOf(dest);
     const std::string name = FileName(dest);
-    bool installedExists = fs.FileExists(dest);
-    if (mode == "OVERWRITE ONLY IF NEWER" && run.overwriteAll != OverwriteAllChoice::OverwriteAll && installedExists) {
-        const std::string fresh = s.workDir + "\\" + name;
-        try {
-            ctx.platform.cabinets.ExtractAll(copyPath, s.workDir);
-        } catch (const Error&) {
-            ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"));
-            AbortSetup(ctx);
+    // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
+    // Ignore; Abort ends the setup here, Ignore skips the line.
+    auto retry = [&] {
+        MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"),
+                                   MsgButtons::AbortRetryIgnore, 1);
+        if (a == MsgAnswer::Abort) AbortSetup(ctx, kExitFailed);
+        if (a == MsgAnswer::Retry) return true;
+        skipLine();
+        run.installErrors = true;
+        return false;
+    };
+    if (mode == "OVERWRITE ONLY IF NEWER" && run.overwriteAll != OverwriteAllChoice::OverwriteAll &&
+        fs.FileExists(dest)) {
+        // Under a name of its own: the file's name may be one of the work
+        // folder's own files.
+        const std::string fresh = s.workDir + "\\qsnewer.tmp";
+        for (;;) {
+            Discard(fs, fresh);
+            try {
+                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh);
+                break;
+            } catch (const Error&) {
+                Discard(fs, fresh);
+            }
+            if (!retry()) return;
         }
-        if (!IsNewerFile(ctx, fresh, dest)) {
-            fs.RemoveFile(fresh);
+        const bool newer = IsNewerFile(ctx, fresh, dest);
+        Discard(fs, fresh);
+        if (!newer) {
             skipLine();
             return;
         }
-        fs.RemoveFile(fresh);
-        fs.RemoveFile(dest);
     }
 
     for (;;) {
-        if (fs.FileExists(dest)) fs.RemoveFile(dest);
         w.ProcessMessagesIfDue();
-        try {
-            ctx.platform.cabinets.ExtractAll(copyPath, destFolder);
-            break;
-        } catch (const Error&) {
-        }
+        if (InstallPayload(ctx, copyPath, dest)) break;
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
             UnregisterComponent(ctx, dest);
             ctx.platform.system.Sleep(300);  // the component lets go of its file
             w.ProcessMessages();
         }
-        MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"), MsgButtons::AbortRetryIgnore, 1);
-        if (a == MsgAnswer::Retry) continue;
-        if (a == MsgAnswer::Ignore) {
-            skipLine();
-            run.installErrors = true;
-            return;
-        }
-        AbortSetup(ctx);
+        if (!retry()) return;
     }
     skipLine();
     if (record) AddLogRecord(ctx, "Files", run.fileCount, dest);

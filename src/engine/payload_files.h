@@ -2,11 +2,12 @@
 // cut out of the package and its one file extracted into place.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "base/ini_file.h"
 #include "platform/system.h"
 #include "setup/setup_context.h"
-#include <memory>
 
 namespace sk {
 
@@ -22,6 +23,15 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
 // The path as shown in LFile: unchanged up to 60 characters, otherwise with
 // its last three elements replaced by "..\" and the file name.
 std::string ShortenDisplayPath(const std::string& path);
+
+// The highest number i whose key the run reads as [Files] line i (its
+// decimal spelling, without leading zeros); -1 when there is none.
+int32_t LastFileLine(const IniFile& script);
+
+// Whether [Setup] FilesCount is what the [Files] lines need: one more than
+// the last line's number, so that the run reads every line and none that is
+// not there (gaps below the last line are allowed).
+bool FilesCountMeetsLines(const IniFile& script);
 
 // Processes [Files] line i against the open setup package.
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i, int32_t filesCount);

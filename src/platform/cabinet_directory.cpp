@@ -1,9 +1,11 @@
 #include "platform/cabinet_directory.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cabinet_reader.h"
 #include "base/ascii.h"
+#include "base/ini_file.h"
 
 namespace sk {
 namespace {
@@ -69,9 +71,26 @@ bool IsDeviceName(const std::string& name) {
     return false;
 }
 
+// Adds up the uncompressed sizes in the headers of a folder's data blocks,
+// seeking over the data; false when the blocks run past the cabinet.
+bool SumDataBlocks(std::FILE* f, long base, uint64_t available, uint64_t pos, unsigned blocks,
+                   unsigned dataReserve, uint64_t* total) {
+    *total = 0;
+    for (unsigned b = 0; b < blocks; ++b) {
+        unsigned char h[8];
+        if (pos + sizeof h > available || std::fseek(f, base + static_cast<long>(pos), SEEK_SET) != 0 ||
+            std::fread(h, 1, sizeof h, f) != sizeof h)
+            return false;
+        pos += sizeof h + dataReserve + U16(h + 4);
+        *total += U16(h + 6);
+    }
+    return pos <= available;
+}
+
 }  // namespace
 
 CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
+    const long base = std::ftell(f);
     Reader r(f, available);
     unsigned char h[36];
     r.Read(h, sizeof h, "the header");
@@ -85,11 +104,12 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     dir.flags = U16(h + 30);
     if (dir.cabinetSize > available)
         throw CabinetError("damaged cabinet: the file is shorter than its header says");
-    unsigned cbFolderReserve = 0;
+    unsigned cbFolderReserve = 0, cbDataReserve = 0;
     if (dir.flags & 0x0004) {
         unsigned char res[4];
         r.Read(res, sizeof res, "the header");
         cbFolderReserve = res[2];
+        cbDataReserve = res[3];
         r.Skip(U16(res), "the header reserve");
     }
     if (dir.flags & 0x0001) {
@@ -100,9 +120,15 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
         r.ReadName("the next cabinet's name");
         r.ReadName("the next disk's name");
     }
+    uint32_t dataStart = 0;
+    unsigned dataBlocks = 0;
     for (unsigned i = 0; i < cFolders; ++i) {
         unsigned char fo[8];
         r.Read(fo, sizeof fo, "the folder table");
+        if (i == 0) {
+            dataStart = U32(fo);
+            dataBlocks = U16(fo + 4);
+        }
         dir.folderCompression.push_back(U16(fo + 6));
         r.Skip(cbFolderReserve, "the folder table");
     }
@@ -122,6 +148,11 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
             throw CabinetError("damaged cabinet: file \"" + e.name + "\" names a folder that does not exist");
         dir.files.push_back(std::move(e));
     }
+    // What a payload cabinet, one file in one folder, is checked against; a
+    // cabinet whose blocks cannot be walked fails when it is extracted.
+    if (base >= 0 && cFolders == 1)
+        dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize), dataStart,
+                                          dataBlocks, cbDataReserve, &dir.dataSize);
     return dir;
 }
 
@@ -157,6 +188,17 @@ void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPat
             throw CabinetError(cabinetPath + ": refused stored name \"" + e.name +
                                "\": not a plain file name inside the destination folder");
     }
+}
+
+void CheckSingleFile(const CabinetDirectory& dir, const std::string& name, const std::string& cabinetPath) {
+    const char* wrong = nullptr;
+    if (dir.files.size() != 1)
+        wrong = "it does not hold exactly one file";
+    else if (!EqualsNoCase(dir.files[0].name, name))
+        wrong = "its file is stored under another name";
+    else if (!dir.dataSizeKnown || dir.files[0].folderOffset != 0 || dir.files[0].size != dir.dataSize)
+        wrong = "its file table gives another size than its data";
+    if (wrong) throw CabinetError(cabinetPath + ": not the cabinet of \"" + name + "\": " + wrong);
 }
 
 std::string CompressionName(uint16_t t) {

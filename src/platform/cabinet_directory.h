@@ -42,10 +42,16 @@ struct CabinetDirectory {
     uint16_t flags = 0;
     std::vector<uint16_t> folderCompression;  // typeCompress of each folder
     std::vector<CabinetFileEntry> files;
+    // For a cabinet of one folder: the sum of the uncompressed sizes in its
+    // data blocks' headers; not known for other cabinets, or when the blocks
+    // run past the cabinet.
+    bool dataSizeKnown = false;
+    uint64_t dataSize = 0;
 };
 
 // Reads the directory of the cabinet that starts at the current position of
-// f and is at most available bytes long. Throws CabinetError.
+// f and is at most available bytes long; f is left at any position. Throws
+// CabinetError.
 CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available);
 // The same for a whole file.
 CabinetDirectory ReadCabinetDirectory(const std::string& path);
@@ -59,6 +65,11 @@ bool IsFlatStoredName(const std::string& name);
 // Throws CabinetError naming the first stored name that IsFlatStoredName
 // refuses.
 void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPath);
+
+// The rule of a payload cabinet: exactly one file, stored under name
+// (letter case ignored), as long as the uncompressed data of the cabinet.
+// Throws CabinetError saying what is wrong.
+void CheckSingleFile(const CabinetDirectory& dir, const std::string& name, const std::string& cabinetPath);
 
 // Human name of a folder's compression method, e.g. "MSZIP" or "LZX:21".
 std::string CompressionName(uint16_t typeCompress);

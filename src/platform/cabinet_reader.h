@@ -26,6 +26,14 @@ public:
     // written: a cabinet holding a name that is not a plain file name is
     // refused as a whole. Throws CabinetError on any failure.
     virtual void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) = 0;
+
+    // Extracts the one file of a payload cabinet to target, a path where no
+    // file is yet, with its stored date, time and attributes. The cabinet
+    // must pass CheckSingleFile for storedName (cabinet_directory.h); one
+    // that does not is refused before anything is written, and a file that
+    // is not written in full is removed. Throws CabinetError.
+    virtual void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
+                               const std::string& target) = 0;
 };
 
 // The backend that the program is linked with.

@@ -65,6 +65,11 @@ public:
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).
     virtual bool CopyFileReplacing(const std::string& from, const std::string& to) = 0;
+    // Puts the file from in the place of to, in the same folder, replacing a
+    // file of that name (a read-only one too) in one step where the system
+    // has one, so that to is either the whole new file or as it was. False
+    // when it cannot (to in use or a folder), with both files left as they were.
+    virtual bool MoveReplacing(const std::string& from, const std::string& to) = 0;
     // The bytes free to this user (quotas counted) on the drive whose root
     // folder is given, such as "D:\\" for D; 0 when the system cannot tell.
     virtual int64_t FreeSpace(const std::string& root) = 0;

@@ -45,6 +45,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, YesToAll, NoTo
 struct MessageBoxRequest {
     std::string text;
     std::string caption;
+    bool noCaption = false;  // none of its own: the system's default caption
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     int defaultButton = 0;  // 0-based among the buttons

@@ -5,7 +5,11 @@
 
 namespace sk {
 
-void AbortSetup(SetupContext&, int exitCode) { EndProcess(exitCode, kReleaseObjects | kRemoveWorkFolder); }
+void AbortSetup(SetupContext&, ExitCode code) { EndProcess(code, kReleaseObjects | kRemoveWorkFolder); }
+
+ExitCode CompletedExitCode(const SetupContext& ctx) {
+    return ctx.state.run.installErrors ? kExitCompletedWithErrors : kExitSuccess;
+}
 
 void ReportDamagedPackage(SetupContext& ctx, int code) {
     MessageBoxRequest box;
@@ -17,7 +21,7 @@ void ReportDamagedPackage(SetupContext& ctx, int code) {
     box.buttons = MsgButtons::Ok;
     box.owned = false;
     ctx.platform.window.ShowMessage(box);
-    EndProcess(0, kRemoveWorkFolder);
+    EndProcess(kExitDamagedPackage, kRemoveWorkFolder);
 }
 
 void FinishExit(SetupContext& ctx, const ProcessExit& exit) {

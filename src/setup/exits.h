@@ -11,6 +11,18 @@
 
 namespace sk {
 
+// The exit codes of the process, for scripts that run a package silently.
+// Only a completed installation without errors ends with 0.
+enum ExitCode : int {
+    kExitSuccess = 0,
+    kExitFailed = 1,                // a failure aborted the setup (the box said which)
+    kExitCancelled = 2,             // the user cancelled
+    kExitCompletedWithErrors = 3,   // installed, but items were skipped (InstallErrors)
+    kExitRequirements = 4,          // a requirement not met, or its prerequisite declined
+    kExitEarlierInstallation = 5,   // no earlier installation to update, or its removal refused
+    kExitDamagedPackage = 6,        // the damaged-package report, or a corrupted [Files] line
+};
+
 // What an exit leaves to do once the stack is unwound.
 enum ExitCleanup : unsigned {
     kCleanNothing = 0,
@@ -22,18 +34,21 @@ enum ExitCleanup : unsigned {
 // (tests catch it and go on). Not a std::exception, so that no handler of
 // ordinary errors swallows it.
 struct ProcessExit {
-    int code;
+    int code;  // an ExitCode
     unsigned cleanup = kCleanNothing;
 };
 
-[[noreturn]] inline void EndProcess(int code, unsigned cleanup = kCleanNothing) {
+[[noreturn]] inline void EndProcess(ExitCode code, unsigned cleanup = kCleanNothing) {
     throw ProcessExit{code, cleanup};
 }
 
 // Releases the setup objects, removes the work folder and ends the process
-// (exit code 0 unless told), without a message and without rolling anything
-// back.
-[[noreturn]] void AbortSetup(SetupContext& ctx, int exitCode = 0);
+// with the code of the reason, without a further message and without rolling
+// anything back.
+[[noreturn]] void AbortSetup(SetupContext& ctx, ExitCode code);
+
+// The code of a setup that has installed: with or without skipped items.
+ExitCode CompletedExitCode(const SetupContext& ctx);
 
 // Shows the damaged-package message for a stage code, removes the work
 // folder and ends the process.

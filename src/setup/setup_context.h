@@ -78,6 +78,7 @@ struct SetupState {
     int32_t packagePos = 0;
     std::string fontFile;
     int stageCode = 1;
+    int exitCode = 0;  // the process's when the window's loop ends (an ExitCode)
 
     IniFile setupIni;     // the setup script, read once
     IniFile languageIni;  // the current language file

@@ -23,7 +23,7 @@ void RunSilentInstallationStep(SetupContext& ctx) {
     ctx.state.languageIni = IniFile();
     ctx.state.setupIni = IniFile();
     RemoveWorkFolder(ctx);
-    EndProcess(0);
+    EndProcess(CompletedExitCode(ctx));
 }
 
 }  // namespace sk

@@ -77,7 +77,7 @@ void CheckEarlierInstallation(SetupContext& ctx) {
         if (s.empty() || !ctx.platform.files.FileExists(s)) {
             if (!ReadSetupFlag(st.setupIni, key::DisableUpdate)) return;
             ShowStartupBox(ctx, 25, MsgButtons::Ok);
-            AbortSetup(ctx);
+            AbortSetup(ctx, kExitEarlierInstallation);
         }
         if (!ReadSetupFlag(st.setupIni, key::PromptUninstall)) {
             const size_t slash = s.find_last_of('\\');
@@ -88,7 +88,7 @@ void CheckEarlierInstallation(SetupContext& ctx) {
             FixProgramGroup(ctx, folder);
             return;
         }
-        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx);
+        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx, kExitEarlierInstallation);
         RunAndWait(ctx, s, std::string(), 1);
         // The uninstaller may hand over to a second stage of that name.
         while (IsProcessRunning(ctx.platform.sysinfo, "QSUninstall.exe")) {

@@ -1,6 +1,8 @@
 #include "startup/preparation.h"
 
+#include "engine/payload_files.h"
 #include "script/languages.h"
+#include "startup/unpacking.h"
 #include "startup/command_line.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -50,8 +52,12 @@ void PrepareShortcutChoices(SetupContext& ctx) {
 void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     SetupState& s = ctx.state;
     std::string text;
-    s.setupIni = ReadWholeFile(ctx.platform.files, s.workDir + "\\qssetup.ini", &text) ? IniFile::Parse(text)
-                                                                                      : IniFile();
+    if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
+        ReportDamagedPackage(ctx, kSetupDataStage);
+    s.setupIni = IniFile::Parse(text);
+    // A count the lines cannot meet would read cabinets that are not there,
+    // or leave lines without their files.
+    if (!FilesCountMeetsLines(s.setupIni)) ReportDamagedPackage(ctx, kSetupDataStage);
     s.productTitle = GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
     s.is64BitSetup = ReadSetupFlag(s.setupIni, key::x64);
     s.uninstallEnabled = ReadSetupFlag(s.setupIni, key::Uninstall);

@@ -84,6 +84,8 @@ void UnpackSetupData(SetupContext& ctx) {
         s.packagePos = static_cast<int32_t>(dataAt + c);
         w.ProcessMessages();
         ctx.platform.cabinets.ExtractAll(s.workDir + "\\qssetup.cab", s.workDir);
+        // Setup data without a script would run as a setup of nothing.
+        if (!fs.FileExists(s.workDir + "\\" + kSetupScriptName)) throw UnpackError("no setup script");
         s.stageCode = 2;
         w.ProcessMessages();
         w.LoadPicture(ctl::Image1, s.workDir + "\\qswizard.bmp");
@@ -104,16 +106,21 @@ void LoadSetupFont(SetupContext& ctx) {
         if (!e.isFolder) s.fontFile = s.workDir + "\\" + e.name;
     if (!s.fontFile.empty() && fs.FileExists(s.fontFile)) {
         try {
-            ctx.platform.fonts.AddFont(s.fontFile);
-            ctx.platform.fonts.BroadcastFontChange();
-            w.ProcessMessages();
-            // The file is named after its face.
-            std::string name = s.fontFile.substr(s.workDir.size() + 1);
-            std::string face = name.substr(0, name.size() - 4);
-            for (const char* c : {kForm, ctl::Label1, ctl::Text1}) {
-                FontSpec f = w.Font(c);
-                f.face = face;
-                w.SetFont(c, f);
+            // A file that is no font leaves the design face: a face the
+            // system does not have would be substituted by any other.
+            if (ctx.platform.fonts.AddFont(s.fontFile)) {
+                ctx.platform.fonts.BroadcastFontChange();
+                w.ProcessMessages();
+                // The file is named after its face.
+                std::string name = s.fontFile.substr(s.workDir.size() + 1);
+                std::string face = name.substr(0, name.size() - 4);
+                for (const char* c : {kForm, ctl::Label1, ctl::Text1}) {
+                    FontSpec f = w.Font(c);
+                    f.face = face;
+                    w.SetFont(c, f);
+                }
+            } else {
+                s.fontFile.clear();  // nothing to remove at the finish
             }
         } catch (const Error&) {
         }

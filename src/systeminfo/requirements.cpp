@@ -74,26 +74,26 @@ bool CheckPass(SetupContext& ctx) {
 
     if (s.is64BitSetup && !TOSInfo::IsWow64(sys)) {
         ShowSetupWarning(ctx, Message(ctx, 2));
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitRequirements);
     }
     const std::string family = GetWindowsFamily(sys);
     if (!ReadSetupFlag(ini, family)) {
         ShowSetupWarning(ctx, Message(ctx, 3, AllowedFamilies(ini)));
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitRequirements);
     }
     if (ReadSetupFlag(ini, key::Admin) && !HasAdminRights(sys)) {
         ShowSetupWarning(ctx, Message(ctx, 4));
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitRequirements);
     }
     if (ReadSetupFlag(ini, key::Internet) && !IsInternetConnected(sys, ReadSetupText(ini, key::InternetCheckURL))) {
         ShowSetupWarning(ctx, Message(ctx, 5));
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitRequirements);
     }
     if (ReadSetupFlag(ini, key::CloseApp) &&
         IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppFile)))) {
         const std::string name = ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppText));
         if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry) return false;
-        AbortSetup(ctx);
+        AbortSetup(ctx, kExitRequirements);
     }
     for (const Prerequisite& p : kPrerequisites) {
         if (!ReadSetupFlag(ini, p.flag)) continue;
@@ -123,10 +123,10 @@ bool IsVersionAtLeast(const std::string& installed, const std::string& required)
 }
 
 bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& version, const std::string& linkKey) {
-    if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx);
+    if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx, kExitRequirements);
     const std::string link = ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, linkKey));
     if (LaunchCommand(ctx, link, true, true)) return true;
-    AbortSetup(ctx);
+    AbortSetup(ctx, kExitRequirements);
 }
 
 void CheckRequirements(SetupContext& ctx) {

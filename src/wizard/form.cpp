@@ -37,7 +37,7 @@ void TForm1::FormCreate() {
             box.caption = "Setup";
             box.icon = MsgIcon::Error;
             ctx_.platform.window.ShowMessage(box);
-            AbortSetup(ctx_, 1);
+            AbortSetup(ctx_, kExitFailed);
         }
     });
 }

@@ -70,7 +70,7 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
             // Cancel confirmed after the run's last look: the user cancelled,
             // so nothing is launched or restarted, but nothing is left behind.
             RunFinishActions(ctx, false);
-            EndProcess(0);
+            EndProcess(kExitCancelled);
         }
     } else if (page == kFinishPage && !wiz.pageEnabled[8] && !wiz.closeGranted) {
         // No finish page to wait on: Finish is pressed as by the user.
@@ -117,6 +117,9 @@ bool FormCloseQuery(SetupContext& ctx) {
             ctx.platform.window.ProcessMessages();
             return false;
         }
+        ctx.state.exitCode = kExitCancelled;
+    } else {
+        ctx.state.exitCode = CompletedExitCode(ctx);
     }
     // On any page but the finish page the choices are hidden: only the
     // clean-up takes effect.

@@ -243,7 +243,7 @@ TEST_F(Install, ClosedQuestionAsksWhetherToLeave) {
         std::system(("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
         window_.QueueAnswer(sk::MsgAnswer::Closed);
         window_.QueueAnswer(leave ? sk::MsgAnswer::Yes : sk::MsgAnswer::No);
-        EXPECT_EQ(Run(), leave ? 0 : -1);
+        EXPECT_EQ(Run(), leave ? sk::kExitCancelled : -1);
         ASSERT_EQ(window_.Messages().size(), 2u);
         EXPECT_EQ(window_.Messages()[1].text, "Are you sure you want to abort the installation?");
         EXPECT_EQ(Installed("a.txt"), "old");
@@ -256,13 +256,15 @@ TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
     struct {
         const char* line;
         const char* message;
+        int code;
     } cases[] = {
-        {"<InstallDir>\\a.txt?12?Overwrite", "The setup file is corrupted."},
-        {"<InstallDir>\\a.txt?abc?Overwrite?Yes", "The setup file is corrupted."},
-        {"<InstallDir>\\a.txt?12?Overwrite?", "The setup file is corrupted."},
+        {"<InstallDir>\\a.txt?12?Overwrite", "The setup file is corrupted.", sk::kExitDamagedPackage},
+        {"<InstallDir>\\a.txt?abc?Overwrite?Yes", "The setup file is corrupted.", sk::kExitDamagedPackage},
+        {"<InstallDir>\\a.txt?12?Overwrite?", "The setup file is corrupted.", sk::kExitDamagedPackage},
         {"Q:\\nodrive\\a.txt?0?Overwrite?Yes",
          "Error creating directory:\r\nQ:\r\n\r\nAccess is denied.\r\n\r\nInstallation cannot continue. Log on "
-         "as administrator or contact your system administrator."},
+         "as administrator or contact your system administrator.",
+         sk::kExitFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -272,7 +274,7 @@ TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
         // Replace the built line by the damaged one.
         form_->context().state.setupIni =
             sk::IniFile::Parse("[Setup]\r\nFilesCount=1\r\nUninstall=1\r\n[Files]\r\n0=" + std::string(c.line) + "\r\n");
-        ASSERT_EQ(Run(), 0);
+        ASSERT_EQ(Run(), c.code);
         ASSERT_EQ(window_.Messages().size(), 1u);
         EXPECT_EQ(window_.Messages()[0].text, c.message);
         EXPECT_FALSE(fs_->FolderExists(form_->context().state.workDir));
@@ -314,7 +316,7 @@ TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
 TEST_F(Install, ShowsAFaultyLanguageTextAsItStands) {
     Build("", {{"Q:\\nodrive\\a.txt??Overwrite?Yes", "a"}});
     form_->context().state.languageIni = sk::IniFile::Parse("[Messages]\r\n13=Cannot make %d<#>folder %s\r\n");
-    ASSERT_EQ(Run(), 0);
+    ASSERT_EQ(Run(), sk::kExitFailed);
     ASSERT_EQ(window_.Messages().size(), 1u);
     EXPECT_EQ(window_.Messages()[0].text, "Cannot make %d\r\nfolder %s\r\nQ:");
 }
@@ -344,7 +346,7 @@ TEST_F(Install, CancelDuringTheCopyEndsTheSetup) {
     window_.onProcessMessages = [&] {
         if (++blocks == 5) form_->context().state.run.cancelRequested = true;
     };
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), sk::kExitCancelled);
     EXPECT_EQ(Installed("a.txt"), "a");  // what was installed stays
     EXPECT_FALSE(Exists("big.bin"));
     EXPECT_FALSE(Exists("Uninstall.ini"));

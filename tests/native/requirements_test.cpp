@@ -109,7 +109,7 @@ TEST_F(Checks, EachRequirementStopsTheSetupWithItsMessage) {
             EXPECT_TRUE(window_.Messages().empty());
             continue;
         }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, sk::kExitRequirements);
         ASSERT_EQ(window_.Messages().size(), 1u);
         const sk::MessageBoxRequest& box = window_.Messages()[0];
         EXPECT_EQ(box.text, c.message);
@@ -153,7 +153,7 @@ TEST_F(Checks, RetryOnARunningProgramRunsEveryStepAgain) {
     Reset();
     sysinfo_.processes = {{42, "editor.exe"}};
     window_.QueueAnswer(MsgAnswer::Cancel);
-    EXPECT_EQ(Start(kFresh + "CloseApp=1\r\nCloseAppFile=editor.exe\r\n"), 0);
+    EXPECT_EQ(Start(kFresh + "CloseApp=1\r\nCloseAppFile=editor.exe\r\n"), sk::kExitRequirements);
     EXPECT_FALSE(WorkFolderLeft());
 }
 
@@ -180,7 +180,7 @@ TEST_F(Checks, ADownloadPageOpensAndTheSetupEnds) {
         Dword(std::string("SOFTWARE\\Microsoft\\NET Framework Setup\\") + k, "Install", 1);
     Dword("SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\v3.5", "SP", 1);
     window_.QueueAnswer(MsgAnswer::Yes);
-    EXPECT_EQ(Start(kFresh + "dotNET=1\r\ndotNETVersion=6\r\nLinkDN=https://example.invalid/<AppName> /x\r\n"), 0);
+    EXPECT_EQ(Start(kFresh + "dotNET=1\r\ndotNETVersion=6\r\nLinkDN=https://example.invalid/<AppName> /x\r\n"), sk::kExitRequirements);
     ASSERT_EQ(window_.Messages().size(), 2u);
     EXPECT_NE(window_.Messages()[0].text.find(".NET Framework 3.5 SP1 or higher"), std::string::npos);
     EXPECT_EQ(window_.Messages()[1].text, "Please restart this setup program after installing prerequisite.");
@@ -194,7 +194,7 @@ TEST_F(Checks, ADownloadPageOpensAndTheSetupEnds) {
     // No: nothing is opened.
     Reset();
     window_.QueueAnswer(MsgAnswer::No);
-    EXPECT_EQ(Start(kFresh + "IE=1\r\nIEVersion=X (10.0)\r\nLinkIE=https://example.invalid/ie\r\n"), 0);
+    EXPECT_EQ(Start(kFresh + "IE=1\r\nIEVersion=X (10.0)\r\nLinkIE=https://example.invalid/ie\r\n"), sk::kExitRequirements);
     ASSERT_EQ(window_.Messages().size(), 1u);
     EXPECT_NE(window_.Messages()[0].text.find("Internet Explorer X (10.0) or higher"), std::string::npos);
     EXPECT_TRUE(launcher_.calls.empty());
@@ -275,7 +275,7 @@ TEST_F(Checks, UserFieldsAndProgramGroupList) {
 }
 
 TEST_F(Checks, NoEarlierInstallationWithDisableUpdateEndsTheSetup) {
-    EXPECT_EQ(Start(""), 0);
+    EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
     ASSERT_EQ(window_.Messages().size(), 1u);
     EXPECT_EQ(window_.Messages()[0].text, "Tool is not found on your computer.\r\n\r\nUpdate cannot continue.");
     EXPECT_EQ(window_.Messages()[0].caption, "Setup - Tool 2.0");
@@ -287,7 +287,7 @@ TEST_F(Checks, NoEarlierInstallationWithDisableUpdateEndsTheSetup) {
     Reset();
     MakeHostFile("Old/Uninstall.exe");
     Register("C:\\Old\\Uninstall.exe /S");
-    EXPECT_EQ(Start(""), 0);
+    EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Tool is not found on your computer.\r\n\r\nUpdate cannot continue."});
 }
 
@@ -310,7 +310,7 @@ TEST_F(Checks, TheEarlierUninstallerRunsUntilTheApplicationIsGone) {
     window_.onProcessMessages = [&] {
         if (!sysinfo_.processes.empty() && ++stagePolls == 2) sysinfo_.processes.clear();
     };
-    EXPECT_EQ(Start(""), 0);
+    EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
     EXPECT_EQ(Texts(), (std::vector<std::string>{question, question,
                                                  "Tool is not found on your computer.\r\n\r\nUpdate cannot continue."}));
     ASSERT_EQ(launcher_.calls.size(), 2u);
@@ -323,7 +323,7 @@ TEST_F(Checks, TheEarlierUninstallerRunsUntilTheApplicationIsGone) {
     MakeHostFile("Old App/Uninstall.exe");
     Register("C:\\Old App\\Uninstall.exe");
     window_.QueueAnswer(MsgAnswer::No);
-    EXPECT_EQ(Start(""), 0);
+    EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
     EXPECT_EQ(Texts(), std::vector<std::string>{question});
     EXPECT_TRUE(launcher_.calls.empty());
 }

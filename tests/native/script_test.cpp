@@ -378,7 +378,7 @@ TEST_F(Languages, NoLanguageFileIsADamagedPackage) {
         Load("");
         FAIL() << "no end";
     } catch (const sk::ProcessExit& e) {
-        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.code, sk::kExitDamagedPackage);
         sk::FinishExit(*ctx_, e);  // this test stands at the top
     }
     ASSERT_EQ(window_.Messages().size(), 1u);

@@ -196,7 +196,7 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
         sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
-        EXPECT_EQ(Run(form), 0);
+        EXPECT_EQ(Run(form), sk::kExitDamagedPackage);
         ASSERT_EQ(w.Messages().size(), 1u);
         const sk::MessageBoxRequest& m = w.Messages()[0];
         EXPECT_EQ(m.text, "The setup file is corrupt.\r\n\r\nCode: " + std::to_string(c.code));
@@ -225,7 +225,7 @@ TEST_F(Startup, FailsWithCodeOneWhenNoWorkFolderCanBeMade) {
     WritePackage(Package("MZ", Cabinet(GoodSetupData())));
     std::system(("rm -rf '" + root_ + "/c/Temp'").c_str());  // the temporary folder is gone
     sk::TForm1 form(Platform());
-    EXPECT_EQ(Run(form), 0);
+    EXPECT_EQ(Run(form), sk::kExitDamagedPackage);
     ASSERT_EQ(window_.Messages().size(), 1u);
     EXPECT_EQ(window_.Messages()[0].text, "The setup file is corrupt.\r\n\r\nCode: 1");
 }
@@ -244,10 +244,11 @@ TEST_F(Startup, RemovesAWorkFolderOfReadOnlyFilesAtEveryWayOut) {
     } cases[] = {
         {"the window is closed", "", {}, "C:\\App\\a.txt", "", -1, ""},
         {"a silent installation ends", "", {"/S"}, "C:\\App\\a.txt", "", 0, ""},
-        {"a silent installation is aborted", "", {"/S"}, "Q:\\nodrive\\a.txt", "", 0, "Error creating directory:"},
-        {"a requirement is not met", "Admin=1\r\n", {}, "C:\\App\\a.txt", "", 0,
+        {"a silent installation is aborted", "", {"/S"}, "Q:\\nodrive\\a.txt", "", sk::kExitFailed,
+         "Error creating directory:"},
+        {"a requirement is not met", "Admin=1\r\n", {}, "C:\\App\\a.txt", "", sk::kExitRequirements,
          "This installation requires Administrator Privileges."},
-        {"the header picture is damaged", "", {}, "C:\\App\\a.txt", "BM no picture", 0,
+        {"the header picture is damaged", "", {}, "C:\\App\\a.txt", "BM no picture", sk::kExitDamagedPackage,
          "The setup file is corrupt.\r\n\r\nCode: 2"},
     };
     for (const auto& c : cases) {

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     }
     const std::string& dir = form.context().state.workDir;
     for (const sk::DirEntry& e : files.List(dir + "\\*.ttf")) std::printf("listed %s\n", e.name.c_str());
-    std::printf("fontFile %s\n", form.context().state.fontFile.substr(dir.size() + 1).c_str());
+    const std::string& font = form.context().state.fontFile;  // empty when no font was added
+    std::printf("fontFile %s\n", font.empty() ? "" : font.substr(dir.size() + 1).c_str());
     std::printf("installed SkFaceAlpha=%d SkFaceBeta=%d\n", FaceInstalled("SkFaceAlpha"), FaceInstalled("SkFaceBeta"));
     for (const char* c : {"BtnNext", "Label1", "Text1", "BtnCancel", "Label2"}) PrintFont(window, c);
     // What closing the window runs once the close is granted.

@@ -102,11 +102,11 @@ box() {  # WANT ANSWER
     sk_expect_eq "the message box" "$1" "$SK_DRIVEN"
     sk_drive "answer $2 30"
 }
-finish() {  # WHAT: the setup ends with 0 and leaves no work folder
+finish() {  # WHAT [EXIT-CODE]: the setup ends so (0 unless told) and leaves no work folder
     local rc=0
     sk_wine_wait "$pid" || rc=$?
     sk_wine_settle
-    sk_expect_eq "$1: the setup's exit code" 0 "$rc"
+    sk_expect_eq "$1: the setup's exit code" "${2:-0}" "$rc"
     [ -z "$(find "$(sk_wine_temp)" -maxdepth 1 -name 'QSTMP*')" ] || sk_fail "$1: a work folder is left in Temp"
 }
 install_a() {
@@ -127,7 +127,7 @@ install_a
 # No: nothing happens.
 start b
 box "$question" No
-finish "B answered No"
+finish "B answered No" 5
 b_absent "B answered No"
 registered || sk_fail "B answered No: A's entry is gone"
 sk_expect_eq "B answered No: runs of the uninstaller" 0 "$(runs)"
@@ -137,7 +137,7 @@ sk_expect_eq "B answered No: runs of the uninstaller" 0 "$(runs)"
 start b
 box "$question" Yes
 box "$(not_found 'Earlier App' 2)" OK
-finish "B answered Yes"
+finish "B answered Yes" 5
 [ "$(runs)" = 1 ] || sk_fail "B answered Yes: the uninstaller's runs:
 $(cat "$dir/probe.log" 2>/dev/null)"
 registered && sk_fail "B answered Yes: A's entry is still there"
@@ -151,7 +151,7 @@ install_a
 start b
 box "$question" Yes
 box "$question" No
-finish "B with a cancelled uninstaller"
+finish "B with a cancelled uninstaller" 5
 [ "$(runs)" = 1 ] || sk_fail "cancelled uninstaller: runs:
 $(cat "$dir/probe.log" 2>/dev/null)"
 registered || sk_fail "cancelled uninstaller: A's entry is gone"
@@ -188,7 +188,7 @@ $(section "$after" Files)"
 # No earlier installation: refused by default, a fresh one with updating off.
 start n
 box "$(not_found 'Never App' 3)" OK
-finish "N without an installation"
+finish "N without an installation" 5
 [ ! -e "$c/Never" ] || sk_fail "N installed without an earlier installation"
 start n0
 finish "N with DisableUpdate=0"
@@ -232,7 +232,7 @@ sk_expect_eq "the 64-bit A's UninstallString in the 64-bit view" 'C:\Wide\Uninst
     "$(sk_wine_reg_read "$wide" UninstallString 64)"
 start w32
 box "$(not_found 'Wide App' 2)" OK
-finish "a 32-bit update of a 64-bit installation"
+finish "a 32-bit update of a 64-bit installation" 5
 start w64
 finish "a 64-bit update"
 [ -f "$c/Wide/w2.txt" ] && [ ! -e "$c/Elsewhere 64" ] && [ ! -e "$c/Elsewhere 32" ] ||

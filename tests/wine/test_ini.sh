@@ -51,7 +51,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 sk_wine_settle
-sk_expect_eq "exit code" 0 "$rc"
+sk_expect_eq "exit code (3: completed with errors)" 3 "$rc"
 
 # Wine's profile functions write the whole file anew: blank lines go, a
 # replaced key keeps its spelling, a new key follows the section's last line

@@ -87,7 +87,7 @@ sk_drive "answer Yes 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 sk_wine_settle
-sk_expect_eq "the aborted setup's exit code" 0 "$rc"
+sk_expect_eq "the cancelled setup's exit code" 2 "$rc"
 sk_expect_eq "the files after the aborted setup" "old old old old old old " "$(state)"
 [ ! -e "$c/OW/Uninstall.ini" ] || sk_fail "an aborted setup left its log"
 [ -z "$(find "$(sk_wine_temp)" -maxdepth 1 -name 'QSTMP*')" ] || sk_fail "an aborted setup left its work folder"
@@ -131,7 +131,8 @@ for answer in Ignore Retry; do
     kill -KILL $holder 2>/dev/null || true
     wait $holder 2>/dev/null || true
     sk_wine_settle
-    sk_expect_eq "$answer: exit code" 0 "$rc"
+    want=$([ $answer = Ignore ] && echo 3 || echo 0)  # Ignore skips a file
+    sk_expect_eq "$answer: exit code" "$want" "$rc"
     want=$([ $answer = Ignore ] && echo old || echo new)
     sk_expect_eq "$answer: c.txt begins" "$want" "$(head -c 3 "$c/OW/c.txt")"
     sk_expect_eq "$answer: the next file, f.txt, begins" new "$(head -c 3 "$c/OW/f.txt")"

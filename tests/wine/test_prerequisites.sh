@@ -103,7 +103,7 @@ work_folders() { find "$temp" -maxdepth 1 -name 'QSTMP*' | wc -l; }
 setup_running() { kill -0 "$1" 2>/dev/null; }
 
 # The setup must end by itself; if it is still there, it shows why.
-wait_end() {  # PID WHAT
+wait_end() {  # PID WHAT [EXIT-CODE, 0 unless told]
     local rc=0 end=$((SECONDS + 30))
     while setup_running "$1" && [ "$SECONDS" -lt "$end" ]; do sleep 0.1; done
     if setup_running "$1"; then
@@ -112,7 +112,7 @@ wait_end() {  # PID WHAT
 $SK_DRIVEN"
     fi
     sk_wine_wait "$1" || rc=$?
-    sk_expect_eq "$2: exit code" 0 "$rc"
+    sk_expect_eq "$2: exit code" "${3:-0}" "$rc"
 }
 
 offer() {  # WHAT-AND-VERSION: the box as the driver prints it
@@ -171,7 +171,7 @@ for row in "${table[@]}"; do
     else
         expect_offer "$want" "$label"
         sk_drive "answer No 30"
-        wait_end "$pid" "$label, answered No"
+        wait_end "$pid" "$label, answered No" 4
         expect_nothing_installed "$label, answered No"
     fi
 done
@@ -204,7 +204,7 @@ expect_offer ".NET Framework 4.0 Full" "idle installer"
 sk_drive "answer Yes 30"
 expect_offer ".NET Framework 4.0 Full" "idle installer, the second check"
 sk_drive "answer No 30"
-wait_end "$pid" "idle installer, answered No"
+wait_end "$pid" "idle installer, answered No" 4
 expect_nothing_installed "idle installer"
 sk_expect_eq "the idle installer's runs (probe.log)" "\"C:\\redist\\sk_probe.exe\" /passive /norestart $log" \
     "$(tr -d '\r' <"$c/redist/probe.log")"
@@ -228,7 +228,7 @@ want="caption: $title
 button: OK"
 sk_expect_eq "the reminder" "$want" "$SK_DRIVEN"
 sk_drive "answer OK 30"
-wait_end "$pid" "web link"
+wait_end "$pid" "web link" 4
 expect_nothing_installed "web link"
 sk_wait_until 30 "the shell to open the address (C:\opened.txt from the protocol handler)" test -s "$c/opened.txt"
 grep -qF '"http://127.0.0.1:9/get-ie"' "$c/opened.txt" || sk_fail "the shell opened: $(cat "$c/opened.txt")"

@@ -62,7 +62,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 sk_wine_settle
-sk_expect_eq "x64=0: exit code" 0 "$rc"
+sk_expect_eq "x64=0: exit code (3: completed with errors)" 3 "$rc"
 sk_expect_eq "the box of the bad REG_DWORD" 'caption: Setup
 | Error creating registry value:
 | HKEY_LOCAL_MACHINE\SOFTWARE\SkRegTest\Deep: Bad
@@ -124,7 +124,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 sk_wine_settle
-sk_expect_eq "key failure: exit code" 0 "$rc"
+sk_expect_eq "key failure: exit code (3: completed with errors)" 3 "$rc"
 grep -qxF '| Error creating registry key:' <<<"$msg" && grep -qxF 'caption: Setup' <<<"$msg" &&
     grep -qF "HKEY_CURRENT_USER\Software\\$long" <<<"$msg" || sk_fail "the key failure shows:
 $msg"

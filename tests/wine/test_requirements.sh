@@ -39,7 +39,7 @@ button: $button"
     sk_drive "answer \"$button\" 30"
     sk_wine_wait "$pid" || rc=$?
     sk_wine_settle
-    sk_expect_eq "$exe $*: exit code" 0 "$rc"
+    sk_expect_eq "$exe $*: exit code (4: requirements)" 4 "$rc"
     ! installed || sk_fail "$exe $*: installed although a requirement failed"
     no_work_folder || sk_fail "$exe $*: the work folder is left"
 }
@@ -120,7 +120,8 @@ wait-msgbox 30"
     touch "$(c)/stop.txt"
     wait $holder 2>/dev/null || true
     sk_wine_settle
-    sk_expect_eq "$answer: exit code" 0 "$rc"
+    want=$([ $answer = Retry ] && echo 0 || echo 4)
+    sk_expect_eq "$answer: exit code" "$want" "$rc"
     if [ $answer = Retry ]; then installed || sk_fail "Retry after closing did not install"
     else ! installed && no_work_folder || sk_fail "Cancel installed or left the work folder"; fi
 done

@@ -124,7 +124,7 @@ sk_drive "answer OK 30"
 rc=0
 sk_wine_wait "$pid" || rc=$?
 sk_wine_settle
-sk_expect_eq "the exit code of the run with failures" 0 "$rc"
+sk_expect_eq "the exit code of the run with failures (3: completed with errors)" 3 "$rc"
 [ -f "$c/SF/Good.lnk" ] || sk_fail "the run did not go on to the next shortcut: no Good.lnk in $(ls "$c/SF")"
 files=$(tr -d '\r' <"$c/SF/Uninstall.ini" | sed -n '/^\[Files\]/,/^\[/p')
 grep -qF 'Good.lnk' <<<"$files" || sk_fail "Good.lnk not recorded: $files"

@@ -60,7 +60,7 @@ answer Yes 30
 wait-gone \"$title\" 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    sk_expect_eq "$(basename "$pkg"): exit code" 0 "$rc"
+    sk_expect_eq "$(basename "$pkg"): exit code (2: cancelled)" 2 "$rc"
     sk_wine_settle
     sk_expect_eq "$(basename "$pkg"): work folders left in Temp" 0 "$(work_folders)"
 done
@@ -108,7 +108,7 @@ button: OK"
     sk_drive "answer OK 30"
     rc=0
     sk_wine_wait "$pid" || rc=$?
-    sk_expect_eq "$name: exit code" 0 "$rc"
+    sk_expect_eq "$name: exit code (6: damaged package)" 6 "$rc"
     sk_wine_settle
     sk_expect_eq "$name: work folders left in Temp" 0 "$(work_folders)"
     [ "$(sk_wine_c_listing)" = "$before" ] || sk_fail "$name wrote outside the temporary folder:

@@ -169,7 +169,13 @@ void ListPackage(const std::string& path, std::FILE* out) {
         std::string what = "payload cabinet " + std::to_string(i);
         if (pos + size > trailerPos) throw BuildError(what + " runs past the end of the file");
         sk::CabinetDirectory pd = CheckCabinet(src, pos, size, what, tmp.path_);
-        if (pd.files.size() != 1) throw BuildError(what + " holds " + std::to_string(pd.files.size()) + " files, not one");
+        // The setup's rule: the destination's one file, as long as the data.
+        const size_t cut = f[0].find_last_of("\\/");
+        try {
+            sk::CheckSingleFile(pd, cut == std::string::npos ? f[0] : f[0].substr(cut + 1), what);
+        } catch (const sk::CabinetError& e) {
+            throw BuildError(e.what());
+        }
         std::fprintf(out, "  %d: offset %" PRId64 ", %d bytes, %s, \"%s\" %u bytes -> %s\n", i, pos, size,
                      sk::CompressionName(pd.folderCompression[0]).c_str(), pd.files[0].name.c_str(),
                      pd.files[0].size, f[0].c_str());

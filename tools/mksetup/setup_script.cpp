@@ -5,7 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <unordered_set>
 
+#include "base/ascii.h"
 #include "cab_writer.h"
 
 namespace mksetup {
@@ -32,7 +37,9 @@ SetupScript SetupScript::Parse(const std::string& text, const std::string& name)
     s.name_ = name;
     std::string section;
     int number = 0;
-    for (sk::TextLine& t : sk::SplitTextLines(text)) {
+    // A byte-order mark belongs to no line: the packaged script starts with
+    // lines of the builder's own.
+    for (sk::TextLine& t : sk::SplitTextLines(text.substr(sk::Utf8BomSize(text)))) {
         ScriptLine l;
         l.number = ++number;
         l.text = std::move(t.text);
@@ -63,6 +70,10 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
     bool haveSetup = false;
     for (const ScriptLine& l : lines_)
         if (l.parsed.kind == sk::IniFile::Line::kSection && sk::EqualsNoCase(l.parsed.name, "Setup")) haveSetup = true;
+    // Looked up once per line: a script of many lines must not take their
+    // square.
+    const std::map<int, uint32_t> sizes(fileSizes.begin(), fileSizes.end());
+    std::unordered_set<std::string> seenFiles;
 
     std::string out;
     if (!haveSetup) out += "[Setup]" + eol + countEntry + eol + sizeEntry + eol;
@@ -73,17 +84,15 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
         if (&l == countLine) text = countEntry;
         if (&l == sizeLine) text = sizeEntry;
         if (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, "Files") &&
-            Find("Files", l.parsed.name) == &l) {
+            seenFiles.insert(sk::UpperAscii(l.parsed.name)).second) {
             int32_t key;
-            if (sk::IniFile::ParseInteger(l.parsed.name, &key)) {
-                for (const auto& fs : fileSizes) {
-                    if (fs.first != key) continue;
-                    std::vector<std::string> f = SplitFields(l.parsed.value, "?");
-                    f[1] = std::to_string(fs.second);
-                    std::string v;
-                    for (size_t i = 0; i < f.size(); ++i) v += (i ? "?" : "") + f[i];
-                    text = l.parsed.name + "=" + v;
-                }
+            auto size = sk::IniFile::ParseInteger(l.parsed.name, &key) ? sizes.find(key) : sizes.end();
+            if (size != sizes.end()) {
+                std::vector<std::string> f = SplitFields(l.parsed.value, "?");
+                f[1] = std::to_string(size->second);
+                std::string v;
+                for (size_t i = 0; i < f.size(); ++i) v += (i ? "?" : "") + f[i];
+                text = l.parsed.name + "=" + v;
             }
         }
         std::string ending = l.ending.empty() ? eol : l.ending;

@@ -12,6 +12,7 @@
 
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
+#include "base/ini_file.h"
 
 namespace sk {
 namespace {
@@ -126,70 +127,115 @@ void ApplyStoredDateAndAttributes(const std::string& path, const mscabd_file* f)
     }
 }
 
+// One decompressor and the cabinet it opened, released on every path.
+class CabSession {
+public:
+    explicit CabSession(const std::string& cabinetPath) : path_(cabinetPath) {
+        sys_.base = {SysOpen, SysClose, SysRead, SysWrite, SysSeek, SysTell,
+                     SysMessage, SysAlloc, SysFree, SysCopy, nullptr};
+        g_current = &sys_;
+        cabd_ = mspack_create_cab_decompressor(&sys_.base);
+        if (!cabd_) {
+            g_current = nullptr;
+            throw CabinetError("cannot create the cabinet decompressor");
+        }
+        cab_ = cabd_->open(cabd_, path_.c_str());
+        if (!cab_) {
+            std::string why = MspackReason(cabd_->last_error(cabd_), sys_.lastErrno);
+            Release();
+            throw CabinetError(path_ + ": " + why);
+        }
+        // libmspack parses the table itself; hold its names to the same rule.
+        for (mscabd_file* f = cab_->files; f; f = f->next) {
+            if (!IsFlatStoredName(f->filename)) {
+                std::string name = f->filename;
+                Release();
+                throw CabinetError(path_ + ": refused stored name \"" + name +
+                                   "\": not a plain file name inside the destination folder");
+            }
+        }
+    }
+    ~CabSession() { Release(); }
+    CabSession(const CabSession&) = delete;
+    CabSession& operator=(const CabSession&) = delete;
+
+    mscabd_file* Files() const { return cab_->files; }
+
+    // Writes f to target; a file that fails half way is removed.
+    void Extract(mscabd_file* f, const std::string& target) {
+        sys_.lastErrno = 0;
+        int err = cabd_->extract(cabd_, f, target.c_str());
+        if (err == MSPACK_ERR_OK) return;
+        ::unlink(target.c_str());
+        if (err == MSPACK_ERR_OPEN || err == MSPACK_ERR_WRITE)
+            throw CabinetError("cannot write " + target + ": " + MspackReason(err, sys_.lastErrno));
+        throw CabinetError(path_ + ": cannot extract \"" + std::string(f->filename) +
+                           "\": " + MspackReason(err, sys_.lastErrno));
+    }
+
+private:
+    void Release() {
+        if (cab_) cabd_->close(cabd_, cab_);
+        if (cabd_) mspack_destroy_cab_decompressor(cabd_);
+        cab_ = nullptr;
+        cabd_ = nullptr;
+        g_current = nullptr;
+    }
+
+    std::string path_;
+    System sys_;
+    mscab_decompressor* cabd_ = nullptr;
+    mscabd_cabinet* cab_ = nullptr;
+};
+
+void RequireFolder(const std::string& folder) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw CabinetError("destination folder " + folder + " does not exist");
+}
+
 class NativeCabinetReader : public CabinetReader {
 public:
     void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
         CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
-
-        struct stat st;
-        if (::stat(destFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            throw CabinetError("destination folder " + destFolder + " does not exist");
-
-        System sys;
-        sys.base = {SysOpen, SysClose, SysRead, SysWrite, SysSeek, SysTell,
-                    SysMessage, SysAlloc, SysFree, SysCopy, nullptr};
-        g_current = &sys;
-        mscab_decompressor* cabd = mspack_create_cab_decompressor(&sys.base);
-        if (!cabd) {
-            g_current = nullptr;
-            throw CabinetError("cannot create the cabinet decompressor");
-        }
-        mscabd_cabinet* cab = nullptr;
-        try {
-            cab = cabd->open(cabd, cabinetPath.c_str());
-            if (!cab)
-                throw CabinetError(cabinetPath + ": " + MspackReason(cabd->last_error(cabd), sys.lastErrno));
-            // libmspack parses the table itself; hold its names to the same rule.
-            for (mscabd_file* f = cab->files; f; f = f->next) {
-                if (!IsFlatStoredName(f->filename))
-                    throw CabinetError(cabinetPath + ": refused stored name \"" + std::string(f->filename) +
-                                       "\": not a plain file name inside the destination folder");
+        RequireFolder(destFolder);
+        CabSession session(cabinetPath);
+        for (mscabd_file* f = session.Files(); f; f = f->next) {
+            std::string target = destFolder + "/" + f->filename;
+            struct stat st;
+            if (::lstat(target.c_str(), &st) == 0) {
+                if (S_ISDIR(st.st_mode)) throw CabinetError("cannot replace " + target + ": it is a folder");
+                // Replace the entry itself: never write through a link, and a
+                // read-only file goes like any other.
+                if (::unlink(target.c_str()) != 0)
+                    throw CabinetError("cannot replace " + target + ": " + std::strerror(errno));
             }
-            for (mscabd_file* f = cab->files; f; f = f->next) ExtractOne(cabd, f, cabinetPath, destFolder, sys);
-        } catch (...) {
-            if (cab) cabd->close(cabd, cab);
-            mspack_destroy_cab_decompressor(cabd);
-            g_current = nullptr;
-            throw;
+            session.Extract(f, target);
+            ApplyStoredDateAndAttributes(target, f);
         }
-        cabd->close(cabd, cab);
-        mspack_destroy_cab_decompressor(cabd);
-        g_current = nullptr;
     }
 
-private:
-    static void ExtractOne(mscab_decompressor* cabd, mscabd_file* f, const std::string& cabinetPath,
-                           const std::string& destFolder, System& sys) {
-        std::string target = destFolder + "/" + f->filename;
+    void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
+                       const std::string& target) override {
+        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+        CheckStoredNames(dir, cabinetPath);
+        CheckSingleFile(dir, storedName, cabinetPath);
         struct stat st;
-        if (::lstat(target.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) throw CabinetError("cannot replace " + target + ": it is a folder");
-            // Replace the entry itself: never write through a link, and a
-            // read-only file goes like any other.
-            if (::unlink(target.c_str()) != 0)
-                throw CabinetError("cannot replace " + target + ": " + std::strerror(errno));
+        if (::lstat(target.c_str(), &st) == 0) throw CabinetError("cannot create " + target + ": it exists");
+        CabSession session(cabinetPath);
+        mscabd_file* f = session.Files();
+        if (!f || f->next || !EqualsNoCase(f->filename, storedName))
+            throw CabinetError(cabinetPath + ": its file table reads differently on a second look");
+        session.Extract(f, target);
+        try {
+            if (::stat(target.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) != dir.files[0].size)
+                throw CabinetError(cabinetPath + ": \"" + storedName + "\" came out at another size than stored");
+            ApplyStoredDateAndAttributes(target, f);
+        } catch (...) {
+            ::unlink(target.c_str());
+            throw;
         }
-        sys.lastErrno = 0;
-        int err = cabd->extract(cabd, f, target.c_str());
-        if (err != MSPACK_ERR_OK) {
-            ::unlink(target.c_str());  // no half-written file is left behind
-            if (err == MSPACK_ERR_OPEN || err == MSPACK_ERR_WRITE)
-                throw CabinetError("cannot write " + target + ": " + MspackReason(err, sys.lastErrno));
-            throw CabinetError(cabinetPath + ": cannot extract \"" + std::string(f->filename) +
-                               "\": " + MspackReason(err, sys.lastErrno));
-        }
-        ApplyStoredDateAndAttributes(target, f);
     }
 };
 

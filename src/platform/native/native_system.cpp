@@ -232,6 +232,14 @@ bool NativeFileSystem::CopyFileReplacing(const std::string& from, const std::str
     }
 }
 
+bool NativeFileSystem::MoveReplacing(const std::string& from, const std::string& to) {
+    std::string f = HostPath(from), t = HostPath(to);
+    struct stat st;
+    // Windows replaces neither a folder nor a file that is open.
+    if (::lstat(t.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || open_->count({st.st_dev, st.st_ino}))) return false;
+    return ::rename(f.c_str(), t.c_str()) == 0;
+}
+
 int64_t NativeFileSystem::FreeSpace(const std::string& root) {
     if (root.size() < 2 || root[1] != ':') return 0;
     auto set = freeSpace_.find(UpperAscii(root[0]));

@@ -37,6 +37,7 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
+    bool MoveReplacing(const std::string& from, const std::string& to) override;
     // What statvfs says of the drive's folder, unless a test set the figure.
     int64_t FreeSpace(const std::string& root) override;
     void SetFreeSpace(char drive, int64_t bytes) { freeSpace_[UpperAscii(drive)] = bytes; }
@@ -60,6 +61,10 @@ public:
         : fs_(fs), inner_(std::move(inner)) {}
     void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
         inner_->ExtractAll(fs_.HostPath(cabinetPath), fs_.HostPath(destFolder));
+    }
+    void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
+                       const std::string& target) override {
+        inner_->ExtractSingle(fs_.HostPath(cabinetPath), storedName, fs_.HostPath(target));
     }
 
 private:

@@ -14,6 +14,7 @@
 
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
+#include "base/ini_file.h"
 
 namespace sk {
 namespace {
@@ -56,6 +57,9 @@ constexpr uint32_t kCabinetBuffer = 64 * 1024;
 struct Extraction {
     std::string cabinetPath;
     std::string destFolder;  // ends with a backslash
+    // For a payload cabinet: the one name it may hold and where it goes.
+    std::string singleName, singleTarget;
+    int copies = 0;
     std::string error;       // the first failure; later ones only follow from it
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
@@ -191,6 +195,17 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     }
     std::string path = x.destFolder + name;
     DWORD attrs = GetFileAttributesA(path.c_str());
+    if (!x.singleTarget.empty()) {
+        // The file table was checked; cabinet.dll must see the same. The
+        // target is new: CREATE_NEW below refuses one that is there.
+        if (x.copies != 0 || !EqualsNoCase(name, x.singleName)) {
+            x.Fail(x.cabinetPath + ": its file table reads differently on a second look");
+            return -1;
+        }
+        path = x.singleTarget;
+        attrs = INVALID_FILE_ATTRIBUTES;
+    }
+    ++x.copies;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
         if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
             x.Fail("cannot replace " + path + ": it is a folder");
@@ -309,42 +324,65 @@ std::string FdiErrorText(int oper) {
     }
 }
 
+void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabinetPath) {
+    for (const CabinetFileEntry& e : dir.files) {
+        if (e.folder >= 0xFFFD)
+            throw CabinetError(cabinetPath + ": \"" + e.name + "\" continues in another cabinet of its set");
+    }
+}
+
+// Runs FDICopy over the cabinet with the extraction's notices.
+void Copy(Extraction& x, const std::string& cabinetPath) {
+    x.cabinetPath = cabinetPath;
+    // FDI wants the folder (with its separator) and the name apart.
+    size_t cut = cabinetPath.find_last_of("\\/:");
+    std::string folder = cut == std::string::npos ? "" : cabinetPath.substr(0, cut + 1);
+    std::string name = cut == std::string::npos ? cabinetPath : cabinetPath.substr(cut + 1);
+
+    ERF erf{};
+    HFDI hfdi = FDICreate(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek,
+                          cpuUNKNOWN, &erf);
+    if (!hfdi)
+        throw CabinetError(cabinetPath +
+                           ": cannot start cabinet.dll: " + FdiErrorText(erf.erfOper));
+    BOOL ok = FDICopy(hfdi, &name[0], &folder[0], 0, FdiNotify, nullptr, &x);
+    FDIDestroy(hfdi);
+    x.DiscardOutput();
+    if (!x.error.empty()) throw CabinetError(x.error);
+    if (!ok) throw CabinetError(cabinetPath + ": " + FdiErrorText(erf.erfOper));
+}
+
 class Win32CabinetReader : public CabinetReader {
 public:
     void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
         CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
-        for (const CabinetFileEntry& e : dir.files) {
-            if (e.folder >= 0xFFFD)
-                throw CabinetError(cabinetPath + ": \"" + e.name +
-                                   "\" continues in another cabinet of its set");
-        }
+        RefuseContinuedFiles(dir, cabinetPath);
         DWORD attrs = GetFileAttributesA(destFolder.c_str());
         if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
             throw CabinetError("destination folder " + destFolder + " does not exist");
 
         Extraction x;
-        x.cabinetPath = cabinetPath;
         x.destFolder = destFolder;
         if (x.destFolder.empty() || (x.destFolder.back() != '\\' && x.destFolder.back() != '/'))
             x.destFolder += '\\';
+        Copy(x, cabinetPath);
+    }
 
-        // FDI wants the folder (with its separator) and the name apart.
-        size_t cut = cabinetPath.find_last_of("\\/:");
-        std::string folder = cut == std::string::npos ? "" : cabinetPath.substr(0, cut + 1);
-        std::string name = cut == std::string::npos ? cabinetPath : cabinetPath.substr(cut + 1);
-
-        ERF erf{};
-        HFDI hfdi = FDICreate(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek,
-                              cpuUNKNOWN, &erf);
-        if (!hfdi)
-            throw CabinetError(cabinetPath +
-                               ": cannot start cabinet.dll: " + FdiErrorText(erf.erfOper));
-        BOOL ok = FDICopy(hfdi, &name[0], &folder[0], 0, FdiNotify, nullptr, &x);
-        FDIDestroy(hfdi);
-        x.DiscardOutput();
-        if (!x.error.empty()) throw CabinetError(x.error);
-        if (!ok) throw CabinetError(cabinetPath + ": " + FdiErrorText(erf.erfOper));
+    void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
+                       const std::string& target) override {
+        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+        CheckStoredNames(dir, cabinetPath);
+        CheckSingleFile(dir, storedName, cabinetPath);
+        RefuseContinuedFiles(dir, cabinetPath);
+        Extraction x;
+        x.singleName = storedName;
+        x.singleTarget = target;
+        Copy(x, cabinetPath);
+        if (x.copies != 1) {
+            DeleteFileA(target.c_str());
+            throw CabinetError(cabinetPath + ": cabinet.dll gave no file");
+        }
     }
 };
 

@@ -274,7 +274,7 @@ MsgAnswer Win32MessageBox(HWND owner, const MessageBoxRequest& r) {
     UINT flags = ButtonsFlag(r.buttons) | IconFlag(r.icon) |
                  static_cast<UINT>(Clamp(r.defaultButton, 0, 3)) * MB_DEFBUTTON2;
     if (!owner) flags |= MB_TASKMODAL | MB_SETFOREGROUND;
-    switch (MessageBoxA(owner, r.text.c_str(), r.caption.c_str(), flags)) {
+    switch (MessageBoxA(owner, r.text.c_str(), r.noCaption ? nullptr : r.caption.c_str(), flags)) {
         case IDOK:
             return MsgAnswer::Ok;
         case IDCANCEL:

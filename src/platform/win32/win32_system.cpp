@@ -180,6 +180,23 @@ bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::stri
     return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
+bool Win32FileSystem::MoveReplacing(const std::string& from, const std::string& to) {
+    // A move does not replace a read-only file: the attribute goes first and
+    // comes back when the move fails.
+    const DWORD attrs = GetFileAttributesA(to.c_str());
+    const bool exists = attrs != INVALID_FILE_ATTRIBUTES;
+    const DWORD writable = attrs & ~FILE_ATTRIBUTE_READONLY;
+    const bool cleared = exists && (attrs & FILE_ATTRIBUTE_READONLY) && !(attrs & FILE_ATTRIBUTE_DIRECTORY) &&
+                         SetFileAttributesA(to.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    // Windows 9x has no replacing move: delete, then move.
+    if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && (!exists || DeleteFileA(to.c_str())) &&
+        MoveFileA(from.c_str(), to.c_str()))
+        return true;
+    if (cleared) SetFileAttributesA(to.c_str(), attrs);
+    return false;
+}
+
 bool Win32Fonts::AddFont(const std::string& path) { return AddFontResourceA(path.c_str()) != 0; }
 bool Win32Fonts::RemoveFont(const std::string& path) { return RemoveFontResourceA(path.c_str()) != 0; }
 

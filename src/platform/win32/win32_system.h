@@ -19,6 +19,7 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
+    bool MoveReplacing(const std::string& from, const std::string& to) override;
     // GetDiskFreeSpaceExA where the system has it, else LegacyFreeSpace.
     int64_t FreeSpace(const std::string& root) override;
 };

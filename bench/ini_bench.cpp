@@ -1,0 +1,74 @@
+// Reading a large setup script: the INI reader against a plain line
+// splitter over the same text, for scripts of 1, 3 and 10 MB. The reader
+// should stay within about twice the splitter's time at every size.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "base/ini_file.h"
+
+namespace {
+
+// A script of about mb megabytes: [Setup] keys, then [Files] and [Registry]
+// lines as a package of many files has them.
+std::string Script(int mb) {
+    std::string s = "[Setup]\r\nAppName=Bench\r\nAppVersion=1.0\r\nFilesCount=0\r\n[Files]\r\n";
+    const size_t target = static_cast<size_t>(mb) * 1000 * 1000;
+    int i = 0;
+    while (s.size() < target * 3 / 4) {
+        s += std::to_string(i) + "=<InstallDir>\\data\\part" + std::to_string(i % 97) + "\\file" + std::to_string(i) +
+             ".dat?" + std::to_string(1000 + i % 50000) + "?Overwrite only if newer?Yes\r\n";
+        ++i;
+    }
+    s += "[Registry]\r\n";
+    for (int k = 0; s.size() < target; ++k)
+        s += "r" + std::to_string(k) + "=HKEY_LOCAL_MACHINE\\Software\\Bench\\Key" + std::to_string(k) +
+             "*?Value*?REG_SZ*?text " + std::to_string(k) + "*?Yes*?No\r\n";
+    return s;
+}
+
+void LineSplitter(benchmark::State& state) {
+    const std::string text = Script(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t nl = text.find('\n', pos);
+            if (nl == std::string::npos) nl = text.size();
+            lines.emplace_back(text, pos, nl - pos);
+            pos = nl + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void IniReader(benchmark::State& state) {
+    const std::string text = Script(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        sk::IniFile ini = sk::IniFile::Parse(text);
+        benchmark::DoNotOptimize(&ini);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// What the run does with it: every [Files] line looked up by its number.
+void IniReaderAndLookups(benchmark::State& state) {
+    const std::string text = Script(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        sk::IniFile ini = sk::IniFile::Parse(text);
+        size_t found = 0;
+        for (int i = 0; ini.HasKey("Files", std::to_string(i)); ++i) ++found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+BENCHMARK(LineSplitter)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(IniReader)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(IniReaderAndLookups)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1 @@
+sk_add_wine_test(reliable test_reliable.sh)
