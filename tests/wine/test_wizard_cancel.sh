@@ -53,7 +53,7 @@ EOF
     { echo "$ask"
       echo "answer Yes"
       echo "wait-gone 20"; } | wz_check "$how answered Yes"
-    wz_end 0
+    wz_end 2  # cancelled by the user
     nothing_left "$how answered Yes"
 done
 
@@ -144,7 +144,7 @@ click @BtnCancel
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 [ "$(wz_work_folders)" = 0 ] || sk_fail "the cancelled run left its work folder"
 copied=$(find "$WZ_C/Tool" -name '*.txt' | wc -l)
 [ "$copied" -lt "$n" ] || sk_fail "the cancelled run installed all $n files"

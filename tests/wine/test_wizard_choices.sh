@@ -76,7 +76,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 
 # /P puts its folder back on every showing.
 wz_start "$SK_TEST_TMP/dest.exe" /P 'C:\Fixed'
@@ -92,7 +92,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 
 # ---- Program group and the ready summary ---------------------------------
 # The list offers the default group in each folder of the all users'

@@ -126,7 +126,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 [ "$(wz_work_folders)" = 0 ] || sk_fail "the cancelled setup left its work folder"
 [ ! -e "$WZ_C/Tool" ] || sk_fail "the cancelled setup installed: $(ls "$WZ_C/Tool")"
 WZ_TITLE="Setup - $WZ_APP $WZ_VER"
@@ -158,7 +158,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 
 # ---- The license agreement -----------------------------------------------
 # Check-box mode: Next waits for the tick, and every showing asks again.
@@ -193,7 +193,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 
 # I Agree mode on the last page before installing: pressing it installs.
 wz_fresh
@@ -238,7 +238,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 WZ_TITLE="Setup - $WZ_APP $WZ_VER"
 
 # ---- User information -----------------------------------------------------
@@ -292,7 +292,7 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 
 # A required field the page does not show is not checked.
 owner ""
@@ -314,6 +314,6 @@ close
 answer Yes
 wait-gone 20
 EOF
-wz_end 0
+wz_end 2  # cancelled by the user
 
 echo "wizard page checks passed"
