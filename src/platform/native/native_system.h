@@ -9,13 +9,14 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 
 namespace sk {
 
-class NativeFileSystem : public FileSystem {
+class NativeFileSystem : public FileSystem, public FileRemoval {
 public:
     // tempPath and programPath are Windows paths inside the root.
     NativeFileSystem(std::string root, std::string tempPath, std::string programPath);
@@ -35,6 +36,13 @@ public:
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
+
+    // Removal at the next start of Windows is only recorded, in order; the
+    // file system has no short names, so a long path is the path itself.
+    bool RemoveAtRestart(const std::string& path) override;
+    std::string LongPath(const std::string& path) override { return path; }
+    std::vector<std::string> restartRemovals;
+    bool refuseRestartRemoval = false;
 
     // The files open now, by device and inode: Windows refuses to delete an
     // open file, and so does this file system, so that a file left open
