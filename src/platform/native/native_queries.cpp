@@ -102,6 +102,16 @@ bool MemoryRegistry::DeleteEmptyKey(RegRoot root, const std::string& key, bool v
     return true;
 }
 
+std::vector<std::string> MemoryRegistry::Dump() const {
+    std::vector<std::string> lines;
+    for (const auto& [id, k] : keys_) {
+        lines.push_back(id);
+        for (const auto& [name, v] : k.values)
+            lines.push_back(id + " " + name + "=" + std::to_string(static_cast<int>(v.type)) + ":" + v.data);
+    }
+    return lines;
+}
+
 bool MemoryRegistry::KeyExists(RegRoot root, const std::string& key, bool view64) const {
     return keys_.count(KeyId(root, key, view64)) != 0;
 }
