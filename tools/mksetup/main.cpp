@@ -20,7 +20,7 @@ using namespace mksetup;
 namespace {
 
 const char kUsage[] =
-    "usage: mksetup [--stub FILE] [--defaults DIR] -o OUT SCRIPT\n"
+    "usage: mksetup [--stub FILE] [--defaults DIR] [--uninstaller FILE | --no-uninstaller] -o OUT SCRIPT\n"
     "       mksetup --list PACKAGE\n"
     "\n"
     "Builds the setup package OUT from the setup script SCRIPT. Each [Files] line\n"
@@ -28,9 +28,13 @@ const char kUsage[] =
     "the script's folder, or absolute). Language files (*qs.lng), qswizard.bmp,\n"
     "qsheader.bmp, a .ttf font, font.ini and the L*.rtf / R*.rtf texts are taken from\n"
     "the script's folder; what is missing comes from the project's defaults.\n"
+    "A script with Uninstall=1 that installs no <InstallDir>\\Uninstall.exe gets a\n"
+    "[Files] line that does, from the uninstaller.\n"
     "\n"
     "  --stub FILE     the setup program to append to (default: setup.exe beside mksetup)\n"
     "  --defaults DIR  folder of the default language file and pictures\n"
+    "  --uninstaller FILE  the uninstaller to add (default: Uninstall.exe beside mksetup)\n"
+    "  --no-uninstaller    add no uninstaller\n"
     "  -o OUT          the package to write\n"
     "  --list PACKAGE  show a package's layout and check every cabinet\n"
     "  --help          this text\n";
@@ -48,6 +52,14 @@ std::string DefaultStub(const std::string& dir) {
         if (fs::exists(p)) return p.lexically_normal().string();
     }
     return (fs::path(dir) / "setup.exe").string();
+}
+
+std::string DefaultUninstaller(const std::string& dir) {
+    for (const char* rel : {"Uninstall.exe", "../win32/Uninstall.exe"}) {
+        fs::path p = fs::path(dir) / rel;
+        if (fs::exists(p)) return p.lexically_normal().string();
+    }
+    return (fs::path(dir) / "Uninstall.exe").string();
 }
 
 std::string DefaultDefaults(const std::string& dir) {
@@ -74,7 +86,8 @@ void ShowProgress(uint64_t done, uint64_t total) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string stub, out, script, list, defaults;
+    std::string stub, out, script, list, defaults, uninstaller;
+    bool noUninstaller = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* opt) -> std::string {
@@ -89,6 +102,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--stub") {
             stub = next("--stub");
+        } else if (a == "--uninstaller") {
+            uninstaller = next("--uninstaller");
+        } else if (a == "--no-uninstaller") {
+            noUninstaller = true;
         } else if (a == "--defaults") {
             defaults = next("--defaults");
         } else if (a == "-o") {
@@ -120,10 +137,14 @@ int main(int argc, char** argv) {
         o.outputPath = out;
         o.stubPath = stub.empty() ? DefaultStub(self) : stub;
         o.defaultsDir = defaults.empty() ? DefaultDefaults(self) : defaults;
+        if (!noUninstaller) o.uninstallerPath = uninstaller.empty() ? DefaultUninstaller(self) : uninstaller;
         if (isatty(2)) o.progress = ShowProgress;
         BuildResult r = BuildPackage(o);
         std::printf("%s: %llu bytes, %d payload files, %lld bytes to install\n", out.c_str(),
                     static_cast<unsigned long long>(r.packageSize), r.filesCount, static_cast<long long>(r.filesSize));
+        if (r.uninstallerLine >= 0)
+            std::printf("[Files] line %d added: <InstallDir>\\Uninstall.exe from %s\n", r.uninstallerLine,
+                        o.uninstallerPath.c_str());
         return 0;
     } catch (const BuildError& e) {
         if (!list.empty())
