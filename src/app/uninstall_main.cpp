@@ -18,7 +18,9 @@ namespace {
 
 class BoxQuestions : public sk::Questions {
 public:
-    sk::MsgAnswer Ask(const sk::MessageBoxRequest& request) override { return sk::Win32MessageBox(nullptr, request); }
+    sk::MsgAnswer Ask(const sk::MessageBoxRequest& request) override {
+        return sk::Win32MessageBox(nullptr, request);
+    }
 };
 
 // COM for the shell, which may open the uninstall page through it.

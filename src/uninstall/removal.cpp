@@ -76,7 +76,8 @@ private:
     void Section(const char* name, Outcome (Removal::*remove)(const std::string&)) {
         std::vector<std::pair<uint32_t, std::string>> records;
         for (const std::string& k : log_.Keys(name)) {
-            if (k.empty() || k.size() > 9 || k.find_first_not_of("0123456789") != std::string::npos) {
+            if (k.empty() || k.size() > 9 ||
+                k.find_first_not_of("0123456789") != std::string::npos) {
                 ++report_.refused;
                 continue;
             }
@@ -91,21 +92,35 @@ private:
 
     void Count(Outcome o) {
         switch (o) {
-            case Outcome::Removed: ++report_.removed; break;
-            case Outcome::Gone: ++report_.gone; break;
-            case Outcome::Kept: ++report_.kept; break;
-            case Outcome::AtRestart: ++report_.atRestart; break;
-            case Outcome::Failed: ++report_.failed; break;
-            case Outcome::Refused: ++report_.refused; break;
+            case Outcome::Removed:
+                ++report_.removed;
+                break;
+            case Outcome::Gone:
+                ++report_.gone;
+                break;
+            case Outcome::Kept:
+                ++report_.kept;
+                break;
+            case Outcome::AtRestart:
+                ++report_.atRestart;
+                break;
+            case Outcome::Failed:
+                ++report_.failed;
+                break;
+            case Outcome::Refused:
+                ++report_.refused;
+                break;
         }
     }
 
     // file*?section*?key: the key, and the section when nothing is left in it.
     Outcome IniValue(const std::string& record) {
         std::vector<std::string> f = SplitFields(record, "*?");
-        if (f.size() != 3 || !IsPlainAbsolutePath(f[0]) || f[1].empty() || f[2].empty()) return Outcome::Refused;
+        if (f.size() != 3 || !IsPlainAbsolutePath(f[0]) || f[1].empty() || f[2].empty())
+            return Outcome::Refused;
         const std::string& file = f[0];
-        if (!p_.files.FileExists(file) || !HasNoCase(p_.ini.SectionKeys(file, f[1]), f[2])) return Outcome::Gone;
+        if (!p_.files.FileExists(file) || !HasNoCase(p_.ini.SectionKeys(file, f[1]), f[2]))
+            return Outcome::Gone;
         p_.iniRemoval.DeleteKey(file, f[1], f[2]);
         std::vector<std::string> left = p_.ini.SectionKeys(file, f[1]);
         if (HasNoCase(left, f[2])) return Outcome::Failed;
@@ -117,11 +132,13 @@ private:
     Outcome RegistryValue(const std::string& record) {
         size_t cut = record.find("*?");
         KeyPlace k;
-        if (cut == std::string::npos || !ParseKey(record.substr(0, cut), &k)) return Outcome::Refused;
+        if (cut == std::string::npos || !ParseKey(record.substr(0, cut), &k))
+            return Outcome::Refused;
         const std::string name = record.substr(cut + 2);
         if (!p_.registry.ValueExists(k.root, k.key, name, view64_)) return Outcome::Gone;
         p_.registryRemoval.DeleteValue(k.root, k.key, name, view64_);
-        return p_.registry.ValueExists(k.root, k.key, name, view64_) ? Outcome::Failed : Outcome::Removed;
+        return p_.registry.ValueExists(k.root, k.key, name, view64_) ? Outcome::Failed
+                                                                     : Outcome::Removed;
     }
 
     // A key goes only when its recorded values and subkeys have gone and
@@ -130,21 +147,27 @@ private:
         KeyPlace k;
         if (!ParseKey(record, &k)) return Outcome::Refused;
         std::vector<std::string> values, subkeys;
-        if (!p_.registryRemoval.ListKey(k.root, k.key, view64_, &values, &subkeys)) return Outcome::Gone;
-        if (IsAddRemoveKey(k)) return RemoveTree(k.root, k.key, 0) ? Outcome::Removed : Outcome::Failed;
+        if (!p_.registryRemoval.ListKey(k.root, k.key, view64_, &values, &subkeys))
+            return Outcome::Gone;
+        if (IsAddRemoveKey(k))
+            return RemoveTree(k.root, k.key, 0) ? Outcome::Removed : Outcome::Failed;
         if (!values.empty() || !subkeys.empty()) return Outcome::Kept;
-        return p_.registryRemoval.DeleteEmptyKey(k.root, k.key, view64_) ? Outcome::Removed : Outcome::Failed;
+        return p_.registryRemoval.DeleteEmptyKey(k.root, k.key, view64_) ? Outcome::Removed
+                                                                         : Outcome::Failed;
     }
 
     bool IsAddRemoveKey(const KeyPlace& k) const {
         // One plain part below Uninstall: never the Uninstall key itself.
         return k.root == RegRoot::LocalMachine && !appName_.empty() &&
-               appName_.find('\\') == std::string::npos && EqualsNoCase(k.key, kAddRemoveKey + appName_);
+               appName_.find('\\') == std::string::npos &&
+               EqualsNoCase(k.key, kAddRemoveKey + appName_);
     }
 
     bool RemoveTree(RegRoot root, const std::string& key, int depth) {
         std::vector<std::string> values, subkeys;
-        if (depth > kMaxKeyDepth || !p_.registryRemoval.ListKey(root, key, view64_, &values, &subkeys)) return false;
+        if (depth > kMaxKeyDepth ||
+            !p_.registryRemoval.ListKey(root, key, view64_, &values, &subkeys))
+            return false;
         for (const std::string& s : subkeys) RemoveTree(root, key + "\\" + s, depth + 1);
         for (const std::string& v : values) p_.registryRemoval.DeleteValue(root, key, v, view64_);
         return p_.registryRemoval.DeleteEmptyKey(root, key, view64_);
@@ -193,6 +216,8 @@ private:
 
 }  // namespace
 
-RemovalReport RemoveRecords(const UninstallPlatform& p, const IniFile& log) { return Removal(p, log).Run(); }
+RemovalReport RemoveRecords(const UninstallPlatform& p, const IniFile& log) {
+    return Removal(p, log).Run();
+}
 
 }  // namespace sk

@@ -14,7 +14,8 @@ namespace {
 constexpr size_t kMaxPath = 260;
 
 bool IsPlainPart(const std::string& part) {
-    if (part.empty() || part.back() == '.' || part.back() == ' ') return false;  // also "." and ".."
+    if (part.empty() || part.back() == '.' || part.back() == ' ')
+        return false;  // also "." and ".."
     for (unsigned char c : part)
         if (c < 0x20 || std::strchr("\\/:<>\"|?*", c) != nullptr) return false;
     return true;
@@ -28,7 +29,8 @@ size_t PartsStart(const std::string& path) {
         return 3;
     if (path.compare(0, 2, "\\\\") != 0) return std::string::npos;
     size_t server = path.find('\\', 2);
-    if (server == std::string::npos || !IsPlainPart(path.substr(2, server - 2))) return std::string::npos;
+    if (server == std::string::npos || !IsPlainPart(path.substr(2, server - 2)))
+        return std::string::npos;
     size_t share = path.find('\\', server + 1);
     if (share == std::string::npos || !IsPlainPart(path.substr(server + 1, share - server - 1)))
         return std::string::npos;
@@ -58,9 +60,23 @@ bool IsRoot(const std::string& key) {
 constexpr int kLastCsidl = 0x3F;
 
 const char* const kEnvironmentFolders[] = {
-    "SystemDrive", "SystemRoot", "windir", "ProgramFiles", "ProgramFiles(x86)", "ProgramW6432",
-    "CommonProgramFiles", "CommonProgramFiles(x86)", "CommonProgramW6432", "ProgramData",
-    "ALLUSERSPROFILE", "PUBLIC", "USERPROFILE", "APPDATA", "LOCALAPPDATA", "TEMP", "TMP",
+    "SystemDrive",
+    "SystemRoot",
+    "windir",
+    "ProgramFiles",
+    "ProgramFiles(x86)",
+    "ProgramW6432",
+    "CommonProgramFiles",
+    "CommonProgramFiles(x86)",
+    "CommonProgramW6432",
+    "ProgramData",
+    "ALLUSERSPROFILE",
+    "PUBLIC",
+    "USERPROFILE",
+    "APPDATA",
+    "LOCALAPPDATA",
+    "TEMP",
+    "TMP",
 };
 
 constexpr int kCsidlAppData = 0x1A;
@@ -74,7 +90,9 @@ bool IsPlainAbsolutePath(const std::string& path) {
     if (pos == std::string::npos || pos >= path.size()) return false;
     for (;;) {
         size_t end = path.find('\\', pos);
-        if (!IsPlainPart(path.substr(pos, end == std::string::npos ? std::string::npos : end - pos))) return false;
+        if (!IsPlainPart(
+                path.substr(pos, end == std::string::npos ? std::string::npos : end - pos)))
+            return false;
         if (end == std::string::npos) return true;
         pos = end + 1;
     }
@@ -86,7 +104,8 @@ ProtectedFolders::ProtectedFolders(const UninstallPlatform& p) : p_(p) {
     Add(windows);
     Add(q.SystemDirectory());
     if (!windows.empty())
-        for (const char* sub : {"\\System", "\\System32", "\\SysWOW64", "\\Sysnative"}) Add(windows + sub);
+        for (const char* sub : {"\\System", "\\System32", "\\SysWOW64", "\\Sysnative"})
+            Add(windows + sub);
     for (int csidl = 0; csidl <= kLastCsidl; ++csidl) Add(q.SpecialFolder(csidl));
     std::string v;
     for (const char* name : kEnvironmentFolders)
@@ -97,7 +116,8 @@ ProtectedFolders::ProtectedFolders(const UninstallPlatform& p) : p_(p) {
     // The profiles' own folder, and so every profile in it.
     std::string profile = q.SpecialFolder(kCsidlProfile);
     std::string home;
-    for (const std::string& one : {profile, q.Environment("USERPROFILE", &home) ? home : std::string()}) {
+    for (const std::string& one :
+         {profile, q.Environment("USERPROFILE", &home) ? home : std::string()}) {
         if (one.empty()) continue;
         for (const std::string& form : {one, p.fileRemoval.LongPath(one)}) {
             std::string root = Parent(Key(form));
@@ -117,7 +137,8 @@ void ProtectedFolders::Add(const std::string& path) {
 bool ProtectedFolders::Covers(const std::string& path) const {
     for (const std::string& form : {path, p_.fileRemoval.LongPath(path)}) {
         const std::string key = Key(form);
-        if (key.empty() || IsRoot(key) || folders_.count(key) || profileRoots_.count(Parent(key))) return true;
+        if (key.empty() || IsRoot(key) || folders_.count(key) || profileRoots_.count(Parent(key)))
+            return true;
     }
     return false;
 }

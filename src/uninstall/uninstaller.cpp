@@ -33,7 +33,8 @@ std::string WithoutTrailingBackslash(std::string path) {
 // The log's texts, with their "%n" as line breaks.
 class Messages {
 public:
-    Messages(const UninstallPlatform& p, const IniFile& log, bool silent) : p_(p), log_(log), silent_(silent) {}
+    Messages(const UninstallPlatform& p, const IniFile& log, bool silent)
+        : p_(p), log_(log), silent_(silent) {}
     std::string Text(int index) const {
         std::string t = log_.ReadText("Messages", std::to_string(index)), out;
         for (size_t i = 0; i < t.size(); ++i) {
@@ -100,7 +101,8 @@ std::vector<uint32_t> RunningCopies(const UninstallPlatform& p, const std::strin
 // Asks the running program to close (each top-level window gets WM_CLOSE)
 // and waits; UninstallForce ends what is still running then. False when
 // the user cancels or the program stays.
-bool CloseMainExecutable(const UninstallPlatform& p, const IniFile& log, const Messages& m, bool silent) {
+bool CloseMainExecutable(const UninstallPlatform& p, const IniFile& log, const Messages& m,
+                         bool silent) {
     const std::string exe = log.ReadText("General", "MainExecutable");
     if (exe.empty()) return true;
     const bool force = log.ReadFlag("General", "UninstallForce", false);
@@ -130,7 +132,8 @@ int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent
         if (!silent) {
             MessageBoxRequest r;
             r.text = "The uninstall log " + logPath +
-                     (read ? " does not name the installation folder." : " is missing or cannot be read.") +
+                     (read ? " does not name the installation folder."
+                           : " is missing or cannot be read.") +
                      "\r\n\r\nNothing has been removed.";
             r.caption = "Uninstall";
             r.icon = MsgIcon::Error;
@@ -187,8 +190,8 @@ int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& a
     const std::string temp = WithoutTrailingBackslash(p.files.TempPath());
     const std::string copy = temp + "\\" + kSecondStageName;
     if (!EqualsNoCase(self, copy) && p.files.CopyFileReplacing(self, copy)) {
-        std::string parameters = "\"" + folder + "\"" + (silent ? " /S" : "") + " /W:" +
-                                 std::to_string(p.processes.CurrentProcessId());
+        std::string parameters = "\"" + folder + "\"" + (silent ? " /S" : "") +
+                                 " /W:" + std::to_string(p.processes.CurrentProcessId());
         if (p.processes.Start(copy, parameters, temp, true)) return kUninstalled;
     }
     // No second stage: the work is done here, and this program's own file

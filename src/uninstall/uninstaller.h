@@ -44,12 +44,12 @@ struct UninstallPlatform {
 
 // The exit codes.
 enum UninstallExit : int {
-    kUninstalled = 0,      // everything recorded is gone
-    kNoLog = 1,            // the log is missing, unreadable or names no installation folder
-    kDeclined = 2,         // No, Cancel, or the program would not close; nothing removed
+    kUninstalled = 0,       // everything recorded is gone
+    kNoLog = 1,             // the log is missing, unreadable or names no installation folder
+    kDeclined = 2,          // No, Cancel, or the program would not close; nothing removed
     kNotAdministrator = 3,  // the log asks for administrator rights; nothing removed
-    kIncomplete = 4,       // a record could not be removed, or was refused
-    kRestartPending = 5,   // what is left goes at the next restart
+    kIncomplete = 4,        // a record could not be removed, or was refused
+    kRestartPending = 5,    // what is left goes at the next restart
 };
 
 // A later setup waits for a process of this name (the second stage).

@@ -16,11 +16,16 @@ F Lookup(const char* module, const char* function) {
 
 HKEY RootKey(RegRoot r) {
     switch (r) {
-        case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-        case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-        case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-        case RegRoot::Users: return HKEY_USERS;
-        case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+        case RegRoot::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RegRoot::CurrentUser:
+            return HKEY_CURRENT_USER;
+        case RegRoot::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RegRoot::Users:
+            return HKEY_USERS;
+        case RegRoot::CurrentConfig:
+            return HKEY_CURRENT_CONFIG;
     }
     return HKEY_LOCAL_MACHINE;
 }
@@ -47,31 +52,38 @@ std::string Win32FileRemoval::LongPath(const std::string& path) {
 }
 
 bool Win32RegistryRemoval::ListKey(RegRoot root, const std::string& key, bool view64,
-                                   std::vector<std::string>* values, std::vector<std::string>* subkeys) {
+                                   std::vector<std::string>* values,
+                                   std::vector<std::string>* subkeys) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h) != ERROR_SUCCESS)
+        return false;
     values->clear();
     subkeys->clear();
     // Value names run to 16,383 characters, key names to 255.
     std::vector<char> name(16384);
     for (DWORD i = 0;; ++i) {
         DWORD len = static_cast<DWORD>(name.size());
-        if (RegEnumValueA(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumValueA(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
         values->emplace_back(name.data(), len);
     }
     for (DWORD i = 0;; ++i) {
         DWORD len = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExA(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExA(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
         subkeys->emplace_back(name.data(), len);
     }
     RegCloseKey(h);
     return true;
 }
 
-bool Win32RegistryRemoval::DeleteValue(RegRoot root, const std::string& key, const std::string& name,
-                                       bool view64) {
+bool Win32RegistryRemoval::DeleteValue(RegRoot root, const std::string& key,
+                                       const std::string& name, bool view64) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_SET_VALUE | View(view64), &h) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_SET_VALUE | View(view64), &h) !=
+        ERROR_SUCCESS)
         return false;
     bool ok = RegDeleteValueA(h, name.c_str()) == ERROR_SUCCESS;
     RegCloseKey(h);
@@ -81,20 +93,23 @@ bool Win32RegistryRemoval::DeleteValue(RegRoot root, const std::string& key, con
 bool Win32RegistryRemoval::DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) {
     if (key.empty()) return false;
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h) != ERROR_SUCCESS)
+        return false;
     DWORD subkeys = 1, values = 1;
-    LONG rc = RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
-                               nullptr, nullptr);
+    LONG rc = RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(h);
     if (rc != ERROR_SUCCESS || subkeys != 0 || values != 0) return false;
     // Only RegDeleteKeyExA reaches the 64-bit view; Windows without it has no other view.
     using Fn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
     Fn ex = Lookup<Fn>("advapi32", "RegDeleteKeyExA");
-    LONG done = ex ? ex(RootKey(root), key.c_str(), View(view64), 0) : RegDeleteKeyA(RootKey(root), key.c_str());
+    LONG done = ex ? ex(RootKey(root), key.c_str(), View(view64), 0)
+                   : RegDeleteKeyA(RootKey(root), key.c_str());
     return done == ERROR_SUCCESS;
 }
 
-bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section, const std::string& key) {
+bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section,
+                                const std::string& key) {
     return WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, path.c_str()) != FALSE;
 }
 
@@ -107,7 +122,7 @@ uint32_t Win32ProcessControl::CurrentProcessId() { return GetCurrentProcessId();
 std::string Win32ProcessControl::ProcessPath(uint32_t processId) {
     using Fn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
     Fn fn = Lookup<Fn>("kernel32", "QueryFullProcessImageNameA");  // Vista and later
-    constexpr DWORD kQueryLimited = 0x1000;                        // PROCESS_QUERY_LIMITED_INFORMATION
+    constexpr DWORD kQueryLimited = 0x1000;  // PROCESS_QUERY_LIMITED_INFORMATION
     HANDLE h = fn ? OpenProcess(kQueryLimited, FALSE, processId) : nullptr;
     if (!h) return std::string();
     char path[2 * MAX_PATH];
@@ -166,8 +181,9 @@ bool Win32ProcessControl::Start(const std::string& program, const std::string& p
     HANDLE self = INVALID_HANDLE_VALUE;
     if (removeProgramAtExit) {
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        self = CreateFileA(program.c_str(), DELETE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, &sa,
-                           OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        self =
+            CreateFileA(program.c_str(), DELETE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                        &sa, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     }
     const bool inherit = self != INVALID_HANDLE_VALUE;
     std::string command = "\"" + program + "\"" + (parameters.empty() ? "" : " " + parameters);
@@ -176,13 +192,15 @@ bool Win32ProcessControl::Start(const std::string& program, const std::string& p
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, inherit, NORMAL_PRIORITY_CLASS, nullptr,
+    BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, inherit,
+                             NORMAL_PRIORITY_CLASS, nullptr,
                              folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     // With the program not started, this last handle takes the file with it.
     if (inherit) CloseHandle(self);
     if (!ok) return false;
     // Without the handle the file can still go at the next restart.
-    if (removeProgramAtExit && !inherit) MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    if (removeProgramAtExit && !inherit)
+        MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return true;

@@ -18,15 +18,17 @@ public:
 
 class Win32RegistryRemoval : public RegistryRemoval {
 public:
-    bool ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
-                 std::vector<std::string>* subkeys) override;
-    bool DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) override;
+    bool ListKey(RegRoot root, const std::string& key, bool view64,
+                 std::vector<std::string>* values, std::vector<std::string>* subkeys) override;
+    bool DeleteValue(RegRoot root, const std::string& key, const std::string& name,
+                     bool view64) override;
     bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) override;
 };
 
 class Win32IniRemoval : public IniRemoval {
 public:
-    bool DeleteKey(const std::string& path, const std::string& section, const std::string& key) override;
+    bool DeleteKey(const std::string& path, const std::string& section,
+                   const std::string& key) override;
     bool DeleteSection(const std::string& path, const std::string& section) override;
 };
 
