@@ -190,6 +190,8 @@ int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& a
     const std::string temp = WithoutTrailingBackslash(p.files.TempPath());
     const std::string copy = temp + "\\" + kSecondStageName;
     if (!EqualsNoCase(self, copy) && p.files.CopyFileReplacing(self, copy)) {
+        // A read-only copy could not go when it ends.
+        p.files.MakeWritable(copy);
         std::string parameters = "\"" + folder + "\"" + (silent ? " /S" : "") +
                                  " /W:" + std::to_string(p.processes.CurrentProcessId());
         if (p.processes.Start(copy, parameters, temp, true)) return kUninstalled;
