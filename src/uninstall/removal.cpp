@@ -15,6 +15,7 @@
 namespace sk {
 namespace {
 
+// In the order of RemovalReport's counters.
 enum class Outcome { Removed, Gone, Kept, AtRestart, Failed, Refused };
 
 constexpr const char kAddRemoveKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -91,26 +92,9 @@ private:
     }
 
     void Count(Outcome o) {
-        switch (o) {
-            case Outcome::Removed:
-                ++report_.removed;
-                break;
-            case Outcome::Gone:
-                ++report_.gone;
-                break;
-            case Outcome::Kept:
-                ++report_.kept;
-                break;
-            case Outcome::AtRestart:
-                ++report_.atRestart;
-                break;
-            case Outcome::Failed:
-                ++report_.failed;
-                break;
-            case Outcome::Refused:
-                ++report_.refused;
-                break;
-        }
+        int* counters[] = {&report_.removed,   &report_.gone,   &report_.kept,
+                           &report_.atRestart, &report_.failed, &report_.refused};
+        ++*counters[static_cast<int>(o)];
     }
 
     // file*?section*?key: the key, and the section when nothing is left in it.
