@@ -44,7 +44,9 @@ struct UninstallPlatform {
 
 // The exit codes.
 enum UninstallExit : int {
-    kUninstalled = 0,       // everything recorded is gone
+    // Everything recorded is gone, but for a folder or key left because it
+    // still holds what the setup did not write (a user's own file).
+    kUninstalled = 0,
     kNoLog = 1,             // the log is missing, unreadable or names no installation folder
     kDeclined = 2,          // No, Cancel, or the program would not close; nothing removed
     kNotAdministrator = 3,  // the log asks for administrator rights; nothing removed
