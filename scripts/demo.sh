@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the example package from examples/demo, shows what it holds, and
-# installs it silently under Wine in a fresh prefix, showing what landed.
+# Builds the example package from examples/demo, shows what it holds,
+# installs it silently under Wine in a fresh prefix, showing what landed, and
+# removes it again through its Add/Remove entry, showing what is left.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -37,6 +38,41 @@ echo
 echo "Add/Remove Programs entry (32-bit view):"
 wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Demo Notes' /reg:32 2>/dev/null |
     tr -d '\r' | sed 's/^/  /'
+
+echo
+echo "Uninstalling through the Add/Remove entry (its UninstallString, with /S) ..."
+entry='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Demo Notes'
+us=$(sk_wine_reg_query "$entry" UninstallString 32) || { echo "no Add/Remove entry"; exit 1; }
+echo "UninstallString: $us"
+exe=${us#\"}
+exe=${exe%\"}
+# One display for both stages: the second outlives the first.
+sk_x_start
+urc=0
+timeout 120 wine "$exe" /S || urc=$?
+wineserver -w  # the second stage, QSUninstall.exe, has ended too
+echo "exit code of the first stage: $urc"
+if [ -e "$dir" ]; then
+    echo "Left in C:\\Program Files (x86)\\Demo Notes:"
+    (cd "$dir" && find . -printf '  %p\n' | sort)
+    rc=1
+else
+    echo "C:\\Program Files (x86)\\Demo Notes is gone."
+fi
+left=$(find "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Demo Notes" \
+    "$WINEPREFIX/drive_c/users/Public/Desktop" -name '*.lnk' 2>/dev/null || true)
+if [ -n "$left" ]; then
+    echo "Shortcuts left: $left"
+    rc=1
+else
+    echo "The shortcuts are gone."
+fi
+if wine reg query "$entry" /reg:32 >/dev/null 2>&1; then
+    echo "The Add/Remove entry is still there."
+    rc=1
+else
+    echo "The Add/Remove entry is gone."
+fi
 echo
 echo "Package: $pkg"
 exit "$rc"

@@ -1,4 +1,4 @@
-// Linked into the stub only. Two parts of libstdc++ cost far more than they
+// Linked into the stub and the uninstaller only. Two parts of libstdc++ cost far more than they
 // give a setup program of this size:
 // - the default terminate handler demangles the type of the exception it
 //   reports (46 KB of demangler); an uncaught exception is a bug either way;

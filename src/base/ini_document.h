@@ -21,6 +21,10 @@ public:
     // Writes key=value: the first line of that key is replaced, else a line
     // is added at the end of the section, else the section is added.
     void Set(const std::string& section, const std::string& key, const std::string& value);
+    // Removes every line of the key in the section; false when there was none.
+    bool Remove(const std::string& section, const std::string& key);
+    // Removes the section: each of its headers and the lines under them.
+    bool RemoveSection(const std::string& section);
 
     // The whole file; unchanged lines come out byte for byte.
     std::string Text() const;

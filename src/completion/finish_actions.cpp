@@ -34,10 +34,6 @@ void RunFinishActions(SetupContext& ctx, bool choices) {
     FinishExit(ctx, ProcessExit{0, kRemoveWorkFolder});
 }
 
-void RestartWindows(SetupContext& ctx) {
-    SystemInfoPlatform& sys = ctx.platform.sysinfo;
-    if (sys.RequestRestart()) return;
-    if (sys.EnableShutdownPrivilege()) sys.RequestRestart();
-}
+void RestartWindows(SetupContext& ctx) { RestartWindows(ctx.platform.sysinfo); }
 
 }  // namespace sk

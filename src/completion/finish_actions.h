@@ -3,6 +3,7 @@
 // font and the work folder.
 #pragma once
 
+#include "platform/system_info_platform.h"
 #include "setup/setup_context.h"
 
 namespace sk {
@@ -12,7 +13,12 @@ namespace sk {
 void RunFinishActions(SetupContext& ctx, bool choices = true);
 
 // Asks Windows to restart; when refused, enables the shutdown privilege and
-// asks exactly once more. Nothing is reported.
+// asks exactly once more. Nothing is reported. Inline, so that the
+// uninstaller restarts the same way without the setup's finish actions.
+inline void RestartWindows(SystemInfoPlatform& sys) {
+    if (sys.RequestRestart()) return;
+    if (sys.EnableShutdownPrivilege()) sys.RequestRestart();
+}
 void RestartWindows(SetupContext& ctx);
 
 }  // namespace sk

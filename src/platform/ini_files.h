@@ -22,4 +22,15 @@ public:
                             const std::string& key, const std::string& value) = 0;
 };
 
+// What taking an installation away needs of INI files beyond IniFiles.
+// Only the uninstaller uses it, so the setup does not carry it.
+class IniRemoval {
+public:
+    virtual ~IniRemoval() = default;
+    // Deletes one key of a section; false on failure.
+    virtual bool DeleteKey(const std::string& path, const std::string& section, const std::string& key) = 0;
+    // Deletes a section with whatever it still holds; false on failure.
+    virtual bool DeleteSection(const std::string& path, const std::string& section) = 0;
+};
+
 }  // namespace sk

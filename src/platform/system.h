@@ -92,4 +92,19 @@ bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes);
 // "*" any run, "?" one character; "*.*" matches every name.
 bool MatchesWildcard(const std::string& name, const std::string& pattern);
 
+// What taking an installation away needs of the files beyond FileSystem.
+// Only the uninstaller uses it, so the setup does not carry it.
+class FileRemoval {
+public:
+    virtual ~FileRemoval() = default;
+    // Leaves a file, or a folder that will be empty by then, to be removed
+    // when Windows next starts (MoveFileExA with MOVEFILE_DELAY_UNTIL_REBOOT);
+    // false when that cannot be arranged.
+    virtual bool RemoveAtRestart(const std::string& path) = 0;
+    // The path with every part in its long form, so that an 8.3 name
+    // compares equal to the folder it names; the path as given when it
+    // cannot be resolved.
+    virtual std::string LongPath(const std::string& path) = 0;
+};
+
 }  // namespace sk

@@ -115,4 +115,26 @@ public:
     virtual bool RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) = 0;
 };
 
+// Other processes as the uninstaller deals with them: the program it must
+// close, and its own second stage. Only the uninstaller uses it.
+class ProcessControl {
+public:
+    virtual ~ProcessControl() = default;
+    virtual uint32_t CurrentProcessId() = 0;
+    // The full path of a process's program file; empty when it cannot be read.
+    virtual std::string ProcessPath(uint32_t processId) = 0;
+    // Posts WM_CLOSE to every top-level window of the process; how many there were.
+    virtual int CloseWindows(uint32_t processId) = 0;
+    // Waits at most that long for the process to end; true when it has
+    // ended (or there is no such process).
+    virtual bool WaitForExit(uint32_t processId, int milliseconds) = 0;
+    // Ends the process at once (TerminateProcess); false when it cannot.
+    virtual bool Terminate(uint32_t processId) = 0;
+    // Starts the program (its path quoted, then the parameters) in the
+    // folder, without waiting. With removeProgramAtExit its file is removed
+    // once the process has ended. False when it cannot be started.
+    virtual bool Start(const std::string& program, const std::string& parameters, const std::string& folder,
+                       bool removeProgramAtExit) = 0;
+};
+
 }  // namespace sk

@@ -107,4 +107,20 @@ public:
     virtual void Sleep(int milliseconds) = 0;
 };
 
+// What taking an installation away needs of the registry beyond Registry.
+// Only the uninstaller uses it, so the setup does not carry it.
+class RegistryRemoval {
+public:
+    virtual ~RegistryRemoval() = default;
+    // The names of a key's values and of its immediate subkeys; false when
+    // the key does not open.
+    virtual bool ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
+                         std::vector<std::string>* subkeys) = 0;
+    // False when the value cannot be deleted (also when it is missing).
+    virtual bool DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) = 0;
+    // Deletes a key that holds no values and no subkeys; false for any
+    // other, for a missing one and for the root itself.
+    virtual bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) = 0;
+};
+
 }  // namespace sk

@@ -15,11 +15,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 value() { tr -d '\r' < "$1" | awk -v s="[$2]" -v k="$3" 'tolower($0) == tolower(s) { in_s = 1; next } /^\[/ { in_s = 0 } in_s && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }'; }
 
 printf 'MZ-not-a-real-stub' > "$t/stub.exe"
+printf 'MZ-not-a-real-uninstaller' > "$t/Uninstall.exe"
 cp -r "$src/examples/demo" "$t/demo"
+# The demo says Uninstall=1 and installs no uninstaller: one is added as line 3.
+un=(--uninstaller "$t/Uninstall.exe")
 
 # 1. Two builds of the same input are byte-identical.
-"$mk" --stub "$t/stub.exe" -o "$t/a.exe" "$t/demo/setup.ini" >/dev/null
-"$mk" --stub "$t/stub.exe" -o "$t/b.exe" "$t/demo/setup.ini" >/dev/null
+"$mk" --stub "$t/stub.exe" "${un[@]}" -o "$t/a.exe" "$t/demo/setup.ini" >/dev/null
+"$mk" --stub "$t/stub.exe" "${un[@]}" -o "$t/b.exe" "$t/demo/setup.ini" >/dev/null
 cmp -s "$t/a.exe" "$t/b.exe" || fail "two builds differ"
 grep -q parts <<<"$(ls "$t")" && fail "temporary files left beside the output"
 
@@ -40,15 +43,18 @@ printf '%s\n' Englishqs.lng 'L(Default).rtf' 'R(Default).rtf' qsheader.bmp qsset
 diff "$t/want" "$t/names" || fail "setup-data files"
 ini=$t/data/qssetup.ini
 grep -qi '^\[Sources\]' "$ini" && fail "[Sources] was packaged"
-grep -q '^FilesCount=3' "$ini" || fail "FilesCount"
+grep -q '^FilesCount=4' "$ini" || fail "FilesCount"
+[ "$(value "$ini" Files 3 | cut -d'?' -f1,3,4)" = '<InstallDir>\Uninstall.exe?Overwrite?Yes' ] ||
+  fail "the added uninstaller line reads $(value "$ini" Files 3)"
 total=0
 pos=$((n + 10 + c))
-for i in 0 1 2; do
+for i in 0 1 2 3; do
   line=$(value "$ini" Files "$i")
   size=$(echo "$line" | cut -d'?' -f2)
   dest=$(echo "$line" | cut -d'?' -f1)
   name=${dest##*\\}
   source=$(value "$t/demo/setup.ini" Sources "$i")
+  [ "$i" = 3 ] && source=../Uninstall.exe
   dd if="$pkg" of="$t/p$i.cab" bs=1M iflag=skip_bytes,count_bytes skip="$pos" count="$size" 2>/dev/null
   cabextract -t "$t/p$i.cab" >/dev/null || fail "payload cabinet $i rejected by cabextract"
   listed=$(cabextract -l "$t/p$i.cab" | awk -F'|' 'NR > 3 && NF > 2 { print $NF }' | grep -v '^Name' | tr -d ' ')
@@ -66,6 +72,7 @@ grep -q "^FilesSize=$total" "$ini" || fail "FilesSize is not $total"
 grep -q "program image (N): $n bytes" "$t/list" || fail "--list N"
 grep -q "setup-data cabinet (C): $c bytes" "$t/list" || fail "--list C"
 grep -q 'settings.ini' "$t/list" || fail "--list payload names"
+grep -qF '"Uninstall.exe" 25 bytes -> <InstallDir>\Uninstall.exe' "$t/list" || fail "--list does not show the uninstaller"
 
 # 4. --list refuses damaged packages with a reason.
 head -c $((len - 1)) "$pkg" > "$t/cut.exe"
@@ -131,7 +138,7 @@ fill() {  # folder, then the setup-data files in the order to make them
 reversed=(); for f in "${names[@]}"; do reversed=("$f" "${reversed[@]}"); done
 fill "$o/one" "${names[@]}"
 fill "$o/two" "${reversed[@]}"
-for copy in one two; do "$mk" --stub "$t/stub.exe" -o "$o/$copy.exe" "$o/$copy/setup.ini" >/dev/null; done
+for copy in one two; do "$mk" --stub "$t/stub.exe" --no-uninstaller -o "$o/$copy.exe" "$o/$copy/setup.ini" >/dev/null; done
 cmp -s "$o/one.exe" "$o/two.exe" || fail "the same input in two folders gives two packages"
 pkg=$o/one.exe
 n=$((10#$(tail -c 10 "$pkg")))
@@ -282,4 +289,24 @@ grep -q '^17/17 files, [0-9.]*/[0-9.]* MB, [0-9.]* MB/s' <<<"$tty" || fail "no p
 tty=$(script -qec "'$mk' --quiet --stub '$t/stub.exe' -o '$z/p.exe' '$z/setup.ini'" /dev/null | tr '\r' '\n')
 grep -q '[0-9]/[0-9]* files,' <<<"$tty" && fail "--quiet still shows progress: $tty"
 grep -q 'p.exe: [0-9]* bytes' <<<"$tty" || fail "--quiet hides the result: $tty"
+
+# 8. The uninstaller goes in only where a log is kept and none is installed;
+# without one to add, such a script is refused.
+files_of() {  # script text: the [Files] destinations of its package, one per line
+  printf '%b' "$1" > "$t/u.ini"
+  "$mk" --stub "$t/stub.exe" "${@:2}" -o "$t/u.exe" "$t/u.ini" >/dev/null
+  "$mk" --list "$t/u.exe" | sed -n 's/^  [0-9]*: .* -> //p'
+}
+cp "$t/demo/files/notes.txt" "$t/notes.txt"
+with='[Setup]\nUninstall=1\n[Files]\n0=<InstallDir>\\notes.txt??Overwrite?Yes\n[Sources]\n0=notes.txt\n'
+[ "$(files_of "$with" "${un[@]}")" = $'<InstallDir>\\notes.txt\n<InstallDir>\\Uninstall.exe' ] || fail "no uninstaller added"
+[ "$(files_of "$with" --no-uninstaller)" = '<InstallDir>\notes.txt' ] || fail "--no-uninstaller added one"
+[ "$(files_of "${with/Uninstall=1/Uninstall=0}" "${un[@]}")" = '<InstallDir>\notes.txt' ] || fail "added for Uninstall=0"
+own='[Setup]\nUninstall=1\n[Files]\n0=<installdir>\\UNINSTALL.EXE??Skip?No\n[Sources]\n0=notes.txt\n'
+[ "$(files_of "$own" "${un[@]}")" = '<installdir>\UNINSTALL.EXE' ] || fail "added beside the script's own"
+[ "$(files_of '[Setup]\nUninstall=1\n' "${un[@]}")" = '<InstallDir>\Uninstall.exe' ] || fail "not added to a script without [Files]"
+if out=$("$mk" --stub "$t/stub.exe" --uninstaller "$t/none.exe" -o "$t/u.exe" "$t/u.ini" 2>&1); then
+  fail "a missing uninstaller was accepted"
+fi
+grep -qF "$t/none.exe is missing" <<<"$out" || fail "a missing uninstaller: $out"
 echo "all mksetup checks passed"

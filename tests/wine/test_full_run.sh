@@ -34,7 +34,7 @@ r2=HKEY_CURRENT_USER\Software\SkFull\Sub*?Size*?REG_DWORD*?42*?NO*?YES
 i1=<InstallDir>\app.ini*?Main*?Folder*?<InstallDir>*?NO*?YES
 i2=<InstallDir>\app.ini*?Main*?Name*?<AppName>*?NO*?YES
 INI
-"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/full.exe" "$t/pkg/setup.ini" >/dev/null
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --no-uninstaller -o "$t/full.exe" "$t/pkg/setup.ini" >/dev/null
 rc=0
 sk_wine_run 120 "$t/full.exe" /S || rc=$?
 sk_expect_eq "exit code" 0 "$rc"

@@ -34,7 +34,7 @@ Uninstall=1
 0=a.txt
 INI
 # --lax: the script holds a line the setup passes over on purpose.
-"$SK_NATIVE_BUILD_DIR/mksetup" --lax --stub "$stub" -o "$t/ini.exe" "$t/pkg/setup.ini" >/dev/null
+"$SK_NATIVE_BUILD_DIR/mksetup" --lax --stub "$stub" --no-uninstaller -o "$t/ini.exe" "$t/pkg/setup.ini" >/dev/null
 
 sk_wine_start 90 "$t/ini.exe" /S
 pid=$SK_WINE_PID

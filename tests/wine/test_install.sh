@@ -43,7 +43,7 @@ MainExecutable=<InstallDir>\\a.txt
 1=files/b.bin
 2=files/ro.txt
 INI
-    "$mk" --stub "$stub" -o "$t/$2" "$t/pkg/setup.ini" >/dev/null
+    "$mk" --stub "$stub" --no-uninstaller -o "$t/$2" "$t/pkg/setup.ini" >/dev/null
 }
 
 same() {  # INSTALLED SOURCE

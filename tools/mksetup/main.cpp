@@ -27,7 +27,8 @@ using namespace mksetup;
 namespace {
 
 const char kUsage[] =
-    "usage: mksetup [--stub FILE] [--defaults DIR] [--strict|--lax] [--allow-key NAME] -o OUT SCRIPT\n"
+    "usage: mksetup [--stub FILE] [--defaults DIR] [--strict|--lax] [--allow-key NAME]\n"
+    "               [--uninstaller FILE | --no-uninstaller] -o OUT SCRIPT\n"
     "       mksetup --list PACKAGE\n"
     "       mksetup new DIR\n"
     "\n"
@@ -36,9 +37,13 @@ const char kUsage[] =
     "the script's folder, or absolute). Language files (*qs.lng), qswizard.bmp,\n"
     "qsheader.bmp, a .ttf font, font.ini and the L*.rtf / R*.rtf texts are taken from\n"
     "the script's folder; what is missing comes from the project's defaults.\n"
+    "A script with Uninstall=1 that installs no <InstallDir>\\Uninstall.exe gets a\n"
+    "[Files] line that does, from the uninstaller.\n"
     "\n"
     "  --stub FILE     the setup program to append to (default: setup.exe beside mksetup)\n"
     "  --defaults DIR  folder of the default language file and pictures\n"
+    "  --uninstaller FILE  the uninstaller to add (default: Uninstall.exe beside mksetup)\n"
+    "  --no-uninstaller    add no uninstaller\n"
     "  -o OUT          the package to write\n"
     "  --strict        a warning about the script stops the build too\n"
     "  --lax           errors in the script are only warned about\n"
@@ -64,6 +69,14 @@ std::string DefaultStub(const std::string& dir) {
         if (fs::exists(p)) return p.lexically_normal().string();
     }
     return (fs::path(dir) / "setup.exe").string();
+}
+
+std::string DefaultUninstaller(const std::string& dir) {
+    for (const char* rel : {"Uninstall.exe", "../win32/Uninstall.exe"}) {
+        fs::path p = fs::path(dir) / rel;
+        if (fs::exists(p)) return p.lexically_normal().string();
+    }
+    return (fs::path(dir) / "Uninstall.exe").string();
 }
 
 std::string DefaultDefaults(const std::string& dir) {
@@ -118,7 +131,8 @@ bool ParseCompression(const std::string& s, CabCompression* c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string stub, out, script, list, defaults, starter;
+    std::string stub, out, script, list, defaults, starter, uninstaller;
+    bool noUninstaller = false;
     CheckOptions checks;
     bool strict = false;
     CabCompression compression;
@@ -138,6 +152,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--stub") {
             stub = next("--stub");
+        } else if (a == "--uninstaller") {
+            uninstaller = next("--uninstaller");
+        } else if (a == "--no-uninstaller") {
+            noUninstaller = true;
         } else if (a == "--defaults") {
             defaults = next("--defaults");
         } else if (a == "-o") {
@@ -204,6 +222,7 @@ int main(int argc, char** argv) {
         o.outputPath = out;
         o.stubPath = stub.empty() ? DefaultStub(self) : stub;
         o.defaultsDir = defaults.empty() ? DefaultDefaults(self) : defaults;
+        if (!noUninstaller) o.uninstallerPath = uninstaller.empty() ? DefaultUninstaller(self) : uninstaller;
         o.compression = compression;
         o.jobs = jobs;
         if (!quiet && isatty(2)) o.progress = ShowProgress;
@@ -216,6 +235,9 @@ int main(int argc, char** argv) {
         BuildResult r = BuildPackage(o);
         std::printf("%s: %llu bytes, %d payload files, %lld bytes to install\n", out.c_str(),
                     static_cast<unsigned long long>(r.packageSize), r.filesCount, static_cast<long long>(r.filesSize));
+        if (r.uninstallerLine >= 0)
+            std::printf("[Files] line %d added: <InstallDir>\\Uninstall.exe from %s\n", r.uninstallerLine,
+                        o.uninstallerPath.c_str());
         return 0;
     } catch (const BuildError& e) {
         if (!list.empty())

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/ini_document.h"
 #include "cab_writer.h"
 #include "platform/cabinet_directory.h"
 #include "setup_script.h"
@@ -265,6 +266,37 @@ void CompressPayload(std::vector<FileLine>& files, const BuildOptions& o, uint64
         if (e) std::rethrow_exception(e);
 }
 
+constexpr const char kUninstallerDestination[] = "<InstallDir>\\Uninstall.exe";
+
+std::string Trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// Whether a script that keeps an uninstall log installs no uninstaller of
+// its own.
+bool NeedsUninstaller(const SetupScript& script, const std::vector<FileLine>& files) {
+    const ScriptLine* flag = script.Find("Setup", "Uninstall");
+    int32_t on = 0;
+    if (!flag || !sk::IniFile::ParseInteger(Trimmed(flag->parsed.value), &on) || on == 0) return false;
+    for (const FileLine& f : files)
+        if (sk::EqualsNoCase(Trimmed(SplitFields(f.line->parsed.value, "?")[0]), kUninstallerDestination))
+            return false;
+    return true;
+}
+
+// The script with a [Files] line after the last one that installs the
+// uninstaller, and its [Sources] entry.
+SetupScript WithUninstaller(const SetupScript& script, int key, const std::string& path) {
+    std::string text;
+    for (const ScriptLine& l : script.lines()) text += l.text + l.ending;
+    sk::IniDocument doc = sk::IniDocument::Parse(text);
+    const std::string k = std::to_string(key);
+    doc.Set("Files", k, std::string(kUninstallerDestination) + "??Overwrite?Yes");
+    doc.Set("Sources", k, fs::absolute(path).string());
+    return SetupScript::Parse(doc.Text(), script.name());
+}
+
 }  // namespace
 
 BuildResult BuildPackage(const BuildOptions& o) {
@@ -275,6 +307,18 @@ BuildResult BuildPackage(const BuildOptions& o) {
         std::vector<std::string> sources;
         for (const FileLine& f : files) sources.push_back(f.source);
         o.check(script, sources);
+    }
+    int32_t uninstallerLine = -1;
+    if (!o.uninstallerPath.empty() && NeedsUninstaller(script, files)) {
+        struct stat us;
+        if (::stat(o.uninstallerPath.c_str(), &us) != 0 || !S_ISREG(us.st_mode))
+            throw BuildError(script.name() + " says Uninstall=1 and installs no " + kUninstallerDestination +
+                             ", and the uninstaller " + o.uninstallerPath +
+                             " is missing (give --uninstaller FILE, or --no-uninstaller)");
+        uninstallerLine = files.empty() ? 0 : files.back().key + 1;
+        // The script's own lines passed above; only the added one is new.
+        script = WithUninstaller(script, uninstallerLine, o.uninstallerPath);
+        files = ReadFileLines(script, scriptDir);
     }
 
     struct stat st;
@@ -344,6 +388,7 @@ BuildResult BuildPackage(const BuildOptions& o) {
     fs::rename(tmp, out, ec);
     if (ec) throw BuildError("cannot write " + out.string() + ": " + ec.message());
     r.packageSize = packageSize;
+    r.uninstallerLine = uninstallerLine;
     return r;
 }
 

@@ -18,6 +18,10 @@ struct BuildOptions {
     std::string stubPath;
     std::string outputPath;
     std::string defaultsDir;  // the project's default language file and pictures
+    // With a script that says Uninstall=1 and installs no
+    // <InstallDir>\Uninstall.exe, this file is added as a [Files] line that
+    // does (exist mode Overwrite, uninstall flag Yes). Empty: nothing is added.
+    std::string uninstallerPath;
     CabCompression compression;  // of the payload cabinets
     unsigned jobs = 0;           // payload cabinets compressed at once; 0: one per core
     // Called with bytes and files compressed so far and the totals, from one
@@ -32,6 +36,7 @@ struct BuildResult {
     int32_t filesCount = 0;
     int64_t filesSize = 0;
     uint64_t packageSize = 0;
+    int32_t uninstallerLine = -1;  // the [Files] line added for the uninstaller, or -1
 };
 
 // Throws BuildError with a message that names the file (and line) at fault.

@@ -60,4 +60,31 @@ bool NativeIniFiles::WriteValue(const std::string& path, const std::string& sect
     return true;
 }
 
+template <typename Change>
+bool NativeIniFiles::Edit(const std::string& path, Change change) {
+    // Nothing to take out of a file that is not there.
+    if (!fs_.FileExists(path)) return true;
+    std::string text;
+    if (!ReadAll(fs_, path, &text)) return false;
+    IniDocument doc = IniDocument::Parse(text);
+    if (!change(doc)) return true;
+    const std::string out = doc.Text();
+    try {
+        std::unique_ptr<OutputFile> f = fs_.Create(path);
+        f->Write(out.data(), out.size());
+        f->Close();
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+bool NativeIniFiles::DeleteKey(const std::string& path, const std::string& section, const std::string& key) {
+    return Edit(path, [&](IniDocument& doc) { return doc.Remove(section, key); });
+}
+
+bool NativeIniFiles::DeleteSection(const std::string& path, const std::string& section) {
+    return Edit(path, [&](IniDocument& doc) { return doc.RemoveSection(section); });
+}
+
 }  // namespace sk

@@ -68,6 +68,50 @@ void MemoryRegistry::RemoveKey(RegRoot root, const std::string& key, bool view64
     }
 }
 
+bool MemoryRegistry::ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
+                             std::vector<std::string>* subkeys) {
+    if (!KeyExists(root, key, view64)) return false;
+    *values = ValueNames(root, key, view64);
+    *subkeys = SubkeyNames(root, key, view64);
+    return true;
+}
+
+bool MemoryRegistry::DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) {
+    const std::string id = KeyId(root, key, view64);
+    auto k = keys_.find(id);
+    if (k == keys_.end() || Refused(id) || refusedValues_.count(id + "\n" + UpperAscii(name)) ||
+        !k->second.values.erase(UpperAscii(name)))
+        return false;
+    auto& order = k->second.order;
+    for (auto it = order.begin(); it != order.end(); ++it) {
+        if (UpperAscii(*it) == UpperAscii(name)) {
+            order.erase(it);
+            break;
+        }
+    }
+    return true;
+}
+
+bool MemoryRegistry::DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) {
+    const std::string id = KeyId(root, key, view64);
+    auto k = keys_.find(id);
+    if (key.empty() || k == keys_.end() || Refused(id) || !k->second.values.empty() ||
+        !SubkeyNames(root, key, view64).empty())
+        return false;
+    keys_.erase(k);
+    return true;
+}
+
+std::vector<std::string> MemoryRegistry::Dump() const {
+    std::vector<std::string> lines;
+    for (const auto& [id, k] : keys_) {
+        lines.push_back(id);
+        for (const auto& [name, v] : k.values)
+            lines.push_back(id + " " + name + "=" + std::to_string(static_cast<int>(v.type)) + ":" + v.data);
+    }
+    return lines;
+}
+
 bool MemoryRegistry::KeyExists(RegRoot root, const std::string& key, bool view64) const {
     return keys_.count(KeyId(root, key, view64)) != 0;
 }

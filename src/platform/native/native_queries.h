@@ -12,7 +12,7 @@
 
 namespace sk {
 
-class MemoryRegistry : public Registry {
+class MemoryRegistry : public Registry, public RegistryRemoval {
 public:
     using Type = RegType;
     struct Value {
@@ -57,6 +57,14 @@ public:
     // as a test double that counts its handles needs.
     std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64, int* openCount);
     bool KeyExists(RegRoot root, const std::string& key, bool view64) const;
+    // Every key with its values, one line each, for comparing whole states.
+    std::vector<std::string> Dump() const;
+
+    // A refused key refuses these as well.
+    bool ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
+                 std::vector<std::string>* subkeys) override;
+    bool DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) override;
+    bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) override;
 
 private:
     struct Key {

@@ -219,6 +219,12 @@ std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
     return std::make_unique<NativeOutput>(fd, path, open_);
 }
 
+bool NativeFileSystem::RemoveAtRestart(const std::string& path) {
+    if (refuseRestartRemoval || (!FileExists(path) && !FolderExists(path))) return false;
+    restartRemovals.push_back(path);
+    return true;
+}
+
 bool NativeFileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
     try {
         auto in = OpenRead(from);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/ascii.h"
 #include "platform/cabinet_reader.h"
@@ -17,7 +18,7 @@
 
 namespace sk {
 
-class NativeFileSystem : public FileSystem {
+class NativeFileSystem : public FileSystem, public FileRemoval {
 public:
     // tempPath and programPath are Windows paths inside the root.
     NativeFileSystem(std::string root, std::string tempPath, std::string programPath);
@@ -41,6 +42,13 @@ public:
     // What statvfs says of the drive's folder, unless a test set the figure.
     int64_t FreeSpace(const std::string& root) override;
     void SetFreeSpace(char drive, int64_t bytes) { freeSpace_[UpperAscii(drive)] = bytes; }
+
+    // Removal at the next start of Windows is only recorded, in order; the
+    // file system has no short names, so a long path is the path itself.
+    bool RemoveAtRestart(const std::string& path) override;
+    std::string LongPath(const std::string& path) override { return path; }
+    std::vector<std::string> restartRemovals;
+    bool refuseRestartRemoval = false;
 
     // The files open now, by device and inode: Windows refuses to delete an
     // open file, and so does this file system, so that a file left open

@@ -121,4 +121,46 @@ SysHandle SimulatedSystemInfo::OpenInternetUrl(SysHandle, const std::string& url
     return kUrl;
 }
 
+bool SimulatedProcesses::Running(uint32_t id) const {
+    for (const ProcessEntry& p : sys_->processes)
+        if (p.processId == id) return true;
+    return false;
+}
+
+void SimulatedProcesses::End(uint32_t id) {
+    auto& list = sys_->processes;
+    for (auto it = list.begin(); it != list.end();) it = it->processId == id ? list.erase(it) : it + 1;
+}
+
+std::string SimulatedProcesses::ProcessPath(uint32_t id) {
+    auto it = paths.find(id);
+    return Running(id) && it != paths.end() ? it->second : std::string();
+}
+
+int SimulatedProcesses::CloseWindows(uint32_t id) {
+    calls.push_back("close " + std::to_string(id));
+    if (!Running(id)) return 0;
+    if (!staysOpen.count(id)) End(id);
+    return 1;
+}
+
+bool SimulatedProcesses::WaitForExit(uint32_t id, int) {
+    calls.push_back("wait " + std::to_string(id));
+    return !Running(id);
+}
+
+bool SimulatedProcesses::Terminate(uint32_t id) {
+    calls.push_back("end " + std::to_string(id));
+    if (!Running(id) || cannotEnd.count(id)) return false;
+    End(id);
+    return true;
+}
+
+bool SimulatedProcesses::Start(const std::string& program, const std::string& parameters, const std::string& folder,
+                               bool removeProgramAtExit) {
+    if (startFails) return false;
+    started.push_back(Started{program, parameters, folder, removeProgramAtExit});
+    return true;
+}
+
 }  // namespace sk

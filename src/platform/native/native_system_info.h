@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +97,40 @@ public:
 private:
     MemoryRegistry* registry_;
     size_t nextProcess_ = 0;
+};
+
+// The processes of that computer as the uninstaller deals with them: each
+// closes when asked unless told otherwise, and can be ended unless told
+// otherwise; what is started is recorded.
+class SimulatedProcesses : public ProcessControl {
+public:
+    explicit SimulatedProcesses(SimulatedSystemInfo& sys) : sys_(&sys) {}
+
+    uint32_t currentProcessId = 4242;
+    std::map<uint32_t, std::string> paths;  // the full program paths that can be read
+    std::set<uint32_t> staysOpen;           // ignores WM_CLOSE
+    std::set<uint32_t> cannotEnd;
+    std::vector<std::string> calls;  // "close N", "wait N", "end N", in order
+    struct Started {
+        std::string program, parameters, folder;
+        bool removeProgramAtExit;
+    };
+    std::vector<Started> started;
+    bool startFails = false;
+
+    bool Running(uint32_t id) const;
+
+    uint32_t CurrentProcessId() override { return currentProcessId; }
+    std::string ProcessPath(uint32_t id) override;
+    int CloseWindows(uint32_t id) override;
+    bool WaitForExit(uint32_t id, int milliseconds) override;
+    bool Terminate(uint32_t id) override;
+    bool Start(const std::string& program, const std::string& parameters, const std::string& folder,
+               bool removeProgramAtExit) override;
+
+private:
+    void End(uint32_t id);
+    SimulatedSystemInfo* sys_;
 };
 
 class RecordingLauncher : public ProgramLauncher {

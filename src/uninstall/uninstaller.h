@@ -1,0 +1,72 @@
+// The uninstaller: what it needs of the platform, its two stages and the
+// questions it asks, all from the uninstall log a setup left behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window_model.h"
+
+namespace sk {
+
+class FileSystem;
+class FileRemoval;
+class Registry;
+class RegistryRemoval;
+class IniFiles;
+class IniRemoval;
+class SystemQueries;
+class SystemInfoPlatform;
+class ProcessControl;
+class ProgramLauncher;
+
+// Where the uninstaller's questions and messages go; it has no window.
+class Questions {
+public:
+    virtual ~Questions() = default;
+    virtual MsgAnswer Ask(const MessageBoxRequest& request) = 0;
+};
+
+struct UninstallPlatform {
+    FileSystem& files;
+    FileRemoval& fileRemoval;
+    Registry& registry;
+    RegistryRemoval& registryRemoval;
+    IniFiles& ini;
+    IniRemoval& iniRemoval;
+    SystemQueries& system;
+    SystemInfoPlatform& sysinfo;
+    ProcessControl& processes;
+    ProgramLauncher& launcher;
+    Questions& questions;
+};
+
+// The exit codes.
+enum UninstallExit : int {
+    // Everything recorded is gone, but for a folder or key left because it
+    // still holds what the setup did not write (a user's own file).
+    kUninstalled = 0,
+    kNoLog = 1,             // the log is missing, unreadable or names no installation folder
+    kDeclined = 2,          // No, Cancel, or the program would not close; nothing removed
+    kNotAdministrator = 3,  // the log asks for administrator rights; nothing removed
+    kIncomplete = 4,        // a record could not be removed, or was refused
+    kRestartPending = 5,    // what is left goes at the next restart
+};
+
+// A later setup waits for a process of this name (the second stage).
+constexpr const char kSecondStageName[] = "QSUninstall.exe";
+
+// The program. Without a folder among the arguments this is the first
+// stage: it copies itself to the temporary folder as QSUninstall.exe and
+// starts that copy with its own folder, "/W:" and its process id (and /S
+// when given); when that cannot be done it does the work itself. With a
+// folder it waits for the first stage to end and does the work.
+int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& arguments);
+
+// The work on the folder holding Uninstall.ini: the checks, the questions,
+// the removal, the closing messages and the restart. Silent (/S, or
+// [General] SilentMode=1): no message at all and no restart.
+int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent);
+
+}  // namespace sk

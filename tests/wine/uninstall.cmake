@@ -1,0 +1,2 @@
+# The uninstaller end to end: removal, the questions, the two stages, the safety net.
+sk_add_wine_test(uninstall test_uninstall.sh)
