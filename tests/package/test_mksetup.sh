@@ -203,7 +203,7 @@ args=(); for f in "$r/x"/*; do args+=("$(basename "$f")=$f"); done
 "$skcab" "$r/huge.cab" "${args[@]}" >/dev/null
 { cat "$t/stub.exe"; printf '%010d' "$(stat -c %s "$r/huge.cab")"; cat "$r/huge.cab"; printf 'ZYX%010d' "$n"; } > "$r/huge.exe"
 out=$(timeout 20 "$mk" --list "$r/huge.exe" 2>&1) && fail "--list accepted FilesCount=2000000000"
-grep -q "FilesCount is 2000000000 but the last \[Files\] line is 2" <<<"$out" || fail "--list of a huge FilesCount: $out"
+grep -q "FilesCount is 2000000000 but the last \[Files\] line is [0-9]" <<<"$out" || fail "--list of a huge FilesCount: $out"
 
 # 10. mksetup new: a starter project that checks clean and builds.
 "$mk" new "$t/starter" >/dev/null || fail "mksetup new failed"

@@ -48,7 +48,7 @@ state \"$title\" Cancel"
     for f in qssetup.cab qssetup.ini Englishqs.lng qswizard.bmp qsheader.bmp 'L(Default).rtf' 'R(Default).rtf'; do
         [ -f "$work/$f" ] || sk_fail "$(basename "$pkg"): $f not unpacked"
     done
-    grep -q '^FilesCount=3' "$work/qssetup.ini" || sk_fail "the packaged script was not unpacked whole: no FilesCount=3 in
+    grep -q '^FilesCount=4' "$work/qssetup.ini" || sk_fail "the packaged script (three files and the uninstaller) was not unpacked whole: no FilesCount=4 in
 $(cat "$work/qssetup.ini")"
     if [ "$pkg" = "$t/demo-setup.exe" ]; then
         sk_wait_until 30 "a screenshot of more than 20 colours (the window drawn)" drawn

@@ -106,11 +106,12 @@ snapshot() {  # NAME
             awk -v p="$name$view" '/^\[/ { k = $0; print p " " k; next } NF { print p " " k "\t" $0 }' | sort
     done >"$t/$1.registry"
 }
-# What differs, Wine's own churn aside: each display started gets a video
-# driver key and date of its own.
+# What differs, Wine's own churn aside: each display started registers its
+# video and monitor devices and session parameters anew, under HKLM\System,
+# HKLM\Hardware and HKCU\Software\Wine, where no package here writes.
 differences() {  # BEFORE AFTER
     { diff "$t/$1.files" "$t/$2.files"; diff "$t/$1.registry" "$t/$2.registry"; } |
-        grep '^[<>]' | grep -vE '\\Control\\Video\\\{|"DriverDateData"=' || true
+        grep '^[<>]' | grep -vE '\[HKEY_LOCAL_MACHINE\\(System|Hardware)\\|\[HKEY_CURRENT_USER\\Software\\Wine\\' || true
 }
 
 rich() {  # APPNAME X64 SILENTUNINSTALL

@@ -124,8 +124,8 @@ click @BtnNext
 wait-gone 20
 EOF
 wz_end 0
-diff -r -x Uninstall.ini "$WZ_PKG/f" "$WZ_C/Tool" >/dev/null ||
-    sk_fail "after No not every file is in place: $(diff -r -x Uninstall.ini "$WZ_PKG/f" "$WZ_C/Tool" | head -5)"
+diff -r -x Uninstall.ini -x Uninstall.exe "$WZ_PKG/f" "$WZ_C/Tool" >/dev/null ||
+    sk_fail "after No not every file is in place: $(diff -r -x Uninstall.ini -x Uninstall.exe "$WZ_PKG/f" "$WZ_C/Tool" | head -5)"
 [ -f "$WZ_C/Tool/Uninstall.ini" ] || sk_fail "the completed run wrote no Uninstall.ini"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tool'
 sk_wine_reg_query "$uninstall_key" DisplayName 32 >/dev/null || sk_fail "the completed run made no Add/Remove entry"

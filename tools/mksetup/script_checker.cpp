@@ -219,7 +219,8 @@ private:
     bool Installed(const std::string& path) const {
         for (const std::string& d : destinations_)
             if (EqualsNoCase(d, path)) return true;
-        return false;
+        // The builder adds the uninstaller to a script that keeps a log.
+        return EqualsNoCase(path, "<InstallDir>\\Uninstall.exe") && sk::ReadSetupFlag(Ini(), sk::key::Uninstall);
     }
 
     const ScriptLine* SetupLine(const char* key) const { return script_.Find("Setup", key); }
