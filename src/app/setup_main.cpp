@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/win32_backends.h"
+#include "platform/win32/win32_system_dlls.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 
@@ -47,6 +48,9 @@ int RunSetup() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Before any DLL is loaded by name: the package's folder is a download
+    // folder, and the setup runs as administrator.
+    sk::RestrictDllSearch();
     try {
         return RunSetup();
     } catch (const std::exception& e) {

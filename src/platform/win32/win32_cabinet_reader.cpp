@@ -15,6 +15,7 @@
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
+#include "platform/win32/win32_system_dlls.h"
 
 namespace sk {
 namespace {
@@ -340,13 +341,17 @@ void Copy(Extraction& x, const std::string& cabinetPath) {
     std::string name = cut == std::string::npos ? cabinetPath : cabinetPath.substr(cut + 1);
 
     ERF erf{};
-    HFDI hfdi = FDICreate(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek,
-                          cpuUNKNOWN, &erf);
+    // cabinet.dll from the system folder only.
+    auto create = SystemFunction<decltype(&FDICreate)>("cabinet.dll", "FDICreate");
+    auto copy = SystemFunction<decltype(&FDICopy)>("cabinet.dll", "FDICopy");
+    auto destroy = SystemFunction<decltype(&FDIDestroy)>("cabinet.dll", "FDIDestroy");
+    if (!create || !copy || !destroy) throw CabinetError(cabinetPath + ": cannot load cabinet.dll");
+    HFDI hfdi = create(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek, cpuUNKNOWN, &erf);
     if (!hfdi)
         throw CabinetError(cabinetPath +
                            ": cannot start cabinet.dll: " + FdiErrorText(erf.erfOper));
-    BOOL ok = FDICopy(hfdi, &name[0], &folder[0], 0, FdiNotify, nullptr, &x);
-    FDIDestroy(hfdi);
+    BOOL ok = copy(hfdi, &name[0], &folder[0], 0, FdiNotify, nullptr, &x);
+    destroy(hfdi);
     x.DiscardOutput();
     if (!x.error.empty()) throw CabinetError(x.error);
     if (!ok) throw CabinetError(cabinetPath + ": " + FdiErrorText(erf.erfOper));

@@ -4,17 +4,23 @@
 
 #include <vector>
 
+#include "platform/win32/win32_system_dlls.h"
+
 namespace sk {
 
 bool Win32FileVersions::ReadFileVersion(const std::string& path, FileVersion* version) {
+    auto infoSize = SystemFunction<decltype(&GetFileVersionInfoSizeA)>("version.dll", "GetFileVersionInfoSizeA");
+    auto infoData = SystemFunction<decltype(&GetFileVersionInfoA)>("version.dll", "GetFileVersionInfoA");
+    auto query = SystemFunction<decltype(&VerQueryValueA)>("version.dll", "VerQueryValueA");
+    if (!infoSize || !infoData || !query) return false;
     DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    DWORD size = infoSize(path.c_str(), &handle);
     if (size == 0) return false;
     std::vector<char> buf(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, buf.data())) return false;
+    if (!infoData(path.c_str(), 0, size, buf.data())) return false;
     void* value = nullptr;
     UINT len = 0;
-    if (!VerQueryValueA(buf.data(), "\\", &value, &len) || !value || len < sizeof(VS_FIXEDFILEINFO))
+    if (!query(buf.data(), "\\", &value, &len) || !value || len < sizeof(VS_FIXEDFILEINFO))
         return false;
     const VS_FIXEDFILEINFO* info = static_cast<const VS_FIXEDFILEINFO*>(value);
     version->part[0] = HIWORD(info->dwFileVersionMS);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/win32_queries.h"
+#include "platform/win32/win32_system_dlls.h"
 
 namespace sk {
 namespace {
@@ -167,16 +168,20 @@ std::string Win32SystemInfo::UpperCase(const std::string& text) {
 }
 
 SysHandle Win32SystemInfo::OpenInternet(const std::string& agent) {
-    return reinterpret_cast<SysHandle>(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    auto open = SystemFunction<decltype(&InternetOpenA)>("wininet.dll", "InternetOpenA");
+    return open ? reinterpret_cast<SysHandle>(open(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0))
+                : kNoHandle;
 }
 
 SysHandle Win32SystemInfo::OpenInternetUrl(SysHandle internet, const std::string& url) {
-    return reinterpret_cast<SysHandle>(
-        InternetOpenUrlA(reinterpret_cast<HINTERNET>(internet), url.c_str(), nullptr, 0, 0, 0));
+    auto open = SystemFunction<decltype(&InternetOpenUrlA)>("wininet.dll", "InternetOpenUrlA");
+    return open ? reinterpret_cast<SysHandle>(open(reinterpret_cast<HINTERNET>(internet), url.c_str(), nullptr, 0, 0, 0))
+                : kNoHandle;
 }
 
 void Win32SystemInfo::CloseInternetHandle(SysHandle handle) {
-    ::InternetCloseHandle(reinterpret_cast<HINTERNET>(handle));
+    auto close = SystemFunction<decltype(&InternetCloseHandle)>("wininet.dll", "InternetCloseHandle");
+    if (close) close(reinterpret_cast<HINTERNET>(handle));
 }
 
 bool Win32SystemInfo::RequestRestart() { return ExitWindowsEx(EWX_REBOOT, 0) != 0; }

@@ -9,6 +9,7 @@
 
 #include "platform/system.h"
 #include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_system_dlls.h"
 #include "platform/win32/win32_window_parts.h"
 
 namespace sk {
@@ -363,9 +364,43 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     RedrawWindow(GetParent(c.hwnd), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The rich-text library comes with the first rich text, so that a run that
+// shows none (a silent one) loads none; the views, plain edits until then,
+// are made again as rich edits, where they were and as they were.
+void Win32Window::LoadRichEditLibrary() {
+    if (richTried_) return;
+    richTried_ = true;
+    if (SystemDll("msftedit.dll"))
+        richClass_ = "RICHEDIT50W";
+    else if (SystemDll("riched20.dll"))
+        richClass_ = "RichEdit20A";
+    else
+        return;
+    quiet_ = true;
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        Control& c = controls_[i];
+        HWND old = c.hwnd;
+        if (c.row->kind != K::RichEdit || !old) continue;
+        const DWORD style = Style(old);
+        const RECT r = RectInParent(old);
+        const std::string text = WindowText(old);
+        const bool focused = GetFocus() == old;
+        CreateControl(i);
+        SetWindowTextA(c.hwnd, text.c_str());
+        EnableWindow(c.hwnd, !(style & WS_DISABLED));
+        SetWindowPos(c.hwnd, old, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOACTIVATE | ((style & WS_VISIBLE) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        if (focus_ == old) focus_ = c.hwnd;
+        if (focused) ::SetFocus(c.hwnd);
+        DestroyWindow(old);
+    }
+    quiet_ = false;
+}
+
 void Win32Window::LoadRichText(const std::string& name, const std::string& path) {
+    if (Get(name).row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
+    LoadRichEditLibrary();
     const Control& c = Get(name);
-    if (c.row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     if (f == INVALID_HANDLE_VALUE) Fail<FileError>("cannot read ", path);

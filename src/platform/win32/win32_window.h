@@ -127,6 +127,7 @@ private:
 
     void Create();
     void CreateControl(size_t index);
+    void LoadRichEditLibrary();
     void BuildRadios(Control& c);
     void ArrangeRadios(Control& c);
     void FitAutoSize(Control& c);
@@ -157,8 +158,8 @@ private:
     WindowEvents* events_ = nullptr;
     FontSpec formFont_;
     HFONT formHfont_ = nullptr;
-    HMODULE richedit_ = nullptr;
-    const char* richClass_ = nullptr;
+    bool richTried_ = false;            // the rich-text library looked for
+    const char* richClass_ = nullptr;  // its class, once loaded
     std::string appTitle_;
     bool activating_ = false;
     bool quiet_ = false;  // the program is changing a control: no events

@@ -133,7 +133,6 @@ Win32Window::~Win32Window() {
         if (c.scaled) DeleteObject(c.scaled);
     }
     if (formHfont_) DeleteObject(formHfont_);
-    if (richedit_) FreeLibrary(richedit_);
 }
 
 void Win32Window::Create() {
@@ -141,10 +140,6 @@ void Win32Window::Create() {
     RegisterClasses(inst, FormProc, PanelProc, ImageProc);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    if ((richedit_ = LoadLibraryA("Msftedit.dll")) != nullptr)
-        richClass_ = "RICHEDIT50W";
-    else if ((richedit_ = LoadLibraryA("riched20.dll")) != nullptr)
-        richClass_ = "RichEdit20A";
 
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     RECT r = {0, 0, kClientWidth, kClientHeight};

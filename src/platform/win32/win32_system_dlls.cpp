@@ -1,0 +1,49 @@
+#include "platform/win32/win32_system_dlls.h"
+
+#include <cstring>
+
+namespace sk {
+
+void RestrictDllSearch() {
+    // Both are looked up: SetDefaultDllDirectories needs Windows 8 or an
+    // update of Windows 7, SetDllDirectoryA XP SP1.
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    using SetDefault = BOOL(WINAPI*)(DWORD);
+    using SetDirectory = BOOL(WINAPI*)(LPCSTR);
+    auto setDefault =
+        reinterpret_cast<SetDefault>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    auto setDirectory =
+        reinterpret_cast<SetDirectory>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")));
+    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // An empty string takes the current folder out of the search.
+    if (setDirectory) setDirectory("");
+}
+
+HMODULE SystemDll(const char* name) {
+    // The few DLLs the setup loads itself.
+    static struct {
+        char name[16];
+        HMODULE module;
+    } loaded[8];
+    for (auto& e : loaded) {
+        if (e.name[0] == '\0') {
+            char path[MAX_PATH + 16];
+            UINT n = GetSystemDirectoryA(path, MAX_PATH);
+            size_t len = std::strlen(name);
+            if (n == 0 || n >= MAX_PATH || len >= sizeof e.name) return nullptr;
+            path[n] = '\\';
+            std::memcpy(path + n + 1, name, len + 1);
+            // Its own imports are looked up beside it, in the system folder,
+            // also where the default directories cannot be narrowed.
+            HMODULE m = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+            if (!m) return nullptr;  // not kept: a later call tries again
+            std::memcpy(e.name, name, len + 1);
+            e.module = m;
+            return m;
+        }
+        if (lstrcmpiA(e.name, name) == 0) return e.module;
+    }
+    return nullptr;
+}
+
+}  // namespace sk

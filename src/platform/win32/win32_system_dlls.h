@@ -1,0 +1,27 @@
+// DLLs of Windows, loaded from the system folder only. The setup runs with
+// administrator rights from a download folder: a DLL of a common name put
+// beside it must never be loaded in its place.
+#pragma once
+
+#include <windows.h>
+
+namespace sk {
+
+// Narrows where Windows looks for DLLs to the system folder; the program
+// calls it before anything else, so that no DLL loaded later by name (by
+// user32 for themes, by a system DLL for its own imports) comes from the
+// package's folder.
+void RestrictDllSearch();
+
+// A DLL of the system folder ("version.dll"), loaded on first use and kept;
+// null when it cannot be loaded.
+HMODULE SystemDll(const char* name);
+
+// A function of a system DLL, typed; null when the DLL or the function is missing.
+template <typename F>
+F SystemFunction(const char* dll, const char* function) {
+    HMODULE m = SystemDll(dll);
+    return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, function))) : nullptr;
+}
+
+}  // namespace sk

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The setup loads no DLL from the package's folder: DLLs named after the
+# system DLLs it uses (version, cabinet, wininet, riched20, msftedit,
+# uxtheme) lie beside the package, and neither a silent run nor the wizard
+# with its license in rich text loads one, with Wine's own load order and
+# with native DLLs first. Each planted DLL leaves a marker when loaded.
+# SK_DLLS_STUB runs the test on another stub (one built before the fix
+# fails it).
+source "$(dirname "$0")/harness.sh"
+stub=${SK_DLLS_STUB:-$SK_WIN32_BUILD_DIR/setup.exe}
+sk_wine_init
+t=$SK_TEST_TMP
+c=$WINEPREFIX/drive_c
+dlls="version cabinet wininet riched20 msftedit uxtheme"
+title="Setup - Planted 1.0"
+
+i686-w64-mingw32-gcc -shared -nostdlib -O2 -Wall -Werror -e _DllMainCRTStartup@12 \
+    -o "$t/planted.dll" "$SK_SOURCE_DIR/tests/win32/planted_dll.c" -lkernel32
+mkdir -p "$t/pkg" "$t/run" "$t/markers"
+printf 'a\r\n' >"$t/pkg/a.txt"
+printf '{\\rtf1\\ansi Planted {\\b license} text\\par}' >"$t/pkg/L(Default).rtf"
+cat >"$t/pkg/setup.ini" <<'INI'
+[Setup]
+UpgradeMode=1
+AppName=Planted
+AppVersion=1.0
+InstallationPath=C:\Planted
+DialogWelcome=0
+DialogLicense=1
+DialogReadme=0
+DialogUserInfo=0
+DialogDestinationFolder=0
+DialogProgramGroup=0
+DialogReady=0
+DialogFinish=1
+[Files]
+0=<InstallDir>\a.txt??Overwrite?Yes
+[Sources]
+0=a.txt
+INI
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/run/setup.exe" "$t/pkg/setup.ini" >/dev/null
+for d in $dlls; do cp "$t/planted.dll" "$t/run/$d.dll"; done
+export SK_PLANTED_MARKERS="Z:${t//\//\\}\\markers"
+base_overrides=$WINEDLLOVERRIDES
+
+check_run() {  # WHAT RC
+    local loaded
+    loaded=$(ls "$t/markers")
+    [ -z "$loaded" ] || sk_fail "$1: DLLs beside the package were loaded: $(echo $loaded)"
+    sk_expect_eq "$1: exit code" 0 "$2"
+    cmp -s "$c/Planted/a.txt" "$t/pkg/a.txt" || sk_fail "$1: a.txt was not installed"
+    rm -rf "$c/Planted"
+}
+
+# Native first, each planted DLL refuses its load: one the setup tried to
+# load would end it or make it fail, besides leaving its marker.
+# Wine's own user32 imports version.dll and its comctl32 uxtheme.dll: with
+# native DLLs first, the loader takes those planted ones for the setup's
+# imports before its first instruction, so that run goes without them.
+for order in default native; do
+    if [ $order = native ]; then
+        export WINEDLLOVERRIDES="$base_overrides;${dlls// /,}=n,b" SK_PLANTED_REFUSE=1
+        rm "$t/run/version.dll" "$t/run/uxtheme.dll"
+    fi
+    rc=0
+    sk_wine_run 120 "$t/run/setup.exe" /S || rc=$?
+    check_run "silent, $order load order" "$rc"
+
+    sk_wine_start 120 "$t/run/setup.exe"
+    pid=$SK_WINE_PID
+    sk_drive "wait-window \"$title\" 60
+text \"$title\" class:RICHEDIT50W:0"
+    grep -qxF 'Planted license text' <<<"$SK_DRIVEN" || sk_fail "wizard, $order load order: the license shows
+$SK_DRIVEN"
+    sk_drive "click \"$title\" \"I Agree\"
+wait-text \"$title\" Finish Finish 60
+click \"$title\" Finish
+wait-gone \"$title\" 30"
+    # The wizard's process outlives its window after Finish (it does so
+    # without planted DLLs too): the prefix's programs are ended here.
+    sk_wait_until 30 "a.txt installed" test -f "$c/Planted/a.txt"
+    command wineserver -k >/dev/null 2>&1 || true
+    wait "$pid" 2>/dev/null || true
+    check_run "wizard, $order load order" 0
+done
+echo "no planted DLL was loaded"
