@@ -68,7 +68,9 @@ for order in default native; do
 
     sk_wine_start 120 "$t/run/setup.exe"
     pid=$SK_WINE_PID
+    # The license page makes its rich-text view once it is shown.
     sk_drive "wait-window \"$title\" 60
+wait-text \"$title\" \"I Agree\" \"I Agree\" 30
 text \"$title\" class:RICHEDIT50W:0"
     grep -qxF 'Planted license text' <<<"$SK_DRIVEN" || sk_fail "wizard, $order load order: the license shows
 $SK_DRIVEN"
