@@ -17,14 +17,15 @@ std::string Script(int mb) {
     const size_t target = static_cast<size_t>(mb) * 1000 * 1000;
     int i = 0;
     while (s.size() < target * 3 / 4) {
-        s += std::to_string(i) + "=<InstallDir>\\data\\part" + std::to_string(i % 97) + "\\file" + std::to_string(i) +
-             ".dat?" + std::to_string(1000 + i % 50000) + "?Overwrite only if newer?Yes\r\n";
+        s += std::to_string(i) + "=<InstallDir>\\data\\part" + std::to_string(i % 97) + "\\file" +
+             std::to_string(i) + ".dat?" + std::to_string(1000 + i % 50000) +
+             "?Overwrite only if newer?Yes\r\n";
         ++i;
     }
     s += "[Registry]\r\n";
     for (int k = 0; s.size() < target; ++k)
-        s += "r" + std::to_string(k) + "=HKEY_LOCAL_MACHINE\\Software\\Bench\\Key" + std::to_string(k) +
-             "*?Value*?REG_SZ*?text " + std::to_string(k) + "*?Yes*?No\r\n";
+        s += "r" + std::to_string(k) + "=HKEY_LOCAL_MACHINE\\Software\\Bench\\Key" +
+             std::to_string(k) + "*?Value*?REG_SZ*?text " + std::to_string(k) + "*?Yes*?No\r\n";
     return s;
 }
 
@@ -41,7 +42,8 @@ void LineSplitter(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(lines.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
 }
 
 void IniReader(benchmark::State& state) {
@@ -50,7 +52,8 @@ void IniReader(benchmark::State& state) {
         sk::IniFile ini = sk::IniFile::Parse(text);
         benchmark::DoNotOptimize(&ini);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
 }
 
 // What the run does with it: every [Files] line looked up by its number.
@@ -62,7 +65,8 @@ void IniReaderAndLookups(benchmark::State& state) {
         for (int i = 0; ini.HasKey("Files", std::to_string(i)); ++i) ++found;
         benchmark::DoNotOptimize(found);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
 }
 
 BENCHMARK(LineSplitter)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -24,7 +24,8 @@ struct Workspace {
         std::string line;
         const size_t kHalf = 50u * 1000 * 1000;
         for (size_t n = 0; n < kHalf;) {
-            line = "record " + std::to_string(n) + " value " + std::to_string(rng() % 1000) + "\r\n";
+            line =
+                "record " + std::to_string(n) + " value " + std::to_string(rng() % 1000) + "\r\n";
             payload << line;
             n += line.size();
         }

@@ -40,7 +40,8 @@ int RunSetup() {
     } catch (const std::exception& e) {
         // A mistake of the program: reported, and no work folder left.
         MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
-        sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects | sk::kRemoveWorkFolder});
+        sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects |
+                                                                            sk::kRemoveWorkFolder});
         return sk::kExitFailed;
     }
 }

@@ -30,7 +30,8 @@ struct Win32Backends {
     Platform With(WindowModel& window) { return With(files, window); }
     // With another file system, e.g. one that names another program file.
     Platform With(FileSystem& fs, WindowModel& window) {
-        return Platform{fs, *cabinets, fonts, window, registry, system, versions, ini, links, sysinfo, launcher};
+        return Platform{fs,       *cabinets, fonts, window,  registry, system,
+                        versions, ini,       links, sysinfo, launcher};
     }
 };
 

@@ -6,7 +6,8 @@ namespace sk {
 
 IniDocument IniDocument::Parse(const std::string& text) {
     IniDocument d;
-    for (TextLine& l : SplitTextLines(text)) d.lines_.push_back(Line{std::move(l.text), std::move(l.ending)});
+    for (TextLine& l : SplitTextLines(text))
+        d.lines_.push_back(Line{std::move(l.text), std::move(l.ending)});
     return d;
 }
 
@@ -19,7 +20,8 @@ std::string IniDocument::Eol() const {
 int IniDocument::SectionStart(const std::string& section) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
         IniFile::Line p = IniFile::ParseLine(lines_[i].text);
-        if (p.kind == IniFile::Line::kSection && EqualsNoCase(p.name, section)) return static_cast<int>(i);
+        if (p.kind == IniFile::Line::kSection && EqualsNoCase(p.name, section))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -50,7 +52,8 @@ bool IniDocument::HasKey(const std::string& section, const std::string& key) con
     return FindKey(section, key) >= 0;
 }
 
-std::string IniDocument::Get(const std::string& section, const std::string& key, const std::string& def) const {
+std::string IniDocument::Get(const std::string& section, const std::string& key,
+                             const std::string& def) const {
     int i = FindKey(section, key);
     return i < 0 ? def : IniFile::ParseLine(lines_[i].text).value;
 }
@@ -59,7 +62,8 @@ std::vector<std::string> IniDocument::Keys(const std::string& section) const {
     return IniFile::Parse(Text()).Keys(section);
 }
 
-void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
+void IniDocument::Set(const std::string& section, const std::string& key,
+                      const std::string& value) {
     std::string entry = key + "=" + value;
     int at = FindKey(section, key);
     if (at >= 0) {
@@ -77,10 +81,12 @@ void IniDocument::Set(const std::string& section, const std::string& key, const 
     // After the section's last entry, before blank lines that part it from the next.
     int end = SectionEnd(start);
     int insert = end;
-    while (insert - 1 > start && IniFile::ParseLine(lines_[insert - 1].text).kind == IniFile::Line::kOther &&
+    while (insert - 1 > start &&
+           IniFile::ParseLine(lines_[insert - 1].text).kind == IniFile::Line::kOther &&
            lines_[insert - 1].text.find_first_not_of(" \t") == std::string::npos)
         --insert;
-    if (insert == static_cast<int>(lines_.size()) && !lines_.empty() && lines_.back().ending.empty())
+    if (insert == static_cast<int>(lines_.size()) && !lines_.empty() &&
+        lines_.back().ending.empty())
         lines_.back().ending = eol;
     lines_.insert(lines_.begin() + insert, Line{entry, eol});
 }

@@ -15,7 +15,8 @@ public:
 
     bool HasKey(const std::string& section, const std::string& key) const;
     // The value as the profile functions read it; def when missing.
-    std::string Get(const std::string& section, const std::string& key, const std::string& def = "") const;
+    std::string Get(const std::string& section, const std::string& key,
+                    const std::string& def = "") const;
     // Key names of a section in file order (first occurrences).
     std::vector<std::string> Keys(const std::string& section) const;
     // Writes key=value: the first line of that key is replaced, else a line
@@ -35,7 +36,7 @@ private:
         std::string ending;  // "\r\n", "\n" or "" (a last line without one)
     };
     int SectionStart(const std::string& section) const;  // index of the header line, or -1
-    int SectionEnd(int start) const;                       // index after the section's last line
+    int SectionEnd(int start) const;                     // index after the section's last line
     int FindKey(const std::string& section, const std::string& key) const;
     std::string Eol() const;
     std::vector<Line> lines_;

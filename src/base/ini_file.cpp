@@ -35,7 +35,8 @@ bool EqualsNoCase(const char* a, const char* b, size_t n) {
 uint32_t HashNoCase(const char* name, size_t n, uint32_t seed) {
     uint32_t h = 2166136261u ^ seed;
     if (n == 0) return h;
-    for (size_t i = 0; i + 1 < n; ++i) h = (h ^ static_cast<unsigned char>(LowerAscii(name[i]))) * 16777619u;
+    for (size_t i = 0; i + 1 < n; ++i)
+        h = (h ^ static_cast<unsigned char>(LowerAscii(name[i]))) * 16777619u;
     return h * 16777619u + static_cast<unsigned char>(LowerAscii(name[n - 1]));
 }
 
@@ -51,7 +52,8 @@ LineParts SplitLine(const char* b, const char* e) {
     TrimRange(b, e);
     if (b == e || *b == ';') return l;
     if (*b == '[') {
-        const char* close = static_cast<const char*>(std::memchr(b, ']', static_cast<size_t>(e - b)));
+        const char* close =
+            static_cast<const char*>(std::memchr(b, ']', static_cast<size_t>(e - b)));
         if (!close) return l;
         l.name = b + 1;
         l.nameEnd = close;
@@ -72,7 +74,8 @@ LineParts SplitLine(const char* b, const char* e) {
         ++l.value;
         --l.valueEnd;
     }
-    if (static_cast<size_t>(l.valueEnd - l.value) > IniFile::kMaxValue) l.valueEnd = l.value + IniFile::kMaxValue;
+    if (static_cast<size_t>(l.valueEnd - l.value) > IniFile::kMaxValue)
+        l.valueEnd = l.value + IniFile::kMaxValue;
     return l;
 }
 
@@ -89,7 +92,9 @@ size_t FindNoCase(const std::string& text, const std::string& what) {
     return std::string::npos;
 }
 
-size_t Utf8BomSize(const std::string& text) { return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; }
+size_t Utf8BomSize(const std::string& text) {
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
 
 std::vector<std::string> SplitFields(const std::string& value, const std::string& sep) {
     std::vector<std::string> fields;
@@ -149,7 +154,8 @@ IniFile IniFile::Parse(const std::string& text) {
     // Every line adds one name at most: room for all of them at once, so
     // that no entry is moved and the table is never rebuilt.
     size_t lines = 1;
-    for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lines;
+    for (const char* q = begin; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q)
+        ++lines;
     ini.entries_.reserve(lines);
     size_t size = 16;
     while (size < 2 * lines) size *= 2;
@@ -177,14 +183,16 @@ IniFile IniFile::Parse(const std::string& text) {
         } else if (found == kNone) {
             const uint32_t index = static_cast<uint32_t>(ini.entries_.size());
             ++ini.sections_[cur].entries;
-            ini.entries_.push_back(Entry{std::string(l.name, l.nameEnd), std::string(l.value, l.valueEnd), cur});
+            ini.entries_.push_back(
+                Entry{std::string(l.name, l.nameEnd), std::string(l.value, l.valueEnd), cur});
             ini.slots_[slot] = Slot{hash, index};
         }
     }
     return ini;
 }
 
-uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t hash, size_t* freeSlot) const {
+uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t hash,
+                         size_t* freeSlot) const {
     if (slots_.empty()) return kNone;
     const size_t mask = slots_.size() - 1;
     size_t i = hash & mask;
@@ -194,7 +202,8 @@ uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t 
         if (section == kNone) {
             if (!(s.index & kSectionBit)) continue;
             const std::string& other = sections_[s.index & ~kSectionBit].name;
-            if (other.size() == n && EqualsNoCase(other.data(), name, n)) return s.index & ~kSectionBit;
+            if (other.size() == n && EqualsNoCase(other.data(), name, n))
+                return s.index & ~kSectionBit;
         } else if (!(s.index & kSectionBit) && entries_[s.index].section == section) {
             const std::string& other = entries_[s.index].key;
             if (other.size() == n && EqualsNoCase(other.data(), name, n)) return s.index;
@@ -205,7 +214,8 @@ uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t 
 }
 
 uint32_t IniFile::Lookup(uint32_t section, const std::string& name) const {
-    return Lookup(section, name.data(), name.size(), HashNoCase(name.data(), name.size(), section), nullptr);
+    return Lookup(section, name.data(), name.size(), HashNoCase(name.data(), name.size(), section),
+                  nullptr);
 }
 
 const IniFile::Section* IniFile::Find(const std::string& section) const {
@@ -244,7 +254,8 @@ std::vector<std::string> IniFile::Sections() const {
     return names;
 }
 
-std::string IniFile::ReadText(const std::string& section, const std::string& key, const std::string& def) const {
+std::string IniFile::ReadText(const std::string& section, const std::string& key,
+                              const std::string& def) const {
     const Entry* e = FindEntry(section, key);
     return e ? e->value : def;
 }
@@ -267,10 +278,14 @@ bool IniFile::ParseInteger(const std::string& text, int32_t* out) {
     for (; i < s.size(); ++i) {
         int d;
         char c = s[i];
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         v = v * base + d;
         // Hexadecimal may spell the negative half as its bit pattern.
         if (v > (base == 16 ? 0xFFFFFFFFLL : 0x80000000LL)) return false;
@@ -282,7 +297,8 @@ bool IniFile::ParseInteger(const std::string& text, int32_t* out) {
     return true;
 }
 
-int32_t IniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
+int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
+                             int32_t def) const {
     const Entry* e = FindEntry(section, key);
     int32_t v;
     return e && ParseInteger(e->value, &v) ? v : def;

@@ -68,7 +68,8 @@ private:
     static constexpr uint32_t kSectionBit = 0x80000000u;
     // section kNone looks up a section by name, any other an entry within
     // it; when none is found, freeSlot is where it would go.
-    uint32_t Lookup(uint32_t section, const char* name, size_t size, uint32_t hash, size_t* freeSlot) const;
+    uint32_t Lookup(uint32_t section, const char* name, size_t size, uint32_t hash,
+                    size_t* freeSlot) const;
     uint32_t Lookup(uint32_t section, const std::string& name) const;
     const Section* Find(const std::string& section) const;
     const Entry* FindEntry(const std::string& section, const std::string& key) const;

@@ -15,7 +15,8 @@ const std::vector<ControlSpec>& WizardLayout() {
         {"CheckViewReadme", "Panel1", K::CheckBox, 178, 208, 308, 17, "", kHidden | kWhite, 0},
         {"CheckCustomRun", "Panel1", K::CheckBox, 178, 232, 308, 17, "", kHidden | kWhite, 0},
         {"RadioGroup1", "Panel1", K::RadioGroup, 178, 184, 308, 73,
-         "Yes, I want to restart my computer now.\nNo, I will restart my computer later.", kHidden | kWhite, 0},
+         "Yes, I want to restart my computer now.\nNo, I will restart my computer later.",
+         kHidden | kWhite, 0},
 
         // The header frame and its page panels.
         {"Panel2", "Form1", K::Panel, 0, 0, 500, 314, "", kHidden, 0},

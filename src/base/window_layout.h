@@ -9,20 +9,20 @@
 namespace sk {
 
 enum class ControlKind {
-    Panel,        // a frame; the page panels P1..P7 and the two picture frames
-    Image,        // a bitmap, stretched to the control
-    Label,        // static text
+    Panel,  // a frame; the page panels P1..P7 and the two picture frames
+    Image,  // a bitmap, stretched to the control
+    Label,  // static text
     Button,
     CheckBox,
-    RadioGroup,   // a group of radio buttons; items are its buttons
-    Edit,         // single line
-    ComboList,    // drop-down list without free text
-    ComboEdit,    // editable combo box
-    GroupBox,     // titled frame
-    Memo,         // multi-line, read-only
-    RichEdit,     // read-only rich text
+    RadioGroup,  // a group of radio buttons; items are its buttons
+    Edit,        // single line
+    ComboList,   // drop-down list without free text
+    ComboEdit,   // editable combo box
+    GroupBox,    // titled frame
+    Memo,        // multi-line, read-only
+    RichEdit,    // read-only rich text
     ProgressBar,
-    Line,         // a two-pixel etched line
+    Line,  // a two-pixel etched line
 };
 
 enum ControlFlags : unsigned {
@@ -32,7 +32,7 @@ enum ControlFlags : unsigned {
     kTransparent = 1u << 3,  // drawn over the picture behind it
     kCenterV = 1u << 4,      // text vertically centred
     kBold = 1u << 5,
-    kWhite = 1u << 6,        // white background
+    kWhite = 1u << 6,  // white background
     kReadOnly = 1u << 7,
     kVScroll = 1u << 8,
     kAutoSize = 1u << 9,     // a label sized to its text (width and height 0)

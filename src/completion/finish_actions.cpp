@@ -24,8 +24,11 @@ void RunFinishActions(SetupContext& ctx, bool choices) {
                          {ctl::CheckCustomRun, "CustomActionCommand"}};
         for (const auto& l : kLaunches)
             if (chosen(l.box))
-                LaunchCommand(ctx, ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, l.commandKey)), false, false);
-        if (choices && w.Visible(ctl::RadioGroup1) && w.Selected(ctl::RadioGroup1) == 0) RestartWindows(ctx);
+                LaunchCommand(ctx,
+                              ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, l.commandKey)),
+                              false, false);
+        if (choices && w.Visible(ctl::RadioGroup1) && w.Selected(ctl::RadioGroup1) == 0)
+            RestartWindows(ctx);
     } catch (const Error&) {
         // A failing choice skips the rest of them; the clean-up still runs.
     }

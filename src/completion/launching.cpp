@@ -30,7 +30,8 @@ void SplitCommandText(const std::string& command, std::string* target, std::stri
 
 }  // namespace
 
-bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWait, bool remindRestart) {
+bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWait,
+                   bool remindRestart) {
     std::string target, parameters;
     SplitCommandText(command, &target, &parameters);
     const bool exists = IsExistingFile(ctx, target);
@@ -52,12 +53,14 @@ bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWai
     return false;
 }
 
-bool RunAndWait(SetupContext& ctx, const std::string& program, const std::string& parameters, int showMode) {
+bool RunAndWait(SetupContext& ctx, const std::string& program, const std::string& parameters,
+                int showMode) {
     // No cut at 255 characters: a shortened command line would run another
     // command than the one asked for.
     const std::string commandLine = "\"" + program + "\" " + parameters;
     size_t slash = program.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
     return ctx.platform.launcher.RunAndWait(commandLine, folder, showMode);
 }
 

@@ -38,7 +38,8 @@ void RunInstallation(SetupContext& ctx) {
     SetupState& s = ctx.state;
     RunState& run = s.run;
     WindowModel& w = ctx.platform.window;
-    run.folderCount = run.fileCount = run.registryKeyCount = run.registryValueCount = run.iniValueCount = 0;
+    run.folderCount = run.fileCount = run.registryKeyCount = run.registryValueCount =
+        run.iniValueCount = 0;
     run.cancelRequested = false;
     run.installErrors = false;
     run.overwriteAll = OverwriteAllChoice::None;
@@ -72,7 +73,8 @@ void RunInstallation(SetupContext& ctx) {
 
     // The other lists in the order their keys stand in the script.
     w.SetText(ctl::LTask, TaskText(ctx, 3, "Creating shortcuts..."));
-    for (const std::string& key : s.setupIni.Keys("Shortcuts")) CreateShortcut(ctx, s.setupIni.ReadText("Shortcuts", key));
+    for (const std::string& key : s.setupIni.Keys("Shortcuts"))
+        CreateShortcut(ctx, s.setupIni.ReadText("Shortcuts", key));
     w.SetText(ctl::LFile, "");
 
     w.SetText(ctl::LTask, TaskText(ctx, 4, "Creating registry entries..."));
@@ -83,14 +85,16 @@ void RunInstallation(SetupContext& ctx) {
     w.SetText(ctl::LFile, "");
 
     w.SetText(ctl::LTask, TaskText(ctx, 5, "Modifying INI files..."));
-    for (const std::string& key : s.setupIni.Keys("INI")) WriteIniEntry(ctx, s.setupIni.ReadText("INI", key));
+    for (const std::string& key : s.setupIni.Keys("INI"))
+        WriteIniEntry(ctx, s.setupIni.ReadText("INI", key));
     w.SetText(ctl::LFile, "");
 
     w.SetPosition(ctl::ProgressBar1, 100);
     w.SetText(ctl::LTask, TaskText(ctx, 10, "Finishing setup..."));
     w.ProcessMessages();
 
-    if (s.uninstallEnabled && ReadSetupFlag(s.setupIni, key::ShowAddRemove)) RegisterAddRemoveEntry(ctx);
+    if (s.uninstallEnabled && ReadSetupFlag(s.setupIni, key::ShowAddRemove))
+        RegisterAddRemoveEntry(ctx);
     CloseUninstallLog(ctx);
     w.ProcessMessages();
 }

@@ -48,7 +48,8 @@ void Discard(FileSystem& fs, const std::string& path) {
 // full before it takes the place of the installed one.
 std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
     std::string name = dest + ".~qs";
-    for (int i = 1; fs.FileExists(name) || fs.FolderExists(name); ++i) name = dest + ".~qs" + std::to_string(i);
+    for (int i = 1; fs.FileExists(name) || fs.FolderExists(name); ++i)
+        name = dest + ".~qs" + std::to_string(i);
     return name;
 }
 
@@ -75,7 +76,8 @@ int32_t LastFileLine(const IniFile& script) {
     int32_t last = -1;
     for (const std::string& key : script.Keys("Files")) {
         int32_t n;
-        const bool decimal = !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
+        const bool decimal = !key.empty() &&
+                             key.find_first_not_of("0123456789") == std::string::npos &&
                              (key[0] != '0' || key.size() == 1);
         if (decimal && IniFile::ParseInteger(key, &n) && n > last) last = n;
     }
@@ -92,7 +94,8 @@ int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s) {
     // Nearest integers, a half going to the even neighbour (the default
     // rounding mode of the floating-point unit).
     double whole = std::nearbyint(100.0 * i / n);
-    double part = std::nearbyint(static_cast<double>(c) * std::nearbyint(100.0 / n) / static_cast<double>(s + 1));
+    double part = std::nearbyint(static_cast<double>(c) * std::nearbyint(100.0 / n) /
+                                 static_cast<double>(s + 1));
     return static_cast<int>(whole + part);
 }
 
@@ -103,7 +106,8 @@ std::string ShortenDisplayPath(const std::string& path) {
     return rest + "\\..\\" + FileName(path);
 }
 
-bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure) {
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
+                          FolderFailure onFailure) {
     FileSystem& fs = ctx.platform.files;
     size_t start = 2;  // the backslash after a drive letter
     if (filePath.compare(0, 2, "\\\\") == 0) {
@@ -129,7 +133,8 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
     return true;
 }
 
-void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i, int32_t filesCount) {
+void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
+                     int32_t filesCount) {
     SetupState& s = ctx.state;
     RunState& run = s.run;
     FileSystem& fs = ctx.platform.files;
@@ -163,7 +168,9 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             ask.buttons = MsgButtons::YesNoNoAllYesAll;
             ask.owned = true;
             switch (w.ShowMessage(ask)) {
-                case MsgAnswer::Yes: mode = "OVERWRITE"; break;
+                case MsgAnswer::Yes:
+                    mode = "OVERWRITE";
+                    break;
                 case MsgAnswer::YesToAll:
                     run.overwriteAll = OverwriteAllChoice::OverwriteAll;
                     mode = "OVERWRITE";
@@ -179,7 +186,9 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                     }
                     skipLine();
                     return;
-                default: mode = "SKIP"; break;  // No, and Esc
+                default:
+                    mode = "SKIP";
+                    break;  // No, and Esc
             }
         }
         if (mode == "SKIP" || run.overwriteAll == OverwriteAllChoice::SkipAll) {
@@ -195,7 +204,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     // The payload copy, block by block, with progress and a look at Cancel.
     const std::string copyPath = s.workDir + "\\qsfile.cab";
     {
-        const std::string copyError = FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
+        const std::string copyError =
+            FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
         std::unique_ptr<OutputFile> copy;
         try {
             package->Seek(s.packagePos);

@@ -18,7 +18,8 @@ enum class FolderFailure { Abort, Report };
 // share on), recording the created ones when record is set. Returns false
 // when a folder could not be created; with Abort the failure is reported with
 // [Messages] 13 and the setup ends.
-bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record, FolderFailure onFailure);
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
+                          FolderFailure onFailure);
 
 // The path as shown in LFile: unchanged up to 60 characters, otherwise with
 // its last three elements replaced by "..\" and the file name.
@@ -34,7 +35,8 @@ int32_t LastFileLine(const IniFile& script);
 bool FilesCountMeetsLines(const IniFile& script);
 
 // Processes [Files] line i against the open setup package.
-void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i, int32_t filesCount);
+void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
+                     int32_t filesCount);
 
 // The position of the progress bar after c of s bytes of line i of n.
 int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s);

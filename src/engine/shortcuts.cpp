@@ -15,7 +15,9 @@
 namespace sk {
 namespace {
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 // A visible, unticked choice box keeps the shortcuts it stands for from being made.
 bool ChoiceRefused(WindowModel& w, const char* box) { return w.Visible(box) && !w.Checked(box); }
@@ -67,7 +69,8 @@ void CreateShortcut(SetupContext& ctx, const std::string& line) {
 
     w.SetText(ctl::LFile, ShortenDisplayPath(link.linkPath));
     // A folder failure here is reported and the run goes on, unlike the file task.
-    if (!CreateMissingFolders(ctx, link.linkPath, ctx.state.uninstallEnabled, FolderFailure::Report)) {
+    if (!CreateMissingFolders(ctx, link.linkPath, ctx.state.uninstallEnabled,
+                              FolderFailure::Report)) {
         run.installErrors = true;
         return;
     }

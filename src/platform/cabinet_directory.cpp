@@ -37,7 +37,8 @@ public:
         }
     }
     void SkipTo(uint64_t target, const char* what) {
-        if (target < pos_) throw CabinetError(std::string("damaged cabinet: ") + what + " overlaps");
+        if (target < pos_)
+            throw CabinetError(std::string("damaged cabinet: ") + what + " overlaps");
         Skip(target - pos_, what);
     }
     std::string ReadName(const char* what) {
@@ -46,7 +47,8 @@ public:
             unsigned char c;
             Read(&c, 1, what);
             if (c == 0) return s;
-            if (s.size() >= 256) throw CabinetError(std::string("damaged cabinet: ") + what + " is too long");
+            if (s.size() >= 256)
+                throw CabinetError(std::string("damaged cabinet: ") + what + " is too long");
             s.push_back(static_cast<char>(c));
         }
     }
@@ -78,7 +80,8 @@ bool SumDataBlocks(std::FILE* f, long base, uint64_t available, uint64_t pos, un
     *total = 0;
     for (unsigned b = 0; b < blocks; ++b) {
         unsigned char h[8];
-        if (pos + sizeof h > available || std::fseek(f, base + static_cast<long>(pos), SEEK_SET) != 0 ||
+        if (pos + sizeof h > available ||
+            std::fseek(f, base + static_cast<long>(pos), SEEK_SET) != 0 ||
             std::fread(h, 1, sizeof h, f) != sizeof h)
             return false;
         pos += sizeof h + dataReserve + U16(h + 4);
@@ -145,14 +148,15 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
         e.attribs = U16(fe + 14);
         e.name = r.ReadName("the file table");
         if (e.folder < 0xFFFD && e.folder >= cFolders)
-            throw CabinetError("damaged cabinet: file \"" + e.name + "\" names a folder that does not exist");
+            throw CabinetError("damaged cabinet: file \"" + e.name +
+                               "\" names a folder that does not exist");
         dir.files.push_back(std::move(e));
     }
     // What a payload cabinet, one file in one folder, is checked against; a
     // cabinet whose blocks cannot be walked fails when it is extracted.
     if (base >= 0 && cFolders == 1)
-        dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize), dataStart,
-                                          dataBlocks, cbDataReserve, &dir.dataSize);
+        dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize),
+                                          dataStart, dataBlocks, cbDataReserve, &dir.dataSize);
     return dir;
 }
 
@@ -190,24 +194,31 @@ void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPat
     }
 }
 
-void CheckSingleFile(const CabinetDirectory& dir, const std::string& name, const std::string& cabinetPath) {
+void CheckSingleFile(const CabinetDirectory& dir, const std::string& name,
+                     const std::string& cabinetPath) {
     const char* wrong = nullptr;
     if (dir.files.size() != 1)
         wrong = "it does not hold exactly one file";
     else if (!EqualsNoCase(dir.files[0].name, name))
         wrong = "its file is stored under another name";
-    else if (!dir.dataSizeKnown || dir.files[0].folderOffset != 0 || dir.files[0].size != dir.dataSize)
+    else if (!dir.dataSizeKnown || dir.files[0].folderOffset != 0 ||
+             dir.files[0].size != dir.dataSize)
         wrong = "its file table gives another size than its data";
     if (wrong) throw CabinetError(cabinetPath + ": not the cabinet of \"" + name + "\": " + wrong);
 }
 
 std::string CompressionName(uint16_t t) {
     switch (t & 0x000F) {
-        case kCabCompressNone: return "stored";
-        case kCabCompressMszip: return "MSZIP";
-        case kCabCompressQuantum: return "Quantum:" + std::to_string((t >> 8) & 0x1F);
-        case kCabCompressLzx: return "LZX:" + std::to_string((t >> 8) & 0x1F);
-        default: return "unknown(" + std::to_string(t) + ")";
+        case kCabCompressNone:
+            return "stored";
+        case kCabCompressMszip:
+            return "MSZIP";
+        case kCabCompressQuantum:
+            return "Quantum:" + std::to_string((t >> 8) & 0x1F);
+        case kCabCompressLzx:
+            return "LZX:" + std::to_string((t >> 8) & 0x1F);
+        default:
+            return "unknown(" + std::to_string(t) + ")";
     }
 }
 

@@ -69,7 +69,8 @@ void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPat
 // The rule of a payload cabinet: exactly one file, stored under name
 // (letter case ignored), as long as the uncompressed data of the cabinet.
 // Throws CabinetError saying what is wrong.
-void CheckSingleFile(const CabinetDirectory& dir, const std::string& name, const std::string& cabinetPath);
+void CheckSingleFile(const CabinetDirectory& dir, const std::string& name,
+                     const std::string& cabinetPath);
 
 // Human name of a folder's compression method, e.g. "MSZIP" or "LZX:21".
 std::string CompressionName(uint16_t typeCompress);

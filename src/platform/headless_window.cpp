@@ -23,7 +23,9 @@ uint32_t U32(const std::string& b, size_t at) {
 bool IsLoadableBitmap(const std::string& b) {
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return false;
     uint32_t pixels = U32(b, 10), header = U32(b, 14);
-    if (header != 12 && header != 40 && header != 52 && header != 56 && header != 108 && header != 124) return false;
+    if (header != 12 && header != 40 && header != 52 && header != 56 && header != 108 &&
+        header != 124)
+        return false;
     if (14 + header > b.size()) return false;
     int64_t w, h;
     int bits;
@@ -56,10 +58,27 @@ int HexDigit(char c) {
 
 // Groups that hold no text of the document.
 bool IsDestination(const std::string& word) {
-    static const char* const kWords[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
-                                         "headerl", "headerr", "footer", "footerl", "footerr", "object",
-                                         "listtable", "listoverridetable", "rsidtbl", "generator", "fldinst",
-                                         "themedata", "colorschememapping", "latentstyles", "datastore"};
+    static const char* const kWords[] = {"fonttbl",
+                                         "colortbl",
+                                         "stylesheet",
+                                         "info",
+                                         "pict",
+                                         "header",
+                                         "headerl",
+                                         "headerr",
+                                         "footer",
+                                         "footerl",
+                                         "footerr",
+                                         "object",
+                                         "listtable",
+                                         "listoverridetable",
+                                         "rsidtbl",
+                                         "generator",
+                                         "fldinst",
+                                         "themedata",
+                                         "colorschememapping",
+                                         "latentstyles",
+                                         "datastore"};
     for (const char* w : kWords)
         if (word == w) return true;
     return false;
@@ -97,10 +116,18 @@ std::vector<std::string> Lines(const std::string& s) {
     return out;
 }
 
-bool IsCombo(const HeadlessWindow::Control& c) { return c.Is(ControlKind::ComboList) || c.Is(ControlKind::ComboEdit); }
-bool HasItems(const HeadlessWindow::Control& c) { return IsCombo(c) || c.Is(ControlKind::RadioGroup); }
-bool IsTextField(const HeadlessWindow::Control& c) { return c.Is(ControlKind::Edit) || c.Is(ControlKind::ComboEdit); }
-bool IsPressable(const HeadlessWindow::Control& c) { return c.Is(ControlKind::Button) || c.Is(ControlKind::CheckBox); }
+bool IsCombo(const HeadlessWindow::Control& c) {
+    return c.Is(ControlKind::ComboList) || c.Is(ControlKind::ComboEdit);
+}
+bool HasItems(const HeadlessWindow::Control& c) {
+    return IsCombo(c) || c.Is(ControlKind::RadioGroup);
+}
+bool IsTextField(const HeadlessWindow::Control& c) {
+    return c.Is(ControlKind::Edit) || c.Is(ControlKind::ComboEdit);
+}
+bool IsPressable(const HeadlessWindow::Control& c) {
+    return c.Is(ControlKind::Button) || c.Is(ControlKind::CheckBox);
+}
 
 // The controls the dialog manager stops at on Tab (WS_TABSTOP).
 bool IsTabStop(const HeadlessWindow::Control& c) {
@@ -155,7 +182,8 @@ std::string RtfPlainText(const std::string& rtf) {
         } else if (i < rtf.size() && !IsLetter(rtf[i])) {
             const char d = rtf[i++];
             if (d == '\'') {
-                int hi = i < rtf.size() ? HexDigit(rtf[i]) : -1, lo = i + 1 < rtf.size() ? HexDigit(rtf[i + 1]) : -1;
+                int hi = i < rtf.size() ? HexDigit(rtf[i]) : -1,
+                    lo = i + 1 < rtf.size() ? HexDigit(rtf[i + 1]) : -1;
                 if (hi >= 0 && lo >= 0) {
                     emit(static_cast<char>(hi * 16 + lo));
                     i += 2;
@@ -394,7 +422,9 @@ FontSpec HeadlessWindow::Font(const std::string& name) const {
     return c.ownFont ? *c.ownFont : *Get(kForm).ownFont;
 }
 
-void HeadlessWindow::SetFont(const std::string& name, const FontSpec& font) { Mut(name).ownFont = font; }
+void HeadlessWindow::SetFont(const std::string& name, const FontSpec& font) {
+    Mut(name).ownFont = font;
+}
 
 MsgAnswer HeadlessWindow::ShowMessage(const MessageBoxRequest& request) {
     messages_.push_back(request);
@@ -406,12 +436,16 @@ MsgAnswer HeadlessWindow::ShowMessage(const MessageBoxRequest& request) {
     }
     switch (request.buttons) {
         case MsgButtons::Ok:
-        case MsgButtons::OkCancel: return MsgAnswer::Ok;
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
         case MsgButtons::YesNo:
         case MsgButtons::YesNoCancel:
-        case MsgButtons::YesNoNoAllYesAll: return MsgAnswer::Yes;
-        case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+        case MsgButtons::YesNoNoAllYesAll:
+            return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Retry;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
     }
     return MsgAnswer::Ok;
 }

@@ -29,9 +29,9 @@ public:
         int selected = -1;
         int position = 0;
         std::optional<FontSpec> ownFont;
-        std::string picture;   // the file loaded into an image
-        std::string richFile;  // the RTF file loaded into a rich-text view
-        std::string rtf;       // and what it held
+        std::string picture;       // the file loaded into an image
+        std::string richFile;      // the RTF file loaded into a rich-text view
+        std::string rtf;           // and what it held
         bool allSelected = false;  // a field whose text the next character replaces
         bool Is(ControlKind k) const { return spec && spec->kind == k; }
     };

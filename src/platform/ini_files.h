@@ -28,7 +28,8 @@ class IniRemoval {
 public:
     virtual ~IniRemoval() = default;
     // Deletes one key of a section; false on failure.
-    virtual bool DeleteKey(const std::string& path, const std::string& section, const std::string& key) = 0;
+    virtual bool DeleteKey(const std::string& path, const std::string& section,
+                           const std::string& key) = 0;
     // Deletes a section with whatever it still holds; false on failure.
     virtual bool DeleteSection(const std::string& path, const std::string& section) = 0;
 };

@@ -7,7 +7,7 @@
 namespace sk {
 
 struct ShellLinkSpec {
-    std::string linkPath;      // the .lnk file, replaced when it exists
+    std::string linkPath;  // the .lnk file, replaced when it exists
     std::string target;
     std::string arguments;
     std::string workingFolder;  // empty: none is set

@@ -22,8 +22,8 @@ class InputFile {
 public:
     virtual ~InputFile() = default;
     virtual int64_t Size() = 0;
-    virtual void Seek(int64_t offset) = 0;             // throws FileError
-    virtual size_t Read(void* buf, size_t n) = 0;      // fewer bytes at the end; throws FileError
+    virtual void Seek(int64_t offset) = 0;         // throws FileError
+    virtual size_t Read(void* buf, size_t n) = 0;  // fewer bytes at the end; throws FileError
     // Reads exactly n bytes at offset; false when that is not possible.
     bool ReadAt(int64_t offset, void* buf, size_t n);
 };
@@ -60,8 +60,8 @@ public:
     // The entries matching a wildcard pattern such as "C:\dir\*.ttf", every
     // attribute included, "." and ".." left out.
     virtual std::vector<DirEntry> List(const std::string& pattern) = 0;
-    virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;    // throws FileError
-    virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;     // throws FileError
+    virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;  // throws FileError
+    virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;   // throws FileError
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).
     virtual bool CopyFileReplacing(const std::string& from, const std::string& to) = 0;

@@ -56,7 +56,8 @@ public:
     virtual bool LocalMachineKeyExists(const std::string& path, bool view64) = 0;
     // Opens an existing key of HKEY_LOCAL_MACHINE with read access only,
     // never creating it; nullptr when it does not open.
-    virtual std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path, bool view64) = 0;
+    virtual std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path,
+                                                                 bool view64) = 0;
 
     // The identifier of a built-in group: NT authority, sub-authorities 32
     // and rid. False when it cannot be built.
@@ -106,13 +107,14 @@ public:
     virtual ~ProgramLauncher() = default;
     // ShellExecuteA "open" without owner window; an empty parameters or
     // folder text is passed as none. The result is not examined.
-    virtual void ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
-                           int showMode) = 0;
+    virtual void ShellOpen(const std::string& file, const std::string& parameters,
+                           const std::string& folder, int showMode) = 0;
     // CreateProcessA with the whole command line (no application name, a new
     // console, the caller's environment, the working folder; empty: the
     // caller's), then waits without time-out for the process to end. False
     // when it cannot be created.
-    virtual bool RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) = 0;
+    virtual bool RunAndWait(const std::string& commandLine, const std::string& workingFolder,
+                            int showMode) = 0;
 };
 
 // Other processes as the uninstaller deals with them: the program it must
@@ -133,8 +135,8 @@ public:
     // Starts the program (its path quoted, then the parameters) in the
     // folder, without waiting. With removeProgramAtExit its file is removed
     // once the process has ended. False when it cannot be started.
-    virtual bool Start(const std::string& program, const std::string& parameters, const std::string& folder,
-                       bool removeProgramAtExit) = 0;
+    virtual bool Start(const std::string& program, const std::string& parameters,
+                       const std::string& folder, bool removeProgramAtExit) = 0;
 };
 
 }  // namespace sk

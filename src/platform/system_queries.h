@@ -37,8 +37,12 @@ public:
     // terminating zero of a REG_SZ or REG_EXPAND_SZ text (it is added);
     // a REG_MULTI_SZ brings its own zeros. False when it cannot be written.
     virtual bool SetValue(const std::string& name, RegType type, const std::string& data) = 0;
-    bool SetText(const std::string& name, const std::string& text) { return SetValue(name, RegType::Sz, text); }
-    bool SetDword(const std::string& name, uint32_t v) { return SetValue(name, RegType::Dword, DwordBytes(v)); }
+    bool SetText(const std::string& name, const std::string& text) {
+        return SetValue(name, RegType::Sz, text);
+    }
+    bool SetDword(const std::string& name, uint32_t v) {
+        return SetValue(name, RegType::Dword, DwordBytes(v));
+    }
 };
 
 // A key opened with read access only; closed when the object goes. Every
@@ -63,24 +67,26 @@ public:
     // Opens or creates a key (and its missing parents) with all access
     // rights; nullptr when it cannot. created, when given, tells whether the
     // key was new.
-    virtual std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
-                                                   bool* created) = 0;
+    virtual std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key,
+                                                   bool view64, bool* created) = 0;
     // Opens an existing key with all access rights, without creating it;
     // nullptr when it is missing or cannot be opened so. An empty key is the
     // root itself.
-    virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) = 0;
+    virtual std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key,
+                                                 bool view64) = 0;
     // Opens an existing key with read access only; nullptr when it is
     // missing or does not open so. view64 selects the 64-bit view of 64-bit
     // Windows; an empty key is the root itself.
-    virtual std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64) = 0;
+    virtual std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key,
+                                                         bool view64) = 0;
 
     // One value through OpenReadKey; a key that does not open has no values.
     bool ValueExists(RegRoot root, const std::string& key, const std::string& value, bool view64) {
         std::unique_ptr<RegistryReadKey> k = OpenReadKey(root, key, view64);
         return k && k->HasValue(value);
     }
-    std::optional<std::string> ReadText(RegRoot root, const std::string& key, const std::string& value,
-                                        bool view64) {
+    std::optional<std::string> ReadText(RegRoot root, const std::string& key,
+                                        const std::string& value, bool view64) {
         std::unique_ptr<RegistryReadKey> k = OpenReadKey(root, key, view64);
         return k ? k->ReadText(value) : std::nullopt;
     }
@@ -114,10 +120,11 @@ public:
     virtual ~RegistryRemoval() = default;
     // The names of a key's values and of its immediate subkeys; false when
     // the key does not open.
-    virtual bool ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
-                         std::vector<std::string>* subkeys) = 0;
+    virtual bool ListKey(RegRoot root, const std::string& key, bool view64,
+                         std::vector<std::string>* values, std::vector<std::string>* subkeys) = 0;
     // False when the value cannot be deleted (also when it is missing).
-    virtual bool DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) = 0;
+    virtual bool DeleteValue(RegRoot root, const std::string& key, const std::string& name,
+                             bool view64) = 0;
     // Deletes a key that holds no values and no subkeys; false for any
     // other, for a missing one and for the root itself.
     virtual bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) = 0;

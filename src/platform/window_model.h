@@ -39,7 +39,15 @@ struct FontSpec {
 };
 
 enum class MsgIcon { None, Error, Warning, Question, Information };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, YesNoNoAllYesAll };
+enum class MsgButtons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    AbortRetryIgnore,
+    YesNoNoAllYesAll
+};
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, YesToAll, NoToAll, Closed };
 
 struct MessageBoxRequest {

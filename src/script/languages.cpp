@@ -27,7 +27,8 @@ std::string LanguageText(SetupContext& ctx, const std::string& section, int inde
     return ctx.state.languageIni.ReadText(section, std::to_string(index));
 }
 
-std::string LanguageMessage(SetupContext& ctx, int index, const std::string& argument, const char* fallback) {
+std::string LanguageMessage(SetupContext& ctx, int index, const std::string& argument,
+                            const char* fallback) {
     std::string text = LanguageText(ctx, "Messages", index);
     if (text.empty()) text = fallback;
     try {

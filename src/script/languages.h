@@ -23,7 +23,8 @@ std::string LanguageText(SetupContext& ctx, const std::string& section, int inde
 // argument. A text that is no valid format is shown as it stands with the
 // argument on a line of its own: a faulty language file must not end the
 // setup at the moment it reports something else.
-std::string LanguageMessage(SetupContext& ctx, int index, const std::string& argument, const char* fallback = "");
+std::string LanguageMessage(SetupContext& ctx, int index, const std::string& argument,
+                            const char* fallback = "");
 
 // The close question of the wizard: [Messages] 1 under the caption
 // [Messages] 0, Yes and No, No the default. True when the user confirms.

@@ -106,7 +106,8 @@ const SetupKey kKeys[] = {
 const SetupKey& Require(const std::string& name, KeyType type) {
     const SetupKey* k = FindSetupKey(name);
     if (!k) throw ProgramError("[Setup] " + name + " is not a known key");
-    if (k->type != type) throw ProgramError("[Setup] " + name + " is read with another type than its own");
+    if (k->type != type)
+        throw ProgramError("[Setup] " + name + " is read with another type than its own");
     return *k;
 }
 

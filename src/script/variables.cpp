@@ -13,8 +13,10 @@ namespace sk {
 namespace {
 
 const char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-const char kMachineShellFolders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kMachineShellFolders[] =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kUserShellFolders[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The folder part of a path: everything before its last backslash.
 std::string ParentFolder(const std::string& path) {
@@ -22,15 +24,23 @@ std::string ParentFolder(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-std::string Reg(SetupContext& ctx, RegRoot root, const char* key, const char* value, bool* found = nullptr) {
-    std::optional<std::string> v = ctx.platform.registry.ReadText(root, key, value, ctx.state.is64BitSetup);
+std::string Reg(SetupContext& ctx, RegRoot root, const char* key, const char* value,
+                bool* found = nullptr) {
+    std::optional<std::string> v =
+        ctx.platform.registry.ReadText(root, key, value, ctx.state.is64BitSetup);
     if (found) *found = v.has_value();
     return v ? *v : std::string();
 }
 
-std::string Folder(SetupContext& ctx, int csidl) { return ctx.platform.system.SpecialFolder(csidl); }
-std::string Field(SetupContext& ctx, const char* control) { return ctx.platform.window.Text(control); }
-std::string Script(SetupContext& ctx, const char* key) { return ReadSetupText(ctx.state.setupIni, key); }
+std::string Folder(SetupContext& ctx, int csidl) {
+    return ctx.platform.system.SpecialFolder(csidl);
+}
+std::string Field(SetupContext& ctx, const char* control) {
+    return ctx.platform.window.Text(control);
+}
+std::string Script(SetupContext& ctx, const char* key) {
+    return ReadSetupText(ctx.state.setupIni, key);
+}
 
 using Source = std::string (*)(SetupContext&);
 
@@ -42,8 +52,10 @@ struct Variable {
 const std::vector<Variable>& Variables() {
     using C = SetupContext;
     static const std::vector<Variable> kVariables = {
-        {"<ProgramFiles>", [](C& c) { return Reg(c, RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir"); }},
-        {"<CommonFiles>", [](C& c) { return Reg(c, RegRoot::LocalMachine, kCurrentVersion, "CommonFilesDir"); }},
+        {"<ProgramFiles>",
+         [](C& c) { return Reg(c, RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir"); }},
+        {"<CommonFiles>",
+         [](C& c) { return Reg(c, RegRoot::LocalMachine, kCurrentVersion, "CommonFilesDir"); }},
         {"<WindowsDir>", [](C& c) { return c.platform.system.WindowsDirectory(); }},
         {"<SystemDir>", [](C& c) { return c.platform.system.SystemDirectory(); }},
         {"<TempDir>", [](C& c) { return c.platform.files.TempPath(); }},
@@ -60,7 +72,8 @@ const std::vector<Variable>& Variables() {
         {"<LocalSettings>",
          [](C& c) {
              bool found = false;
-             std::string v = Reg(c, RegRoot::CurrentUser, kUserShellFolders, "Local Settings", &found);
+             std::string v =
+                 Reg(c, RegRoot::CurrentUser, kUserShellFolders, "Local Settings", &found);
              return found ? v : Reg(c, RegRoot::CurrentUser, kUserShellFolders, "Local AppData");
          }},
         {"<UserProfile>", [](C& c) { return ParentFolder(Folder(c, 0x00)); }},
@@ -96,18 +109,26 @@ const std::vector<Variable>& Variables() {
         {"<UserCompany>", [](C& c) { return Field(c, ctl::ECompany); }},
         {"<Date>", [](C& c) { return c.platform.system.ShortDate(); }},
         {"<LocalAppData>", [](C& c) { return Folder(c, 0x1C); }},
-        {"<CommonAppData>", [](C& c) { return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common AppData"); }},
+        {"<CommonAppData>",
+         [](C& c) {
+             return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common AppData");
+         }},
         {"<CommonMyDocuments>",
-         [](C& c) { return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Documents"); }},
+         [](C& c) {
+             return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Documents");
+         }},
         {"<CommonTemplates>",
-         [](C& c) { return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Templates"); }},
+         [](C& c) {
+             return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Templates");
+         }},
         {"<AllUserProfile>", [](C& c) { return ParentFolder(Folder(c, 0x19)); }},
         {"<CustomUserInfo>", [](C& c) { return Field(c, ctl::ECustomInfo); }},
         {"<Language>", [](C& c) { return Field(c, ctl::ComboLng); }},
         {"<Lng>", [](C& c) { return c.state.languageIni.ReadText("Info", "lng"); }},
         {"<LngID>", [](C& c) { return c.state.languageIni.ReadText("Info", "id"); }},
         {"<SetupTempDir>", [](C& c) { return c.state.workDir; }},
-        {"<SystemLngID>", [](C& c) { return std::to_string(c.platform.system.SystemDefaultLangId()); }},
+        {"<SystemLngID>",
+         [](C& c) { return std::to_string(c.platform.system.SystemDefaultLangId()); }},
         {"<BuildDate>", [](C& c) { return Script(c, key::BuildDate); }},
         {"<SetupExe>", [](C& c) { return c.platform.files.ProgramPath(); }},
         {"<ProgramFiles64>",
@@ -129,7 +150,8 @@ const std::vector<Variable>& Variables() {
         {"<ProgramFiles86>",
          [](C& c) {
              bool found = false;
-             std::string v = Reg(c, RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir (x86)", &found);
+             std::string v =
+                 Reg(c, RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir (x86)", &found);
              return found ? v : Reg(c, RegRoot::LocalMachine, kCurrentVersion, "ProgramFilesDir");
          }},
     };
@@ -147,7 +169,8 @@ const std::vector<std::string>& VariableNames() {
     return names;
 }
 
-std::string ReplaceAllNoCase(const std::string& text, const std::string& what, const std::string& with) {
+std::string ReplaceAllNoCase(const std::string& text, const std::string& what,
+                             const std::string& with) {
     if (what.empty()) return text;
     std::string upperText = UpperAscii(text), upperWhat = UpperAscii(what), out;
     size_t pos = 0;

@@ -38,6 +38,7 @@ std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name);
 std::string FormatMessageText(const std::string& format, const std::string& argument);
 
 // Every occurrence of what in text, letter case ignored, replaced by with.
-std::string ReplaceAllNoCase(const std::string& text, const std::string& what, const std::string& with);
+std::string ReplaceAllNoCase(const std::string& text, const std::string& what,
+                             const std::string& with);
 
 }  // namespace sk

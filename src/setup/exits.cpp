@@ -5,7 +5,9 @@
 
 namespace sk {
 
-void AbortSetup(SetupContext&, ExitCode code) { EndProcess(code, kReleaseObjects | kRemoveWorkFolder); }
+void AbortSetup(SetupContext&, ExitCode code) {
+    EndProcess(code, kReleaseObjects | kRemoveWorkFolder);
+}
 
 ExitCode CompletedExitCode(const SetupContext& ctx) {
     return ctx.state.run.installErrors ? kExitCompletedWithErrors : kExitSuccess;
@@ -43,7 +45,8 @@ MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons bu
     return ctx.platform.window.ShowMessage(box);
 }
 
-MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons, int defaultButton) {
+MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons,
+                       int defaultButton) {
     MessageBoxRequest box;
     box.text = text;
     box.caption = "Setup";

@@ -15,18 +15,18 @@ namespace sk {
 // Only a completed installation without errors ends with 0.
 enum ExitCode : int {
     kExitSuccess = 0,
-    kExitFailed = 1,                // a failure aborted the setup (the box said which)
-    kExitCancelled = 2,             // the user cancelled
-    kExitCompletedWithErrors = 3,   // installed, but items were skipped (InstallErrors)
-    kExitRequirements = 4,          // a requirement not met, or its prerequisite declined
-    kExitEarlierInstallation = 5,   // no earlier installation to update, or its removal refused
-    kExitDamagedPackage = 6,        // the damaged-package report, or a corrupted [Files] line
+    kExitFailed = 1,               // a failure aborted the setup (the box said which)
+    kExitCancelled = 2,            // the user cancelled
+    kExitCompletedWithErrors = 3,  // installed, but items were skipped (InstallErrors)
+    kExitRequirements = 4,         // a requirement not met, or its prerequisite declined
+    kExitEarlierInstallation = 5,  // no earlier installation to update, or its removal refused
+    kExitDamagedPackage = 6,       // the damaged-package report, or a corrupted [Files] line
 };
 
 // What an exit leaves to do once the stack is unwound.
 enum ExitCleanup : unsigned {
     kCleanNothing = 0,
-    kReleaseObjects = 1u << 0,   // the setup script, the language file, the uninstall log
+    kReleaseObjects = 1u << 0,  // the setup script, the language file, the uninstall log
     kRemoveWorkFolder = 1u << 1,
 };
 
@@ -63,7 +63,7 @@ void FinishExit(SetupContext& ctx, const ProcessExit& exit);
 MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons);
 
 // A message box of the run: owned by the window, caption "Setup", error icon.
-MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons = MsgButtons::Ok,
-                       int defaultButton = 0);
+MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text,
+                       MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0);
 
 }  // namespace sk

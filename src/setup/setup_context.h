@@ -73,7 +73,7 @@ struct WizardState {
 };
 
 struct SetupState {
-    std::string workDir;       // without a trailing backslash
+    std::string workDir;          // without a trailing backslash
     bool workDirCreated = false;  // only a folder this run made is ever removed
     int32_t packagePos = 0;
     std::string fontFile;

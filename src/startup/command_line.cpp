@@ -14,11 +14,13 @@ int FindSwitch(const SetupContext& ctx, const std::string& name) {
 }
 
 std::string ParameterAfter(const SetupContext& ctx, int pos) {
-    return pos >= 1 && static_cast<size_t>(pos) < ctx.arguments.size() ? ctx.arguments[pos] : std::string();
+    return pos >= 1 && static_cast<size_t>(pos) < ctx.arguments.size() ? ctx.arguments[pos]
+                                                                       : std::string();
 }
 
 void RunSilentInstallationStep(SetupContext& ctx) {
-    if (!ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) && FindSwitch(ctx, "/S") == 0) return;
+    if (!ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) && FindSwitch(ctx, "/S") == 0)
+        return;
     RunInstallation(ctx);
     ctx.state.languageIni = IniFile();
     ctx.state.setupIni = IniFile();

@@ -19,7 +19,8 @@ namespace sk {
 namespace {
 
 MsgAnswer ShowStartupBox(SetupContext& ctx, int index, MsgButtons buttons) {
-    return ShowSetupBox(ctx, LanguageMessage(ctx, index, GetVariableValue(ctx, "<AppName>")), buttons);
+    return ShowSetupBox(ctx, LanguageMessage(ctx, index, GetVariableValue(ctx, "<AppName>")),
+                        buttons);
 }
 
 // The earlier log's program group, relative to the Programs menu the script
@@ -33,8 +34,9 @@ void FixProgramGroup(SetupContext& ctx, const std::string& folder) {
     if (!log.HasKey("General", "ProgramGroupDir")) return;
     std::string group = log.ReadText("General", "ProgramGroupDir");
     const std::string base =
-        GetVariableValue(ctx, ReadSetupInteger(ctx.state.setupIni, key::UserMenu) == 1 ? "<CommonProgramsMenu>"
-                                                                                   : "<ProgramsMenu>") +
+        GetVariableValue(ctx, ReadSetupInteger(ctx.state.setupIni, key::UserMenu) == 1
+                                  ? "<CommonProgramsMenu>"
+                                  : "<ProgramsMenu>") +
         "\\";
     size_t at = FindNoCase(group, base);
     if (at != std::string::npos) group.erase(at, base.size());
@@ -81,14 +83,16 @@ void CheckEarlierInstallation(SetupContext& ctx) {
         }
         if (!ReadSetupFlag(st.setupIni, key::PromptUninstall)) {
             const size_t slash = s.find_last_of('\\');
-            const std::string folder = slash == std::string::npos ? std::string() : s.substr(0, slash);
+            const std::string folder =
+                slash == std::string::npos ? std::string() : s.substr(0, slash);
             w.SetText(ctl::Edit1, folder);
             w.SetEnabled(ctl::Edit1, false);
             w.SetEnabled(ctl::Button4, false);
             FixProgramGroup(ctx, folder);
             return;
         }
-        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx, kExitEarlierInstallation);
+        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo) != MsgAnswer::Yes)
+            AbortSetup(ctx, kExitEarlierInstallation);
         RunAndWait(ctx, s, std::string(), 1);
         // The uninstaller may hand over to a second stage of that name.
         while (IsProcessRunning(ctx.platform.sysinfo, "QSUninstall.exe")) {

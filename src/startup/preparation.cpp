@@ -58,7 +58,8 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     // A count the lines cannot meet would read cabinets that are not there,
     // or leave lines without their files.
     if (!FilesCountMeetsLines(s.setupIni)) ReportDamagedPackage(ctx, kSetupDataStage);
-    s.productTitle = GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
+    s.productTitle =
+        GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
     s.is64BitSetup = ReadSetupFlag(s.setupIni, key::x64);
     s.uninstallEnabled = ReadSetupFlag(s.setupIni, key::Uninstall);
     WindowModel& w = ctx.platform.window;
@@ -69,7 +70,8 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     // Before the installation folder is set: <InstallDir> is empty here.
     if (FindSwitch(ctx, "/N") == 0) CheckRequirements(ctx);
     w.SetText(ctl::Edit1, ExpandVariables(ctx, ReadSetupText(s.setupIni, key::InstallationPath)));
-    if (int p = FindSwitch(ctx, "/P")) w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
+    if (int p = FindSwitch(ctx, "/P"))
+        w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     wizard.fillPageFlags(ctx);
     wizard.fillProgramGroupList(ctx);
     CheckEarlierInstallation(ctx);

@@ -75,7 +75,8 @@ void UnpackSetupData(SetupContext& ctx) {
             !ParseTenDigits(digits, &c))
             throw UnpackError("no size prefix");
         const int64_t dataAt = int64_t(n) + kTenDigits;
-        if (dataAt + c > src.Size()) throw UnpackError("the setup-data cabinet runs past the end of the file");
+        if (dataAt + c > src.Size())
+            throw UnpackError("the setup-data cabinet runs past the end of the file");
         CreateWorkFolder(ctx);
         {
             auto copy = fs.Create(s.workDir + "\\qssetup.cab");
@@ -85,7 +86,8 @@ void UnpackSetupData(SetupContext& ctx) {
         w.ProcessMessages();
         ctx.platform.cabinets.ExtractAll(s.workDir + "\\qssetup.cab", s.workDir);
         // Setup data without a script would run as a setup of nothing.
-        if (!fs.FileExists(s.workDir + "\\" + kSetupScriptName)) throw UnpackError("no setup script");
+        if (!fs.FileExists(s.workDir + "\\" + kSetupScriptName))
+            throw UnpackError("no setup script");
         s.stageCode = 2;
         w.ProcessMessages();
         w.LoadPicture(ctl::Image1, s.workDir + "\\qswizard.bmp");

@@ -9,8 +9,10 @@
 namespace sk {
 
 const char* const DotNetVersionNames[kDotNetVersionCount] = {
-    "1.0", "1.1", "2.0", "3.0", "3.5", "3.5 SP1 Client", "3.5 SP1", "4.0 Client", "4.0 Full", "4.5"};
-const char* const SqlCompactVersionNames[kSqlCompactVersionCount] = {"3.5", "3.5 SP1", "3.5 SP2", "4.0"};
+    "1.0",     "1.1",        "2.0",      "3.0", "3.5", "3.5 SP1 Client",
+    "3.5 SP1", "4.0 Client", "4.0 Full", "4.5"};
+const char* const SqlCompactVersionNames[kSqlCompactVersionCount] = {"3.5", "3.5 SP1", "3.5 SP2",
+                                                                     "4.0"};
 const char* const SqlExpressVersionNames[kSqlExpressVersionCount] = {
     "2005", "2005 SP1", "2005 SP2", "2005 SP3", "2005 SP4", "2008", "2008 SP1", "2008 R2"};
 
@@ -65,7 +67,8 @@ bool PassesInstallTest(SystemInfoPlatform& sys, const std::string& path) {
 int GetDotNetLevel(SystemInfoPlatform& sys) {
     int level = -1;
     try {
-        if (sys.LocalMachineKeyExists("SOFTWARE\\Microsoft\\.NETFramework\\Policy\\v1.0", false)) level = 0;
+        if (sys.LocalMachineKeyExists("SOFTWARE\\Microsoft\\.NETFramework\\Policy\\v1.0", false))
+            level = 0;
         if (PassesInstallTest(sys, std::string(kNdp) + "v1.1.4322")) level = 1;
         if (PassesInstallTest(sys, std::string(kNdp) + "v2.0.50727")) level = 2;
         if (PassesInstallTest(sys, std::string(kNdp) + "v3.0") && level == 2) level = 3;
@@ -75,7 +78,9 @@ int GetDotNetLevel(SystemInfoPlatform& sys) {
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(v35, false);
             if (key && key->ReadInteger("SP") == 1) level = 6;
         }
-        if (PassesInstallTest(sys, "SOFTWARE\\Microsoft\\NET Framework Setup\\DotNetClient\\v3.5") && level == 6)
+        if (PassesInstallTest(sys,
+                              "SOFTWARE\\Microsoft\\NET Framework Setup\\DotNetClient\\v3.5") &&
+            level == 6)
             level = 5;
         if (PassesInstallTest(sys, std::string(kNdp) + "v4\\Client")) level = 7;
         if (PassesInstallTest(sys, std::string(kNdp) + "v4\\Full")) level = 8;
@@ -88,7 +93,8 @@ int GetDotNetLevel(SystemInfoPlatform& sys) {
 std::string GetIEVersion(SystemInfoPlatform& sys) {
     // A Version of another type counts as not found, as a missing one does.
     try {
-        std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey("SOFTWARE\\Microsoft\\Internet Explorer", false);
+        std::unique_ptr<RegistryReadKey> key =
+            sys.OpenLocalMachineKey("SOFTWARE\\Microsoft\\Internet Explorer", false);
         if (key) return key->ReadText("Version").value_or(std::string());
     } catch (const Error&) {
     }
@@ -100,7 +106,8 @@ namespace {
 // The best of a key's subkey names: each name that counts is cut by cut and
 // read as a number; the greatest wins, the earlier on a tie.
 template <typename Counts>
-std::string BestSubkey(SystemInfoPlatform& sys, const char* path, const char* missing, Counts counts) {
+std::string BestSubkey(SystemInfoPlatform& sys, const char* path, const char* missing,
+                       Counts counts) {
     try {
         if (!sys.LocalMachineKeyExists(path, false)) return missing;
         std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(path, false);
@@ -147,9 +154,12 @@ int GetSqlCompactLevel(SystemInfoPlatform& sys) {
         const std::string v35 = std::string(base) + "v3.5\\ENU";
         if (sys.LocalMachineKeyExists(v35, false)) {
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(v35, false);
-            if (key && key->ReadText("DesktopRuntimeVersion").value_or(std::string()).rfind("3.5", 0) == 0) {
+            if (key &&
+                key->ReadText("DesktopRuntimeVersion").value_or(std::string()).rfind("3.5", 0) ==
+                    0) {
                 level = 0;
-                const std::string sp = key->ReadText("DesktopRuntimeServicePackLevel").value_or(std::string());
+                const std::string sp =
+                    key->ReadText("DesktopRuntimeServicePackLevel").value_or(std::string());
                 if (!sp.empty() && sp[0] == '1') level = 1;
                 if (!sp.empty() && sp[0] == '2') level = 2;
             }
@@ -157,7 +167,8 @@ int GetSqlCompactLevel(SystemInfoPlatform& sys) {
         const std::string v40 = std::string(base) + "v4.0\\ENU";
         if (sys.LocalMachineKeyExists(v40, false)) {
             std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(v40, false);
-            if (key && key->ReadText("DesktopRuntimeVersion").value_or(std::string()).rfind("4.0", 0) == 0)
+            if (key &&
+                key->ReadText("DesktopRuntimeVersion").value_or(std::string()).rfind("4.0", 0) == 0)
                 level = 3;
         }
     } catch (const Error&) {
@@ -188,8 +199,12 @@ const char kNativeClient[] = " Native Client 10.0\\CurrentVersion";
 // Block 2 also reads the 2005 SP1 and SP2 texts; they give the levels those
 // texts have in block 1.
 const SqlExpressBlock kSqlExpressBlocks[] = {
-    {kClientTools, "CurrentVersion", {{"9.0", 0}, {"9.00.2047", 1}, {"9.00.3042", 2}, {"9.00.4035", 3}, {"9.0.5000", 4}}},
-    {kNamedInstance, "CurrentVersion", {{"10.0", 5}, {"9.00.4035", 3}, {"9.0.5000", 4}, {"9.00.2047", 1}, {"9.00.3042", 2}}},
+    {kClientTools,
+     "CurrentVersion",
+     {{"9.0", 0}, {"9.00.2047", 1}, {"9.00.3042", 2}, {"9.00.4035", 3}, {"9.0.5000", 4}}},
+    {kNamedInstance,
+     "CurrentVersion",
+     {{"10.0", 5}, {"9.00.4035", 3}, {"9.0.5000", 4}, {"9.00.2047", 1}, {"9.00.3042", 2}}},
     {kNamedInstance, "CurrentVersion", {{"10.0", 5}}},
     {kSql2008, "CurrentVersion", {{"10.0", 5}}},
     {kRedist, "Version", {{"10.1", 6}}},

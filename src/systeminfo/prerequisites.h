@@ -18,9 +18,9 @@ extern const char* const SqlCompactVersionNames[kSqlCompactVersionCount];
 extern const char* const SqlExpressVersionNames[kSqlExpressVersionCount];
 
 int GetDotNetLevel(SystemInfoPlatform& sys);
-std::string GetIEVersion(SystemInfoPlatform& sys);          // empty when not found
+std::string GetIEVersion(SystemInfoPlatform& sys);             // empty when not found
 std::string GetAcrobatReaderVersion(SystemInfoPlatform& sys);  // "5.0" without the product key
-std::string GetJavaVersion(SystemInfoPlatform& sys);        // "1.0" without the product key
+std::string GetJavaVersion(SystemInfoPlatform& sys);           // "1.0" without the product key
 int GetSqlCompactLevel(SystemInfoPlatform& sys);
 int GetSqlExpressLevel(SystemInfoPlatform& sys);
 

@@ -28,9 +28,14 @@ struct FamilyPiece {
     const char* key;
     const char* piece;
 };
-const FamilyPiece kFamilies[] = {
-    {key::Win9x, "95/98/ME/"},         {key::WinNT, "NT/"},       {key::Win2000, "2000/"}, {key::WinXP, "XP/"},
-    {key::WinSrv2003, "Server 2003/"}, {key::WinVista, "Vista/"}, {key::Win7, "7/"},       {key::Win8, "8/"}};
+const FamilyPiece kFamilies[] = {{key::Win9x, "95/98/ME/"},
+                                 {key::WinNT, "NT/"},
+                                 {key::Win2000, "2000/"},
+                                 {key::WinXP, "XP/"},
+                                 {key::WinSrv2003, "Server 2003/"},
+                                 {key::WinVista, "Vista/"},
+                                 {key::Win7, "7/"},
+                                 {key::Win8, "8/"}};
 
 // "XP/Server 2003/Vista/7/8" for a script that allows XP and later.
 std::string AllowedFamilies(const IniFile& setupIni) {
@@ -54,8 +59,8 @@ struct Prerequisite {
     std::string (*version)(SystemInfoPlatform&);
 };
 const Prerequisite kPrerequisites[] = {
-    {key::dotNET, key::dotNETVersion, 7, key::LinkDN, GetDotNetLevel, DotNetVersionNames, kDotNetVersionCount,
-     nullptr},
+    {key::dotNET, key::dotNETVersion, 7, key::LinkDN, GetDotNetLevel, DotNetVersionNames,
+     kDotNetVersionCount, nullptr},
     {key::IE, key::IEVersion, 8, key::LinkIE, nullptr, nullptr, 0, GetIEVersion},
     {key::AR, key::ARVersion, 9, key::LinkAR, nullptr, nullptr, 0, GetAcrobatReaderVersion},
     {key::Java, key::JavaVersion, 10, key::LinkJR, nullptr, nullptr, 0, GetJavaVersion},
@@ -85,14 +90,16 @@ bool CheckPass(SetupContext& ctx) {
         ShowSetupWarning(ctx, Message(ctx, 4));
         AbortSetup(ctx, kExitRequirements);
     }
-    if (ReadSetupFlag(ini, key::Internet) && !IsInternetConnected(sys, ReadSetupText(ini, key::InternetCheckURL))) {
+    if (ReadSetupFlag(ini, key::Internet) &&
+        !IsInternetConnected(sys, ReadSetupText(ini, key::InternetCheckURL))) {
         ShowSetupWarning(ctx, Message(ctx, 5));
         AbortSetup(ctx, kExitRequirements);
     }
     if (ReadSetupFlag(ini, key::CloseApp) &&
         IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppFile)))) {
         const std::string name = ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppText));
-        if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry) return false;
+        if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry)
+            return false;
         AbortSetup(ctx, kExitRequirements);
     }
     for (const Prerequisite& p : kPrerequisites) {
@@ -114,16 +121,21 @@ bool CheckPass(SetupContext& ctx) {
 
 }  // namespace
 
-void ShowSetupWarning(SetupContext& ctx, const std::string& text) { ShowSetupBox(ctx, text, MsgButtons::Ok); }
+void ShowSetupWarning(SetupContext& ctx, const std::string& text) {
+    ShowSetupBox(ctx, text, MsgButtons::Ok);
+}
 
 bool IsVersionAtLeast(const std::string& installed, const std::string& required) {
     const std::string wanted = required == "X (10.0)" ? std::string("10.0") : required;
     double have = 0, need = 0;
-    return ReadDecimal(CutAfterPoint(installed), &have) && ReadDecimal(CutAfterPoint(wanted), &need) && have >= need;
+    return ReadDecimal(CutAfterPoint(installed), &have) &&
+           ReadDecimal(CutAfterPoint(wanted), &need) && have >= need;
 }
 
-bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& version, const std::string& linkKey) {
-    if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes) AbortSetup(ctx, kExitRequirements);
+bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& version,
+                       const std::string& linkKey) {
+    if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes)
+        AbortSetup(ctx, kExitRequirements);
     const std::string link = ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, linkKey));
     if (LaunchCommand(ctx, link, true, true)) return true;
     AbortSetup(ctx, kExitRequirements);

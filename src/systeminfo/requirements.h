@@ -20,6 +20,7 @@ bool IsVersionAtLeast(const std::string& installed, const std::string& required)
 
 // Asks whether to install a missing prerequisite; true when its local
 // installer ran and the check is to run again. Ends the setup otherwise.
-bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& version, const std::string& linkKey);
+bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& version,
+                       const std::string& linkKey);
 
 }  // namespace sk

@@ -41,16 +41,19 @@ std::string GetWindowsFamily(SystemInfoPlatform& sys) {
     return key::WinUnknow;
 }
 
-std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& selector, bool is64BitSetup) {
+std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& selector,
+                              bool is64BitSetup) {
     try {
         OsVersionInfo v;
         if (!sys.QueryVersion(&v)) v.platformId = 0;
-        const std::string path =
-            std::string("SOFTWARE\\Microsoft") + (v.platformId == 2 ? "\\Windows NT\\" : "\\Windows\\") + "CurrentVersion";
+        const std::string path = std::string("SOFTWARE\\Microsoft") +
+                                 (v.platformId == 2 ? "\\Windows NT\\" : "\\Windows\\") +
+                                 "CurrentVersion";
         std::unique_ptr<RegistryReadKey> key = sys.OpenLocalMachineKey(path, is64BitSetup);
         if (!key) return std::string();
         if (selector == "user") return key->ReadText("RegisteredOwner").value_or(std::string());
-        if (selector == "company") return key->ReadText("RegisteredOrganization").value_or(std::string());
+        if (selector == "company")
+            return key->ReadText("RegisteredOrganization").value_or(std::string());
     } catch (const Error&) {
     }
     return std::string();
@@ -76,7 +79,8 @@ bool TokenHasGroup(SystemInfoPlatform& sys, SysHandle sid) {
         if (std::unique_ptr<TokenGroupList> groups = sys.ReadTokenGroups(token, needed)) {
             for (size_t i = 0; i < groups->Count() && !member; ++i)
                 member = sys.EqualSid(groups->Sid(i), sid) &&
-                         (groups->Attributes(i) & (kGroupEnabled | kGroupUseForDenyOnly)) == kGroupEnabled;
+                         (groups->Attributes(i) & (kGroupEnabled | kGroupUseForDenyOnly)) ==
+                             kGroupEnabled;
         }
     }
     sys.CloseHandle(token);
@@ -121,7 +125,8 @@ int64_t FindProcessByExeName(SystemInfoPlatform& sys, const std::string& exeName
     ProcessEntry e;
     if (v.platformId == 1 || v.platformId == 2) {
         wanted = sys.UpperCase(wanted);
-        for (bool more = sys.FirstProcess(snapshot, &e); more; more = sys.NextProcess(snapshot, &e)) {
+        for (bool more = sys.FirstProcess(snapshot, &e); more;
+             more = sys.NextProcess(snapshot, &e)) {
             std::string name = e.exeFile.substr(0, e.exeFile.find('\0'));
             if (name.size() > 260) name.resize(260);
             if (sys.UpperCase(name) == wanted) {

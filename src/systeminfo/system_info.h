@@ -29,7 +29,8 @@ public:
 std::string GetWindowsFamily(SystemInfoPlatform& sys);
 // "user": the registered owner, "company": the registered organisation
 // (exact words); empty otherwise and whenever the system holds none.
-std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& selector, bool is64BitSetup);
+std::string GetRegisteredInfo(SystemInfoPlatform& sys, const std::string& selector,
+                              bool is64BitSetup);
 
 constexpr uint32_t kAdministratorsRid = 544;
 constexpr uint32_t kPowerUsersRid = 547;

@@ -47,10 +47,11 @@ void TForm1::OnClick(const std::string& control) {
         const char* control;
         void (*handler)(SetupContext&);
     } kClicks[] = {
-        {ctl::BtnNext, BtnNextClick},     {ctl::BtnBack, BtnBackClick},     {ctl::BtnCancel, BtnCancelClick},
-        {ctl::CheckBox1, CheckBox1Click}, {ctl::Button4, Button4Click},     {ctl::CheckBox2, CheckBox2Click},
-        {ctl::CheckLaunchFile, FocusNext}, {ctl::CheckViewReadme, FocusNext}, {ctl::CheckCustomRun, FocusNext},
-        {ctl::RadioGroup1, FocusNext},
+        {ctl::BtnNext, BtnNextClick},      {ctl::BtnBack, BtnBackClick},
+        {ctl::BtnCancel, BtnCancelClick},  {ctl::CheckBox1, CheckBox1Click},
+        {ctl::Button4, Button4Click},      {ctl::CheckBox2, CheckBox2Click},
+        {ctl::CheckLaunchFile, FocusNext}, {ctl::CheckViewReadme, FocusNext},
+        {ctl::CheckCustomRun, FocusNext},  {ctl::RadioGroup1, FocusNext},
     };
     for (const auto& c : kClicks)
         if (control == c.control) return c.handler(ctx_);

@@ -42,9 +42,9 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
     w.SetVisible(ctl::BtnBack, true);
     w.SetVisible(ctl::BtnNext, true);
     w.SetEnabled(ctl::BtnNext, true);
-    for (const char* c : {ctl::Panel1, ctl::Panel2, ctl::P1, ctl::P2, ctl::P3, ctl::P4, ctl::P5, ctl::P6, ctl::P7,
-                          ctl::ComboLng, ctl::CheckLaunchFile, ctl::CheckViewReadme, ctl::CheckCustomRun,
-                          ctl::RadioGroup1})
+    for (const char* c : {ctl::Panel1, ctl::Panel2, ctl::P1, ctl::P2, ctl::P3, ctl::P4, ctl::P5,
+                          ctl::P6, ctl::P7, ctl::ComboLng, ctl::CheckLaunchFile,
+                          ctl::CheckViewReadme, ctl::CheckCustomRun, ctl::RadioGroup1})
         w.SetVisible(c, false);
     // Button captions stand as the language file has them.
     w.SetText(ctl::BtnBack, LanguageText(ctx, "Buttons", 0));

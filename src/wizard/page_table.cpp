@@ -7,16 +7,17 @@ namespace sk {
 namespace {
 
 // The keys behind pageEnabled[1..8].
-const char* const kDialogKeys[8] = {"DialogWelcome",      "DialogLicense", "DialogReadme", "DialogUserInfo",
-                                    "DialogDestinationFolder", "DialogProgramGroup", "DialogReady",
-                                    "DialogFinish"};
+const char* const kDialogKeys[8] = {
+    "DialogWelcome",           "DialogLicense",      "DialogReadme", "DialogUserInfo",
+    "DialogDestinationFolder", "DialogProgramGroup", "DialogReady",  "DialogFinish"};
 
 }  // namespace
 
 void FillPageFlags(SetupContext& ctx) {
     SetupState& s = ctx.state;
     s.wizard.pageEnabled[0] = ctx.platform.window.Items("ComboLng").size() > 1;
-    for (int i = 0; i < 8; ++i) s.wizard.pageEnabled[i + 1] = ReadSetupFlag(s.setupIni, kDialogKeys[i]);
+    for (int i = 0; i < 8; ++i)
+        s.wizard.pageEnabled[i + 1] = ReadSetupFlag(s.setupIni, kDialogKeys[i]);
 }
 
 }  // namespace sk

@@ -21,11 +21,11 @@ struct PageSpec {
     int number;
     const char* name;
     PageFrame frame;
-    const char* panel;     // the page panel inside the header frame; "" on the picture frame
-    const char* section;   // of the language file
-    int enabledIndex;      // into WizardState::pageEnabled; -1: always shown
+    const char* panel;    // the page panel inside the header frame; "" on the picture frame
+    const char* section;  // of the language file
+    int enabledIndex;     // into WizardState::pageEnabled; -1: always shown
     const char* (*setUp)(SetupContext& ctx);  // returns the control to focus
-    bool (*leave)(SetupContext& ctx);  // the check made on Next; nullptr: none
+    bool (*leave)(SetupContext& ctx);         // the check made on Next; nullptr: none
 };
 
 inline constexpr PageSpec kPages[] = {
@@ -33,9 +33,12 @@ inline constexpr PageSpec kPages[] = {
     {2, "welcome", PageFrame::Picture, "", "Welcome", 1, SetUpWelcomePage, nullptr},
     {3, "license", PageFrame::Header, "P1", "LicenseAgreement", 2, SetUpLicensePage, nullptr},
     {4, "readme", PageFrame::Header, "P2", "Readme", 3, SetUpReadmePage, nullptr},
-    {5, "user information", PageFrame::Header, "P3", "UserInformation", 4, SetUpUserInfoPage, LeaveUserInfoPage},
-    {6, "destination", PageFrame::Header, "P4", "DestinationFolder", 5, SetUpDestinationPage, LeaveDestinationPage},
-    {7, "program group", PageFrame::Header, "P5", "ShortcutsFolder", 6, SetUpProgramGroupPage, LeaveProgramGroupPage},
+    {5, "user information", PageFrame::Header, "P3", "UserInformation", 4, SetUpUserInfoPage,
+     LeaveUserInfoPage},
+    {6, "destination", PageFrame::Header, "P4", "DestinationFolder", 5, SetUpDestinationPage,
+     LeaveDestinationPage},
+    {7, "program group", PageFrame::Header, "P5", "ShortcutsFolder", 6, SetUpProgramGroupPage,
+     LeaveProgramGroupPage},
     {8, "ready", PageFrame::Header, "P6", "ReadyToInstall", 7, SetUpReadyPage, nullptr},
     {9, "installing", PageFrame::Header, "P7", "Install", -1, SetUpInstallingPage, nullptr},
     // Always prepared; its flag only says whether it waits for the user.

@@ -11,7 +11,7 @@ namespace sk_test {
 
 struct CabinetCase {
     std::string cabinet;
-    std::string expect;  // "ok", "error" or "refused"
+    std::string expect;                                      // "ok", "error" or "refused"
     std::vector<std::pair<std::string, std::string>> files;  // name, md5
 };
 

@@ -96,7 +96,8 @@ TEST(NativeCabinetReader, HoldsToEveryCaseOfTheTable) {
                 ExpectStoredDate(path, e);
                 struct stat st;
                 stat(path.c_str(), &st);
-                EXPECT_EQ((st.st_mode & S_IWUSR) == 0, (e.attribs & sk::kCabAttrReadOnly) != 0) << e.name;
+                EXPECT_EQ((st.st_mode & S_IWUSR) == 0, (e.attribs & sk::kCabAttrReadOnly) != 0)
+                    << e.name;
             }
         } else {
             try {

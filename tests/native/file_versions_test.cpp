@@ -167,9 +167,7 @@ TEST_F(FileVersionsTest, NewerByVersionPartByPartElseByDate) {
 class ThrowingVersions : public sk::NativeFileVersions {
 public:
     using sk::NativeFileVersions::NativeFileVersions;
-    void ReleaseComponent(const std::string&) override {
-        throw sk::Error("component fault");
-    }
+    void ReleaseComponent(const std::string&) override { throw sk::Error("component fault"); }
 };
 
 TEST_F(FileVersionsTest, UnregisterReleasesOnlyExistingFilesAndSwallowsFaults) {
@@ -180,7 +178,8 @@ TEST_F(FileVersionsTest, UnregisterReleasesOnlyExistingFilesAndSwallowsFaults) {
     EXPECT_EQ(versions_->released, std::vector<std::string>{"C:\\App\\v1234.dll"});
 
     ThrowingVersions throwing(*fs_);
-    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing, *ini_, *links_, sysinfo_, launcher_});
+    sk::SetupContext ctx(sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, throwing,
+                                      *ini_, *links_, sysinfo_, launcher_});
     EXPECT_NO_THROW(sk::UnregisterComponent(ctx, "C:\\App\\v1234.dll"));
 }
 

@@ -36,14 +36,15 @@ TEST(Progress, FollowsTheFormulaWithEvenRounding) {
         int64_t c, s;
         int want;
     } cases[] = {
-        {0, 1, 0, 4096, 0},       {0, 1, 2048, 4096, 50},  {0, 1, 4096, 4096, 100},
-        {1, 8, 0, 100, 12},       // 12.5 goes to the even 12
-        {3, 8, 0, 100, 38},       // 37.5 goes to the even 38
-        {0, 8, 100, 100, 12},     // 100 * R(12.5) / 101 = 11.88
-        {2, 3, 1, 1, 83},         // R(66.67) + R(1 * R(33.3) / 2) = 67 + R(16.5) = 67 + 16
+        {0, 1, 0, 4096, 0},      {0, 1, 2048, 4096, 50},
+        {0, 1, 4096, 4096, 100}, {1, 8, 0, 100, 12},  // 12.5 goes to the even 12
+        {3, 8, 0, 100, 38},                           // 37.5 goes to the even 38
+        {0, 8, 100, 100, 12},                         // 100 * R(12.5) / 101 = 11.88
+        {2, 3, 1, 1, 83},  // R(66.67) + R(1 * R(33.3) / 2) = 67 + R(16.5) = 67 + 16
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sk::ProgressPosition(c.i, c.n, c.c, c.s), c.want) << c.i << "/" << c.n << " " << c.c << "/" << c.s;
+        EXPECT_EQ(sk::ProgressPosition(c.i, c.n, c.c, c.s), c.want)
+            << c.i << "/" << c.n << " " << c.c << "/" << c.s;
     }
 }
 
@@ -53,7 +54,8 @@ TEST(ShortenDisplayPath, CutsOnlyPathsOverSixtyCharacters) {
     EXPECT_EQ(sk::ShortenDisplayPath(sixty), sixty);
     std::string longer = "C:\\Program Files\\Some Company\\Some Product\\bin\\plugins\\codec.dll";
     EXPECT_EQ(longer.size(), 64u);
-    EXPECT_EQ(sk::ShortenDisplayPath(longer), "C:\\Program Files\\Some Company\\Some Product\\..\\codec.dll");
+    EXPECT_EQ(sk::ShortenDisplayPath(longer),
+              "C:\\Program Files\\Some Company\\Some Product\\..\\codec.dll");
     std::string sixtyOne = "C:\\x\\y\\" + std::string(48, 'a') + "\\b.txt";
     ASSERT_EQ(sixtyOne.size(), 61u);
     EXPECT_EQ(sk::ShortenDisplayPath(sixtyOne), "C:\\x\\..\\b.txt");
@@ -96,9 +98,12 @@ TEST(FindSwitch, MatchesWholeParametersWithoutCase) {
 class Install : public sk_test::Sandbox {
 protected:
     // A package from [Files] lines and their contents, started up to the run.
-    void Build(const std::string& setup, const std::vector<std::pair<std::string, std::string>>& files) {
-        BuildAndStart("[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n" + setup,
-                      files);
+    void Build(const std::string& setup,
+               const std::vector<std::pair<std::string, std::string>>& files) {
+        BuildAndStart(
+            "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n" +
+                setup,
+            files);
     }
     // Runs the installation; the exit code when it ended the process, else -1.
     int Run() {
@@ -122,7 +127,9 @@ protected:
 class NetworkFiles : public sk::NativeFileSystem {
 public:
     using NativeFileSystem::NativeFileSystem;
-    bool FolderExists(const std::string& path) override { return !ServerOnly(path) && NativeFileSystem::FolderExists(path); }
+    bool FolderExists(const std::string& path) override {
+        return !ServerOnly(path) && NativeFileSystem::FolderExists(path);
+    }
     bool CreateFolder(const std::string& path) override {
         created.push_back(path);
         return !ServerOnly(path) && NativeFileSystem::CreateFolder(path);
@@ -137,21 +144,25 @@ private:
 
 TEST_F(Install, CreatesNetworkFoldersFromTheShareDown) {
     std::system(("mkdir -p '" + root_ + "/unc/server/share'").c_str());
-    Sandbox::Build("[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode=1\r\n",
-                   {{"\\\\server\\share\\App\\sub\\a.txt??Overwrite?Yes", "alpha"},
-                    {"\\\\server\\share\\top.txt??Overwrite?Yes", "top"}});
+    Sandbox::Build(
+        "[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode=1\r\n",
+        {{"\\\\server\\share\\App\\sub\\a.txt??Overwrite?Yes", "alpha"},
+         {"\\\\server\\share\\top.txt??Overwrite?Yes", "top"}});
     NetworkFiles net(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-    form_ = std::make_unique<sk::TForm1>(
-        sk::Platform{net, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+    form_ =
+        std::make_unique<sk::TForm1>(sk::Platform{net, *cab_, fonts_, window_, registry_, system_,
+                                                  *versions_, *ini_, *links_, sysinfo_, launcher_});
     form_->FormCreate();
     net.created.clear();
     ASSERT_EQ(Run(), -1);
     EXPECT_TRUE(window_.Messages().empty());
     EXPECT_EQ(ReadHost(root_ + "/unc/server/share/App/sub/a.txt"), "alpha");
     EXPECT_EQ(ReadHost(root_ + "/unc/server/share/top.txt"), "top");
-    EXPECT_EQ(net.created, (std::vector<std::string>{"\\\\server\\share\\App", "\\\\server\\share\\App\\sub"}));
+    EXPECT_EQ(net.created,
+              (std::vector<std::string>{"\\\\server\\share\\App", "\\\\server\\share\\App\\sub"}));
     // C:\App was never made, so the log stays in the work folder.
-    sk::IniFile log = sk::IniFile::Parse(ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
+    sk::IniFile log = sk::IniFile::Parse(
+        ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
     EXPECT_EQ(log.Keys("Folders"), (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(log.ReadText("Folders", "0"), "\\\\server\\share\\App");
     EXPECT_EQ(log.ReadText("Folders", "1"), "\\\\server\\share\\App\\sub");
@@ -198,8 +209,10 @@ TEST_F(Install, FollowsTheExistModesAndTheOverwriteQuestion) {
         SCOPED_TRACE(std::string(c.mode));
         TearDown();
         SetUp();
-        Build("", {{std::string("<InstallDir>\\a.txt??") + c.mode + "?Yes", "new"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
-        std::system(("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
+        Build("", {{std::string("<InstallDir>\\a.txt??") + c.mode + "?Yes", "new"},
+                   {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+        std::system(
+            ("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
         for (sk::MsgAnswer a : c.answers) window_.QueueAnswer(a);
         ASSERT_EQ(Run(), -1);
         EXPECT_EQ(Installed("a.txt"), c.replaced ? "new" : "old");
@@ -207,8 +220,9 @@ TEST_F(Install, FollowsTheExistModesAndTheOverwriteQuestion) {
         EXPECT_EQ(Log().ReadText("Files", "0"), c.replaced ? "C:\\App\\a.txt" : "C:\\App\\b.txt");
         if (!c.answers.empty()) {
             ASSERT_EQ(window_.Messages().size(), 1u);
-            EXPECT_EQ(window_.Messages()[0].text,
-                      "File \"C:\\App\\a.txt\" already exists.\r\n\r\nWould you like to overwrite it?");
+            EXPECT_EQ(
+                window_.Messages()[0].text,
+                "File \"C:\\App\\a.txt\" already exists.\r\n\r\nWould you like to overwrite it?");
             EXPECT_EQ(window_.Messages()[0].buttons, sk::MsgButtons::YesNoNoAllYesAll);
             EXPECT_EQ(window_.Messages()[0].icon, sk::MsgIcon::Warning);
         }
@@ -217,13 +231,17 @@ TEST_F(Install, FollowsTheExistModesAndTheOverwriteQuestion) {
 
 TEST_F(Install, RemembersYesToAllAndNoToAll) {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"<InstallDir>\\a.txt??Ask?Yes", "A"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "B"},
-        {"<InstallDir>\\c.txt??Skip?Yes", "C"}, {"<InstallDir>\\d.txt??Ask?Yes", "D"}};
+        {"<InstallDir>\\a.txt??Ask?Yes", "A"},
+        {"<InstallDir>\\b.txt??Overwrite?Yes", "B"},
+        {"<InstallDir>\\c.txt??Skip?Yes", "C"},
+        {"<InstallDir>\\d.txt??Ask?Yes", "D"}};
     for (sk::MsgAnswer all : {sk::MsgAnswer::YesToAll, sk::MsgAnswer::NoToAll}) {
         TearDown();
         SetUp();
         Build("", files);
-        std::system(("mkdir -p '" + root_ + "/c/App' && cd '" + root_ + "/c/App' && for f in a b c d; do printf old > $f.txt; done").c_str());
+        std::system(("mkdir -p '" + root_ + "/c/App' && cd '" + root_ +
+                     "/c/App' && for f in a b c d; do printf old > $f.txt; done")
+                        .c_str());
         window_.QueueAnswer(all);
         ASSERT_EQ(Run(), -1);
         EXPECT_EQ(window_.Messages().size(), 1u);  // asked once only
@@ -239,8 +257,10 @@ TEST_F(Install, ClosedQuestionAsksWhetherToLeave) {
     for (bool leave : {true, false}) {
         TearDown();
         SetUp();
-        Build("", {{"<InstallDir>\\a.txt??Ask?Yes", "new"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
-        std::system(("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
+        Build("", {{"<InstallDir>\\a.txt??Ask?Yes", "new"},
+                   {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+        std::system(
+            ("mkdir -p '" + root_ + "/c/App' && printf old > '" + root_ + "/c/App/a.txt'").c_str());
         window_.QueueAnswer(sk::MsgAnswer::Closed);
         window_.QueueAnswer(leave ? sk::MsgAnswer::Yes : sk::MsgAnswer::No);
         EXPECT_EQ(Run(), leave ? sk::kExitCancelled : -1);
@@ -258,11 +278,15 @@ TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
         const char* message;
         int code;
     } cases[] = {
-        {"<InstallDir>\\a.txt?12?Overwrite", "The setup file is corrupted.", sk::kExitDamagedPackage},
-        {"<InstallDir>\\a.txt?abc?Overwrite?Yes", "The setup file is corrupted.", sk::kExitDamagedPackage},
-        {"<InstallDir>\\a.txt?12?Overwrite?", "The setup file is corrupted.", sk::kExitDamagedPackage},
+        {"<InstallDir>\\a.txt?12?Overwrite", "The setup file is corrupted.",
+         sk::kExitDamagedPackage},
+        {"<InstallDir>\\a.txt?abc?Overwrite?Yes", "The setup file is corrupted.",
+         sk::kExitDamagedPackage},
+        {"<InstallDir>\\a.txt?12?Overwrite?", "The setup file is corrupted.",
+         sk::kExitDamagedPackage},
         {"Q:\\nodrive\\a.txt?0?Overwrite?Yes",
-         "Error creating directory:\r\nQ:\r\n\r\nAccess is denied.\r\n\r\nInstallation cannot continue. Log on "
+         "Error creating directory:\r\nQ:\r\n\r\nAccess is denied.\r\n\r\nInstallation cannot "
+         "continue. Log on "
          "as administrator or contact your system administrator.",
          sk::kExitFailed},
     };
@@ -272,8 +296,9 @@ TEST_F(Install, EndsOnADamagedLineOrAFolderItCannotMake) {
         SetUp();
         Build("", {{"<InstallDir>\\x.txt??Overwrite?Yes", "x"}});
         // Replace the built line by the damaged one.
-        form_->context().state.setupIni =
-            sk::IniFile::Parse("[Setup]\r\nFilesCount=1\r\nUninstall=1\r\n[Files]\r\n0=" + std::string(c.line) + "\r\n");
+        form_->context().state.setupIni = sk::IniFile::Parse(
+            "[Setup]\r\nFilesCount=1\r\nUninstall=1\r\n[Files]\r\n0=" + std::string(c.line) +
+            "\r\n");
         ASSERT_EQ(Run(), c.code);
         ASSERT_EQ(window_.Messages().size(), 1u);
         EXPECT_EQ(window_.Messages()[0].text, c.message);
@@ -291,8 +316,8 @@ TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
         {"[Shortcuts]\r\n0=<ProgramGroup>\\A*?x\r\n", false, false, false, ""},
         {"[Shortcuts]\r\nz=<CommonDesktop>\\A*?x\r\n", true, false, false, ""},
         {"[Shortcuts]\r\n0=<desktop>\\A*?x\r\n1=<QuickLaunch>\\B*?x\r\n", false, true, false, ""},
-        {"[Shortcuts]\r\n0=C:\\x*?<Desktop>\\t.exe\r\n[Extensions]\r\n0=dat*?Data file\r\n", true, false, true,
-         "Associate program with file type: .dat"},
+        {"[Shortcuts]\r\n0=C:\\x*?<Desktop>\\t.exe\r\n[Extensions]\r\n0=dat*?Data file\r\n", true,
+         false, true, "Associate program with file type: .dat"},
         // Without "*?" the line names no extension.
         {"[Extensions]\r\n0=dat\r\n", false, false, true, "Associate program with file type: ."},
     };
@@ -315,14 +340,16 @@ TEST_F(Install, PreparesTheShortcutAndFileTypeChoices) {
 
 TEST_F(Install, ShowsAFaultyLanguageTextAsItStands) {
     Build("", {{"Q:\\nodrive\\a.txt??Overwrite?Yes", "a"}});
-    form_->context().state.languageIni = sk::IniFile::Parse("[Messages]\r\n13=Cannot make %d<#>folder %s\r\n");
+    form_->context().state.languageIni =
+        sk::IniFile::Parse("[Messages]\r\n13=Cannot make %d<#>folder %s\r\n");
     ASSERT_EQ(Run(), sk::kExitFailed);
     ASSERT_EQ(window_.Messages().size(), 1u);
     EXPECT_EQ(window_.Messages()[0].text, "Cannot make %d\r\nfolder %s\r\nQ:");
 }
 
 TEST_F(Install, OffersAbortRetryIgnoreWhenAFileCannotBeWritten) {
-    Build("", {{"<InstallDir>\\locked\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    Build("", {{"<InstallDir>\\locked\\a.txt??Overwrite?Yes", "a"},
+               {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
     // A folder in the way of the file: extraction cannot replace it.
     std::system(("mkdir -p '" + root_ + "/c/App/locked/a.txt'").c_str());
     window_.QueueAnswer(sk::MsgAnswer::Retry);
@@ -341,7 +368,8 @@ TEST_F(Install, OffersAbortRetryIgnoreWhenAFileCannotBeWritten) {
 }
 
 TEST_F(Install, CancelDuringTheCopyEndsTheSetup) {
-    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\big.bin??Overwrite?Yes", std::string(200000, 'z')}});
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"},
+               {"<InstallDir>\\big.bin??Overwrite?Yes", std::string(200000, 'z')}});
     int blocks = 0;
     window_.onProcessMessages = [&] {
         if (++blocks == 5) form_->context().state.run.cancelRequested = true;
@@ -354,12 +382,13 @@ TEST_F(Install, CancelDuringTheCopyEndsTheSetup) {
 }
 
 TEST_F(Install, SkipsAMissingLineWithoutMovingOn) {
-    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}, {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"},
+               {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
     // Line 1 is gone but FilesCount says 3: line 2 is line 1's cabinet.
-    form_->context().state.setupIni = sk::IniFile::Parse(
-        "[Setup]\r\nFilesCount=3\r\nUninstall=1\r\n[Files]\r\n0=" +
-        form_->context().state.setupIni.ReadText("Files", "0") + "\r\n2=" +
-        form_->context().state.setupIni.ReadText("Files", "1") + "\r\n");
+    form_->context().state.setupIni =
+        sk::IniFile::Parse("[Setup]\r\nFilesCount=3\r\nUninstall=1\r\n[Files]\r\n0=" +
+                           form_->context().state.setupIni.ReadText("Files", "0") + "\r\n2=" +
+                           form_->context().state.setupIni.ReadText("Files", "1") + "\r\n");
     ASSERT_EQ(Run(), -1);
     EXPECT_EQ(Installed("a.txt"), "a");
     EXPECT_EQ(Installed("b.txt"), "b");
@@ -378,23 +407,28 @@ TEST_F(Install, ReadsEveryIntegerWithALeadingZeroAsDecimal) {
         SetUp();
         std::vector<std::pair<std::string, std::string>> files;
         for (int i = 0; i < c.value; ++i)
-            files.push_back({"<InstallDir>\\f" + std::to_string(i) + ".txt??Overwrite?Yes", std::string(100 + 37 * i, 'a' + i)});
+            files.push_back({"<InstallDir>\\f" + std::to_string(i) + ".txt??Overwrite?Yes",
+                             std::string(100 + 37 * i, 'a' + i)});
         Build("", files);
         // The packaged script again, every number spelt with leading zeros.
         const sk::IniFile& built = form_->context().state.setupIni;
-        std::string script = "[Setup]\r\nFilesCount=" + std::string(c.text) + "\r\nUninstall=1\r\n[Files]\r\n";
+        std::string script =
+            "[Setup]\r\nFilesCount=" + std::string(c.text) + "\r\nUninstall=1\r\n[Files]\r\n";
         for (int i = 0; i < c.value; ++i) {
             std::string line = built.ReadText("Files", std::to_string(i));
             script += std::to_string(i) + "=" + line.insert(line.find('?') + 1, "00") + "\r\n";
         }
-        script += "[Shortcuts]\r\n0=<InstallDir>\\f.lnk*?<InstallDir>\\f0.txt*?*?*?*?<InstallDir>\\f0.txt*?" +
-                  std::string(c.text) + "*?Normal\r\n";
-        script += "[Registry]\r\n0=HKEY_CURRENT_USER\\Software\\T*?Count*?REG_DWORD*?" + std::string(c.text) +
-                  "*?Yes*?No\r\n";
+        script +=
+            "[Shortcuts]\r\n0=<InstallDir>\\f.lnk*?<InstallDir>\\f0.txt*?*?*?*?<InstallDir>\\f0."
+            "txt*?" +
+            std::string(c.text) + "*?Normal\r\n";
+        script += "[Registry]\r\n0=HKEY_CURRENT_USER\\Software\\T*?Count*?REG_DWORD*?" +
+                  std::string(c.text) + "*?Yes*?No\r\n";
         form_->context().state.setupIni = sk::IniFile::Parse(script);
         ASSERT_EQ(Run(), -1);
         EXPECT_TRUE(window_.Messages().empty());
-        for (int i = 0; i < c.value; ++i) EXPECT_EQ(Installed("f" + std::to_string(i) + ".txt"), files[i].second) << i;
+        for (int i = 0; i < c.value; ++i)
+            EXPECT_EQ(Installed("f" + std::to_string(i) + ".txt"), files[i].second) << i;
         EXPECT_FALSE(Exists("f" + std::to_string(c.value) + ".txt"));
         ASSERT_EQ(links_->saved.size(), 1u);
         EXPECT_EQ(links_->saved[0].iconIndex, c.value);
@@ -410,7 +444,8 @@ TEST_F(Install, InstallsEveryLineWhateverGapsTheNumberingHas) {
     const char* names[] = {"a.txt", "b.txt", "d.txt", "g.txt"};
     for (const char* n : names) WriteHost(root_ + "/src/" + n, std::string("contents of ") + n);
     WriteHost(root_ + "/src/setup.ini",
-              "[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode=1\r\n[Files]\r\n"
+              "[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode="
+              "1\r\n[Files]\r\n"
               "0=<InstallDir>\\a.txt??Overwrite?Yes\r\n3=<InstallDir>\\d.txt??Overwrite?Yes\r\n"
               "1=<InstallDir>\\b.txt??Overwrite?Yes\r\n6=<InstallDir>\\g.txt??Overwrite?Yes\r\n"
               "[Sources]\r\n0=a.txt\r\n1=b.txt\r\n3=d.txt\r\n6=g.txt\r\n");
@@ -438,7 +473,8 @@ TEST_F(Install, RecordsNothingWithoutUninstallAndLeavesNoLog) {
     ASSERT_EQ(Run(), -1);
     EXPECT_EQ(Installed("a.txt"), "a");
     EXPECT_FALSE(Exists("Uninstall.ini"));
-    sk::IniFile work = sk::IniFile::Parse(ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
+    sk::IniFile work = sk::IniFile::Parse(
+        ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qsuninstall.ini")));
     EXPECT_TRUE(work.HasSection("General"));
     EXPECT_FALSE(work.HasSection("Files"));
     EXPECT_FALSE(work.HasSection("Folders"));

@@ -64,7 +64,8 @@ TEST(LanguageFiles, QuoteTheKnownEnglishTexts) {
     EXPECT_EQ(en.ReadText("Buttons", "0"), "< &Back");
     EXPECT_EQ(en.ReadText("Buttons", "1"), "&Next >");
     EXPECT_EQ(en.ReadText("Buttons", "2"), "Cancel");
-    EXPECT_EQ(en.ReadText("Messages", "12"), "File \"%s\" already exists.<#><#>Would you like to overwrite it?");
+    EXPECT_EQ(en.ReadText("Messages", "12"),
+              "File \"%s\" already exists.<#><#>Would you like to overwrite it?");
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(Names, ControlConstantsMatchTheLayoutTable) {
     for (const sk::ControlSpec& c : layout) {
         EXPECT_TRUE(Listed(sk::ctl::kAll, c.name)) << c.name;
         // The window is no row of its own: the rows name it as their parent.
-        EXPECT_TRUE(std::strcmp(c.parent, sk::ctl::Form1) == 0 || Listed(sk::ctl::kAll, c.parent)) << c.parent;
+        EXPECT_TRUE(std::strcmp(c.parent, sk::ctl::Form1) == 0 || Listed(sk::ctl::kAll, c.parent))
+            << c.parent;
     }
     EXPECT_EQ(sk::FindControlSpec(sk::ctl::Form1), nullptr);
 }
@@ -43,7 +44,8 @@ TEST(Names, SetupKeyConstantsMatchTheKeyTable) {
     size_t count = 0;
     const sk::SetupKey* table = sk::SetupKeyTable(&count);
     EXPECT_EQ(std::size(sk::key::kAll), count);
-    for (size_t i = 0; i < count; ++i) EXPECT_TRUE(Listed(sk::key::kAll, table[i].name)) << table[i].name;
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_TRUE(Listed(sk::key::kAll, table[i].name)) << table[i].name;
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST(TenDigits, AcceptsOnlyTenAsciiDigitsWithinSigned32Bits) {
         bool ok;
         int32_t value;
     } cases[] = {
-        {"0000092444", true, 92444},    {"0000661504", true, 661504},  {"2147483647", true, 2147483647},
-        {"2147483648", false, 0},       {"9999999999", false, 0},      {"000000123 ", false, 0},
-        {" 000000123", false, 0},       {"-000000001", false, 0},      {"00000x1234", false, 0},
+        {"0000092444", true, 92444}, {"0000661504", true, 661504}, {"2147483647", true, 2147483647},
+        {"2147483648", false, 0},    {"9999999999", false, 0},     {"000000123 ", false, 0},
+        {" 000000123", false, 0},    {"-000000001", false, 0},     {"00000x1234", false, 0},
         {"+000000001", false, 0},
     };
     for (const auto& c : cases) {
@@ -57,7 +57,7 @@ TEST(TenDigits, AcceptsOnlyTenAsciiDigitsWithinSigned32Bits) {
 
 TEST(PackageTrailer, FindsWhatTheByteByByteSearchFinds) {
     std::string image(200000, 'x');
-    image.replace(70000, 13, "ZYX0000012345");  // a real-looking one, deep inside
+    image.replace(70000, 13, "ZYX0000012345");   // a real-looking one, deep inside
     image.replace(150000, 13, "ZYXabcdefghij");  // stray, not digits
     struct {
         const char* name;
@@ -68,8 +68,8 @@ TEST(PackageTrailer, FindsWhatTheByteByByteSearchFinds) {
         {"well formed", image + "ZYX0000000777", true, 777},
         {"trailer cut off: an earlier match counts", image, true, 12345},
         {"stray ZYX with non-digits is passed over", image.substr(0, 150020), true, 12345},
-        {"match straddling a 64 KiB block edge", std::string(65536 - 5, 'y') + "ZYX0000000042" +
-                                                     std::string(70000, 'y'), true, 42},
+        {"match straddling a 64 KiB block edge",
+         std::string(65536 - 5, 'y') + "ZYX0000000042" + std::string(70000, 'y'), true, 42},
         {"nothing appended", std::string(5000, 'x'), false, 0},
         {"13 bytes only", "ZYX0000000001", false, 0},
         {"14 bytes", "qZYX0000000001", true, 1},

@@ -39,7 +39,8 @@ protected:
         }
     }
     void BuildPackage(const std::string& setup, std::vector<std::string> args) {
-        Build("[Setup]\r\nAppName=Tool\r\nAppVersion=2.0\r\n" + setup, {{"<InstallDir>\\a.txt??Overwrite?Yes", "x"}});
+        Build("[Setup]\r\nAppName=Tool\r\nAppVersion=2.0\r\n" + setup,
+              {{"<InstallDir>\\a.txt??Overwrite?Yes", "x"}});
         form_->context().arguments = std::move(args);
     }
     std::vector<std::string> Texts() const {
@@ -56,7 +57,8 @@ protected:
         registry_.Set(RegRoot::LocalMachine, key, name, {sk::RegType::Dword, sk::DwordBytes(v)});
     }
     void Register(const std::string& uninstallString, bool view64 = false) {
-        registry_.SetText(RegRoot::LocalMachine, kUninstallKey, "UninstallString", uninstallString, view64);
+        registry_.SetText(RegRoot::LocalMachine, kUninstallKey, "UninstallString", uninstallString,
+                          view64);
     }
     void MakeHostFile(const std::string& rel) {
         std::system(("mkdir -p \"$(dirname '" + root_ + "/c/" + rel + "')\"").c_str());
@@ -74,28 +76,60 @@ TEST_F(Checks, EachRequirementStopsTheSetupWithItsMessage) {
         std::vector<std::string> args;
         std::string message;  // empty: start-up goes on
     } cases[] = {
-        {"x64=1\r\n", [](auto& s) { s.wow64 = false; }, {}, "This installation requires a 64-bit version of Windows." + kCannotContinue},
+        {"x64=1\r\n",
+         [](auto& s) { s.wow64 = false; },
+         {},
+         "This installation requires a 64-bit version of Windows." + kCannotContinue},
         {"x64=1\r\nWin7=0\r\n", [](auto& s) { s.wow64 = false; }, {"/n"}, ""},
         {"x64=1\r\n", [](auto&) {}, {}, ""},
-        {"Win7=0\r\n", [](auto&) {}, {}, "This installation requires Windows 95/98/ME/NT/2000/XP/Server 2003/Vista/8." + kCannotContinue},
-        {"Win9x=0\r\nWinNT=0\r\nWin2000=0\r\nWinXP=0\r\nWinSrv2003=0\r\nWinVista=0\r\nWin7=0\r\nWin8=0\r\n",
-         [](auto&) {}, {}, "This installation requires Windows ." + kCannotContinue},
-        {"Win9x=0\r\nWinNT=0\r\nWin2000=0\r\nWinXP=0\r\nWinSrv2003=0\r\nWinVista=0\r\nWin7=0\r\nWin8=0\r\n",
-         [](auto& s) { s.version = {10, 0, 2}; }, {}, ""},
-        {"WinUnknow=0\r\n", [](auto& s) { s.version = {10, 0, 2}; }, {},
-         "This installation requires Windows 95/98/ME/NT/2000/XP/Server 2003/Vista/7/8." + kCannotContinue},
+        {"Win7=0\r\n",
+         [](auto&) {},
+         {},
+         "This installation requires Windows 95/98/ME/NT/2000/XP/Server 2003/Vista/8." +
+             kCannotContinue},
+        {"Win9x=0\r\nWinNT=0\r\nWin2000=0\r\nWinXP=0\r\nWinSrv2003=0\r\nWinVista=0\r\nWin7="
+         "0\r\nWin8=0\r\n",
+         [](auto&) {},
+         {},
+         "This installation requires Windows ." + kCannotContinue},
+        {"Win9x=0\r\nWinNT=0\r\nWin2000=0\r\nWinXP=0\r\nWinSrv2003=0\r\nWinVista=0\r\nWin7="
+         "0\r\nWin8=0\r\n",
+         [](auto& s) {
+             s.version = {10, 0, 2};
+         },
+         {},
+         ""},
+        {"WinUnknow=0\r\n",
+         [](auto& s) {
+             s.version = {10, 0, 2};
+         },
+         {},
+         "This installation requires Windows 95/98/ME/NT/2000/XP/Server 2003/Vista/7/8." +
+             kCannotContinue},
         {"Admin=1\r\n", [](auto& s) { s.memberOf = {547}; }, {}, ""},
-        {"Admin=1\r\n", [](auto& s) { s.memberOf = {}; }, {}, "This installation requires Administrator Privileges." + kCannotContinue},
-        {"Internet=1\r\nInternetCheckURL=http://127.0.0.1:9/\r\n", [](auto&) {}, {},
+        {"Admin=1\r\n",
+         [](auto& s) { s.memberOf = {}; },
+         {},
+         "This installation requires Administrator Privileges." + kCannotContinue},
+        {"Internet=1\r\nInternetCheckURL=http://127.0.0.1:9/\r\n",
+         [](auto&) {},
+         {},
          "This installation requires an Active Internet Connection." + kCannotContinue},
         {"Internet=1\r\nInternetCheckURL=http://127.0.0.1:9/\r\n",
-         [](auto& s) { s.reachableUrls = {"http://127.0.0.1:9/"}; }, {}, ""},
+         [](auto& s) { s.reachableUrls = {"http://127.0.0.1:9/"}; },
+         {},
+         ""},
         // Two failing at once: only the earlier is reported.
-        {"Admin=1\r\nInternet=1\r\n", [](auto& s) { s.memberOf = {}; }, {},
+        {"Admin=1\r\nInternet=1\r\n",
+         [](auto& s) { s.memberOf = {}; },
+         {},
          "This installation requires Administrator Privileges." + kCannotContinue},
         {"AR=1\r\n", [](auto&) {}, {}, ""},  // no Acrobat key reads as 5.0, the default requirement
-        {"dotNET=1\r\ndotNETVersion=0\r\n", [](auto&) {}, {},
-         "This installation requires .NET Framework 1.0 or higher\r\nto be installed on your computer.\r\n"
+        {"dotNET=1\r\ndotNETVersion=0\r\n",
+         [](auto&) {},
+         {},
+         "This installation requires .NET Framework 1.0 or higher\r\nto be installed on your "
+         "computer.\r\n"
          "Installation cannot continue.\r\n\r\nWould you like to install it now?"},
     };
     for (Case& c : cases) {
@@ -137,15 +171,18 @@ TEST_F(Checks, RetryOnARunningProgramRunsEveryStepAgain) {
     sysinfo_.processes = {{42, "Editor.EXE"}};
     sysinfo_.reachableUrls = {"http://127.0.0.1:9/"};
     window_.onMessage = [this](const sk::MessageBoxRequest& box) {
-        if (box.buttons == sk::MsgButtons::RetryCancel && window_.Messages().size() == 2) sysinfo_.processes.clear();
+        if (box.buttons == sk::MsgButtons::RetryCancel && window_.Messages().size() == 2)
+            sysinfo_.processes.clear();
     };
-    const std::string setup = kFresh +
-                              "Internet=1\r\nInternetCheckURL=http://127.0.0.1:9/\r\nCloseApp=1\r\n"
-                              "CloseAppFile=<InstallDir>C:\\Apps\\editor.exe\r\nCloseAppText=<AppName> Editor\r\n";
+    const std::string setup =
+        kFresh +
+        "Internet=1\r\nInternetCheckURL=http://127.0.0.1:9/\r\nCloseApp=1\r\n"
+        "CloseAppFile=<InstallDir>C:\\Apps\\editor.exe\r\nCloseAppText=<AppName> Editor\r\n";
     EXPECT_EQ(Start(setup), -1);
     ASSERT_EQ(window_.Messages().size(), 2u);
     EXPECT_EQ(window_.Messages()[0].text,
-              "Please close the following application, then click Retry to continue, or Cancel to exit:\r\n\r\n"
+              "Please close the following application, then click Retry to continue, or Cancel to "
+              "exit:\r\n\r\n"
               "\"Tool Editor\"");
     EXPECT_EQ(window_.Messages()[0].buttons, sk::MsgButtons::RetryCancel);
     EXPECT_EQ(sysinfo_.openedUrls.size(), 3u);  // each pass from the first step
@@ -163,9 +200,12 @@ TEST_F(Checks, ALocalInstallerRunsAndTheCheckRepeats) {
         Dword("SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\v4\\Full", "Install", 1);
     };
     window_.QueueAnswer(MsgAnswer::Yes);
-    EXPECT_EQ(Start(kFresh + "dotNET=1\r\ndotNETVersion=8\r\nLinkDN=<CurrentDir>\\redist\\dotnet.exe /q /norestart\r\n"), -1);
+    EXPECT_EQ(Start(kFresh + "dotNET=1\r\ndotNETVersion=8\r\nLinkDN=<CurrentDir>\\redist\\dotnet."
+                             "exe /q /norestart\r\n"),
+              -1);
     ASSERT_EQ(window_.Messages().size(), 1u);
-    EXPECT_NE(window_.Messages()[0].text.find(".NET Framework 4.0 Full or higher"), std::string::npos);
+    EXPECT_NE(window_.Messages()[0].text.find(".NET Framework 4.0 Full or higher"),
+              std::string::npos);
     EXPECT_EQ(window_.Messages()[0].buttons, sk::MsgButtons::YesNo);
     ASSERT_EQ(launcher_.calls.size(), 1u);
     EXPECT_TRUE(launcher_.calls[0].waited);
@@ -180,10 +220,15 @@ TEST_F(Checks, ADownloadPageOpensAndTheSetupEnds) {
         Dword(std::string("SOFTWARE\\Microsoft\\NET Framework Setup\\") + k, "Install", 1);
     Dword("SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\v3.5", "SP", 1);
     window_.QueueAnswer(MsgAnswer::Yes);
-    EXPECT_EQ(Start(kFresh + "dotNET=1\r\ndotNETVersion=6\r\nLinkDN=https://example.invalid/<AppName> /x\r\n"), sk::kExitRequirements);
+    EXPECT_EQ(
+        Start(kFresh +
+              "dotNET=1\r\ndotNETVersion=6\r\nLinkDN=https://example.invalid/<AppName> /x\r\n"),
+        sk::kExitRequirements);
     ASSERT_EQ(window_.Messages().size(), 2u);
-    EXPECT_NE(window_.Messages()[0].text.find(".NET Framework 3.5 SP1 or higher"), std::string::npos);
-    EXPECT_EQ(window_.Messages()[1].text, "Please restart this setup program after installing prerequisite.");
+    EXPECT_NE(window_.Messages()[0].text.find(".NET Framework 3.5 SP1 or higher"),
+              std::string::npos);
+    EXPECT_EQ(window_.Messages()[1].text,
+              "Please restart this setup program after installing prerequisite.");
     EXPECT_EQ(window_.Messages()[1].buttons, sk::MsgButtons::Ok);
     ASSERT_EQ(launcher_.calls.size(), 1u);
     EXPECT_FALSE(launcher_.calls[0].waited);
@@ -194,9 +239,11 @@ TEST_F(Checks, ADownloadPageOpensAndTheSetupEnds) {
     // No: nothing is opened.
     Reset();
     window_.QueueAnswer(MsgAnswer::No);
-    EXPECT_EQ(Start(kFresh + "IE=1\r\nIEVersion=X (10.0)\r\nLinkIE=https://example.invalid/ie\r\n"), sk::kExitRequirements);
+    EXPECT_EQ(Start(kFresh + "IE=1\r\nIEVersion=X (10.0)\r\nLinkIE=https://example.invalid/ie\r\n"),
+              sk::kExitRequirements);
     ASSERT_EQ(window_.Messages().size(), 1u);
-    EXPECT_NE(window_.Messages()[0].text.find("Internet Explorer X (10.0) or higher"), std::string::npos);
+    EXPECT_NE(window_.Messages()[0].text.find("Internet Explorer X (10.0) or higher"),
+              std::string::npos);
     EXPECT_TRUE(launcher_.calls.empty());
 }
 
@@ -213,15 +260,18 @@ TEST_F(Checks, LaunchCommandSplitsTargetAndParameters) {
         bool waited;
         std::string file, parameters, folder;
     } cases[] = {
-        {"C:\\Setup\\runtime.exe /q /norestart", true, true, true, "\"C:\\Setup\\runtime.exe\" /q /norestart", "",
-         "C:\\Setup\\"},
-        {"C:\\Setup\\runtime.exe /q /norestart", false, false, false, "runtime.exe", "/q /norestart", "C:\\Setup"},
+        {"C:\\Setup\\runtime.exe /q /norestart", true, true, true,
+         "\"C:\\Setup\\runtime.exe\" /q /norestart", "", "C:\\Setup\\"},
+        {"C:\\Setup\\runtime.exe /q /norestart", false, false, false, "runtime.exe",
+         "/q /norestart", "C:\\Setup"},
         {"C:\\tool.exe", false, false, false, "tool.exe", "", "C:\\"},
-        {"C:\\Program Files\\App\\readme.txt", false, false, false, "readme.txt", "", "C:\\Program Files\\App"},
+        {"C:\\Program Files\\App\\readme.txt", false, false, false, "readme.txt", "",
+         "C:\\Program Files\\App"},
         {"C:\\Missing\\x.exe /q", true, false, false, "C:\\Missing\\x.exe", "", ""},
-        {"C:\\Setup", true, false, false, "C:\\Setup", "", ""},  // a folder goes to the shell unchanged
-        {"C:\\tool.exe /p " + std::string(300, 'a'), true, true, true, "\"C:\\tool.exe\" /p " + std::string(300, 'a'),
-         "", "C:\\"},
+        {"C:\\Setup", true, false, false, "C:\\Setup", "",
+         ""},  // a folder goes to the shell unchanged
+        {"C:\\tool.exe /p " + std::string(300, 'a'), true, true, true,
+         "\"C:\\tool.exe\" /p " + std::string(300, 'a'), "", "C:\\"},
     };
     for (const Case& c : cases) {
         launcher_.calls.clear();
@@ -249,7 +299,8 @@ TEST_F(Checks, UserFieldsAndProgramGroupList) {
     ASSERT_EQ(Start(kFresh + "ProgramGroup=<AppName>\r\n"), -1);
     EXPECT_EQ(window_.Text("EUser"), "Ann Example");
     EXPECT_EQ(window_.Text("ECompany"), "ACME");
-    EXPECT_EQ(window_.Items("ComboBox1"), (std::vector<std::string>{"Tool", "Accessories\\Tool", "Games\\Tool"}));
+    EXPECT_EQ(window_.Items("ComboBox1"),
+              (std::vector<std::string>{"Tool", "Accessories\\Tool", "Games\\Tool"}));
     EXPECT_EQ(window_.Text("ComboBox1"), "Tool");
     EXPECT_EQ(window_.Selected("ComboBox1"), 0);
 
@@ -267,8 +318,10 @@ TEST_F(Checks, UserFieldsAndProgramGroupList) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);
         Reset();
-        std::system(("mkdir -p '" + root_ + "/c/ProgramData/Microsoft/Windows/Start Menu/Programs/Accessories' '" +
-                     root_ + "/c/Users/ann/Start Menu/Programs/Mine'").c_str());
+        std::system(("mkdir -p '" + root_ +
+                     "/c/ProgramData/Microsoft/Windows/Start Menu/Programs/Accessories' '" + root_ +
+                     "/c/Users/ann/Start Menu/Programs/Mine'")
+                        .c_str());
         ASSERT_EQ(Start(kFresh + "ProgramGroup=Tool\r\nUserMenu=" + c.menu + "\r\n"), -1);
         EXPECT_EQ(window_.Items("ComboBox1"), c.items);
     }
@@ -277,7 +330,8 @@ TEST_F(Checks, UserFieldsAndProgramGroupList) {
 TEST_F(Checks, NoEarlierInstallationWithDisableUpdateEndsTheSetup) {
     EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
     ASSERT_EQ(window_.Messages().size(), 1u);
-    EXPECT_EQ(window_.Messages()[0].text, "Tool is not found on your computer.\r\n\r\nUpdate cannot continue.");
+    EXPECT_EQ(window_.Messages()[0].text,
+              "Tool is not found on your computer.\r\n\r\nUpdate cannot continue.");
     EXPECT_EQ(window_.Messages()[0].caption, "Setup - Tool 2.0");
     EXPECT_FALSE(WorkFolderLeft());
     Reset();
@@ -288,12 +342,14 @@ TEST_F(Checks, NoEarlierInstallationWithDisableUpdateEndsTheSetup) {
     MakeHostFile("Old/Uninstall.exe");
     Register("C:\\Old\\Uninstall.exe /S");
     EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Tool is not found on your computer.\r\n\r\nUpdate cannot continue."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "Tool is not found on your computer.\r\n\r\nUpdate cannot continue."});
 }
 
 TEST_F(Checks, TheEarlierUninstallerRunsUntilTheApplicationIsGone) {
     const std::string question =
-        "Tool is already installed on your computer.\r\n\r\nThis application must be uninstalled before "
+        "Tool is already installed on your computer.\r\n\r\nThis application must be uninstalled "
+        "before "
         "installation.\r\n\r\nWould you like to continue?";
     MakeHostFile("Old App/Uninstall.exe");
     Register("\"C:\\Old App\\Uninstall.exe\"");
@@ -311,8 +367,9 @@ TEST_F(Checks, TheEarlierUninstallerRunsUntilTheApplicationIsGone) {
         if (!sysinfo_.processes.empty() && ++stagePolls == 2) sysinfo_.processes.clear();
     };
     EXPECT_EQ(Start(""), sk::kExitEarlierInstallation);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{question, question,
-                                                 "Tool is not found on your computer.\r\n\r\nUpdate cannot continue."}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           question, question,
+                           "Tool is not found on your computer.\r\n\r\nUpdate cannot continue."}));
     ASSERT_EQ(launcher_.calls.size(), 2u);
     EXPECT_EQ(launcher_.calls[0].file, "\"C:\\Old App\\Uninstall.exe\" ");
     EXPECT_EQ(launcher_.calls[0].folder, "C:\\Old App\\");
@@ -337,17 +394,27 @@ TEST_F(Checks, AnUpdateKeepsTheEarlierFolderAndGroup) {
         bool groupFixed;
     } cases[] = {
         {"", false, std::string(kCommonPrograms) + "\\Demo", {"Demo"}, true},
-        {"", false, "c:\\programdata\\microsoft\\windows\\start menu\\programs\\Tools\\Demo", {"Tools\\Demo"}, true},
-        {"UserMenu=0\r\n", false, std::string(kCommonPrograms) + "\\Demo", {"Tool"}, false},  // still a full path
+        {"",
+         false,
+         "c:\\programdata\\microsoft\\windows\\start menu\\programs\\Tools\\Demo",
+         {"Tools\\Demo"},
+         true},
+        {"UserMenu=0\r\n",
+         false,
+         std::string(kCommonPrograms) + "\\Demo",
+         {"Tool"},
+         false},  // still a full path
         {"", false, std::string(kCommonPrograms) + "\\AB", {"Tool"}, false},
         {"x64=1\r\n", true, std::string(kCommonPrograms) + "\\Demo", {"Demo"}, true},
     };
     for (const Case& c : cases) {
         Reset();
         MakeHostFile("Old App/Uninstall.exe");
-        WriteHost(root_ + "/c/Old App/Uninstall.ini", "[General]\r\nProgramGroupDir=" + c.storedGroup + "\r\n");
+        WriteHost(root_ + "/c/Old App/Uninstall.ini",
+                  "[General]\r\nProgramGroupDir=" + c.storedGroup + "\r\n");
         Register("\"C:\\Old App\\Uninstall.exe\"", c.view64);
-        ASSERT_EQ(Start("PromptUninstall=0\r\nProgramGroup=Tool\r\n" + c.setup), -1) << c.storedGroup;
+        ASSERT_EQ(Start("PromptUninstall=0\r\nProgramGroup=Tool\r\n" + c.setup), -1)
+            << c.storedGroup;
         EXPECT_TRUE(window_.Messages().empty());
         EXPECT_EQ(window_.Text("Edit1"), "C:\\Old App");
         EXPECT_FALSE(window_.Enabled("Edit1"));

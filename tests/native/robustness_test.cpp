@@ -97,25 +97,30 @@ protected:
         std::string cabs;
         for (const std::string& p : payloads) cabs += p;
         const std::string dataCab = Cabinet(data);
-        WriteHost(root_ + "/c/Setup/setup.exe", "MZ" + sk::FormatTenDigits(static_cast<int32_t>(dataCab.size())) +
-                                                    dataCab + cabs + "ZYX" + sk::FormatTenDigits(2));
+        WriteHost(root_ + "/c/Setup/setup.exe",
+                  "MZ" + sk::FormatTenDigits(static_cast<int32_t>(dataCab.size())) + dataCab +
+                      cabs + "ZYX" + sk::FormatTenDigits(2));
         form_ = std::make_unique<sk::TForm1>(Platform());
     }
     static std::vector<CabEntry> SetupData(const std::string& script) {
-        return {Entry("qssetup.ini", script), Entry("Englishqs.lng", ReadHost(SK_DATA_DIR "/Englishqs.lng")),
+        return {Entry("qssetup.ini", script),
+                Entry("Englishqs.lng", ReadHost(SK_DATA_DIR "/Englishqs.lng")),
                 Entry("qswizard.bmp", ReadHost(SK_DATA_DIR "/qswizard.bmp")),
                 Entry("qsheader.bmp", ReadHost(SK_DATA_DIR "/qsheader.bmp"))};
     }
     // A script installing into C:\App with one [Files] line per cabinet
     // (destination, mode) and FilesCount right; setup adds [Setup] keys.
     static std::string Script(const std::vector<std::pair<std::string, std::string>>& lines,
-                              const std::vector<std::string>& cabs, const std::string& setup = "SilentInstall=1\r\n") {
+                              const std::vector<std::string>& cabs,
+                              const std::string& setup = "SilentInstall=1\r\n") {
         // The setup's own keys first: the first of two counts.
-        std::string s = "[Setup]\r\n" + setup + "AppName=T\r\nAppVersion=1\r\nUpgradeMode=1\r\nUninstall=1\r\n"
-                        "InstallationPath=C:\\App\r\nFilesCount=" + std::to_string(lines.size()) + "\r\n[Files]\r\n";
+        std::string s = "[Setup]\r\n" + setup +
+                        "AppName=T\r\nAppVersion=1\r\nUpgradeMode=1\r\nUninstall=1\r\n"
+                        "InstallationPath=C:\\App\r\nFilesCount=" +
+                        std::to_string(lines.size()) + "\r\n[Files]\r\n";
         for (size_t i = 0; i < lines.size(); ++i)
-            s += std::to_string(i) + "=<InstallDir>\\" + lines[i].first + "?" + std::to_string(cabs[i].size()) + "?" +
-                 lines[i].second + "?Yes\r\n";
+            s += std::to_string(i) + "=<InstallDir>\\" + lines[i].first + "?" +
+                 std::to_string(cabs[i].size()) + "?" + lines[i].second + "?Yes\r\n";
         return s;
     }
     // a.txt from cabinet a (over the installed a.txt), then b.txt.
@@ -157,11 +162,13 @@ TEST_F(Robust, ACabinetThatIsNotTheLinesOneFileIsRefusedAndNothingIsWritten) {
         {"no file", Cabinet({})},
         {"a flipped bit shrinks the stored size",
          WithStoredSize(Cabinet({Entry("a.txt", fresh)}), [](uint32_t s) { return s & (s - 1); })},
-        {"a stored size past the data", WithStoredSize(Cabinet({Entry("a.txt", fresh)}), [](uint32_t s) { return s + 1; })},
+        {"a stored size past the data",
+         WithStoredSize(Cabinet({Entry("a.txt", fresh)}), [](uint32_t s) { return s + 1; })},
     };
     for (const auto& c : cases) {
         for (MsgAnswer answer : {MsgAnswer::Abort, MsgAnswer::Ignore}) {
-            SCOPED_TRACE(std::string(c.what) + (answer == MsgAnswer::Abort ? ", Abort" : ", Ignore"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (answer == MsgAnswer::Abort ? ", Abort" : ", Ignore"));
             TearDown();
             SetUp();
             Installed("a.txt", kOld);
@@ -231,7 +238,8 @@ TEST_F(Robust, AFailedReplacementLeavesTheInstalledFileAsItWas) {
     };
     for (const auto& c : cases) {
         for (MsgAnswer answer : {MsgAnswer::Abort, MsgAnswer::Ignore}) {
-            SCOPED_TRACE(std::string(c.what) + (answer == MsgAnswer::Abort ? ", Abort" : ", Ignore"));
+            SCOPED_TRACE(std::string(c.what) +
+                         (answer == MsgAnswer::Abort ? ", Abort" : ", Ignore"));
             TearDown();
             SetUp();
             Installed("a.txt", kOld);
@@ -243,8 +251,10 @@ TEST_F(Robust, AFailedReplacementLeavesTheInstalledFileAsItWas) {
             EXPECT_EQ(Texts(), std::vector<std::string>{kCannotWrite});
             auto app = App();
             EXPECT_EQ(app["/a.txt"], kOld);
-            EXPECT_EQ(app.size(), answer == MsgAnswer::Abort ? 1u : 3u);  // no temporary file beside it
-            EXPECT_EQ(code, answer == MsgAnswer::Abort ? sk::kExitFailed : sk::kExitCompletedWithErrors);
+            EXPECT_EQ(app.size(),
+                      answer == MsgAnswer::Abort ? 1u : 3u);  // no temporary file beside it
+            EXPECT_EQ(code,
+                      answer == MsgAnswer::Abort ? sk::kExitFailed : sk::kExitCompletedWithErrors);
         }
     }
 
@@ -277,7 +287,7 @@ TEST_F(Robust, SetupDataWithoutAUsableScriptIsADamagedPackage) {
     // numbers below it may be missing.
     struct {
         const char* what;
-        const char* count;               // nullptr: no FilesCount line
+        const char* count;  // nullptr: no FilesCount line
         std::vector<int> lines;
         bool damaged;
     } cases[] = {
@@ -293,12 +303,15 @@ TEST_F(Robust, SetupDataWithoutAUsableScriptIsADamagedPackage) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        std::string script = "[Setup]\r\nAppName=T\r\nUpgradeMode=1\r\nSilentInstall=1\r\nInstallationPath=C:\\App\r\n";
+        std::string script =
+            "[Setup]\r\nAppName=T\r\nUpgradeMode=1\r\nSilentInstall=1\r\nInstallationPath=C:"
+            "\\App\r\n";
         if (c.count) script += "FilesCount=" + std::string(c.count) + "\r\n";
         script += "[Files]\r\n";
         std::vector<std::string> cabs;
         for (int n : c.lines) {
-            cabs.push_back(Cabinet({Entry("f" + std::to_string(n) + ".txt", "file " + std::to_string(n))}));
+            cabs.push_back(
+                Cabinet({Entry("f" + std::to_string(n) + ".txt", "file " + std::to_string(n))}));
             script += std::to_string(n) + "=<InstallDir>\\f" + std::to_string(n) + ".txt?" +
                       std::to_string(cabs.back().size()) + "?Overwrite?Yes\r\n";
         }
@@ -306,12 +319,14 @@ TEST_F(Robust, SetupDataWithoutAUsableScriptIsADamagedPackage) {
         const int code = Start();
         if (c.damaged) {
             EXPECT_EQ(code, sk::kExitDamagedPackage);
-            EXPECT_EQ(Texts(), std::vector<std::string>{"The setup file is corrupt.\r\n\r\nCode: 1"});
+            EXPECT_EQ(Texts(),
+                      std::vector<std::string>{"The setup file is corrupt.\r\n\r\nCode: 1"});
             EXPECT_TRUE(App().empty());
         } else {
             EXPECT_EQ(code, sk::kExitSuccess);
             EXPECT_TRUE(window_.Messages().empty());
-            for (int n : c.lines) EXPECT_EQ(App()["/f" + std::to_string(n) + ".txt"], "file " + std::to_string(n));
+            for (int n : c.lines)
+                EXPECT_EQ(App()["/f" + std::to_string(n) + ".txt"], "file " + std::to_string(n));
         }
         EXPECT_FALSE(WorkFolderLeft());
     }
@@ -321,7 +336,8 @@ TEST_F(Robust, SetupDataWithoutAUsableScriptIsADamagedPackage) {
     public:
         using NativeFileSystem::NativeFileSystem;
         std::unique_ptr<sk::InputFile> OpenRead(const std::string& path) override {
-            if (path.size() > 12 && path.substr(path.size() - 12) == "\\qssetup.ini") throw sk::FileError("no access");
+            if (path.size() > 12 && path.substr(path.size() - 12) == "\\qssetup.ini")
+                throw sk::FileError("no access");
             return NativeFileSystem::OpenRead(path);
         }
     };
@@ -334,8 +350,9 @@ TEST_F(Robust, SetupDataWithoutAUsableScriptIsADamagedPackage) {
         WritePackage(data, {});
         Unreadable files(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         sk::MappedCabinetReader cab(files, sk::MakeCabinetReader());
-        form_ = std::make_unique<sk::TForm1>(
-            sk::Platform{files, cab, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+        form_ = std::make_unique<sk::TForm1>(sk::Platform{files, cab, fonts_, window_, registry_,
+                                                          system_, *versions_, *ini_, *links_,
+                                                          sysinfo_, launcher_});
         EXPECT_EQ(Start(), sk::kExitDamagedPackage);
         EXPECT_EQ(Texts(), std::vector<std::string>{"The setup file is corrupt.\r\n\r\nCode: 1"});
         EXPECT_FALSE(WorkFolderLeft());
@@ -349,7 +366,8 @@ TEST_F(Robust, TheRunStopsAtTheLastLineWhateverTheCount) {
     WritePackage(SetupData(Script({{"a.txt", "Overwrite"}}, cabs, "")), cabs);
     ASSERT_EQ(Start(), -1);
     sk::IniFile& ini = form_->context().state.setupIni;
-    ini = sk::IniFile::Parse("[Setup]\r\nFilesCount=2147483647\r\n[Files]\r\n0=" + ini.ReadText("Files", "0") + "\r\n");
+    ini = sk::IniFile::Parse(
+        "[Setup]\r\nFilesCount=2147483647\r\n[Files]\r\n0=" + ini.ReadText("Files", "0") + "\r\n");
     form_->AtTop([this] { sk::RunInstallation(form_->context()); });
     EXPECT_EQ(App()["/a.txt"], "a");
     EXPECT_TRUE(window_.Messages().empty());
@@ -369,11 +387,25 @@ TEST_F(Robust, TheExitCodeSaysHowTheSetupEnded) {
         {"installed", good, "", false, {}, sk::kExitSuccess},
         {"a file skipped", refused, "", false, {MsgAnswer::Ignore}, sk::kExitCompletedWithErrors},
         {"aborted after a failure", refused, "", false, {MsgAnswer::Abort}, sk::kExitFailed},
-        {"cancelled at the overwrite question", good, "", true, {MsgAnswer::Closed, MsgAnswer::Yes},
+        {"cancelled at the overwrite question",
+         good,
+         "",
+         true,
+         {MsgAnswer::Closed, MsgAnswer::Yes},
          sk::kExitCancelled},
         {"a requirement not met", good, "Admin=1\r\n", false, {}, sk::kExitRequirements},
-        {"a prerequisite refused", good, "Java=1\r\nJavaVersion=9.0\r\n", false, {MsgAnswer::No}, sk::kExitRequirements},
-        {"no earlier installation to update", good, "UpgradeMode=0\r\n", false, {}, sk::kExitEarlierInstallation},
+        {"a prerequisite refused",
+         good,
+         "Java=1\r\nJavaVersion=9.0\r\n",
+         false,
+         {MsgAnswer::No},
+         sk::kExitRequirements},
+        {"no earlier installation to update",
+         good,
+         "UpgradeMode=0\r\n",
+         false,
+         {},
+         sk::kExitEarlierInstallation},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -382,7 +414,9 @@ TEST_F(Robust, TheExitCodeSaysHowTheSetupEnded) {
         sysinfo_.memberOf = {};
         if (c.installed) Installed("a.txt", kOld);
         std::vector<std::string> cabs = {c.cab};
-        WritePackage(SetupData(Script({{"a.txt", "Ask"}}, cabs, std::string(c.setup) + "SilentInstall=1\r\n")), cabs);
+        WritePackage(SetupData(Script({{"a.txt", "Ask"}}, cabs,
+                                      std::string(c.setup) + "SilentInstall=1\r\n")),
+                     cabs);
         for (MsgAnswer a : c.answers) window_.QueueAnswer(a);
         EXPECT_EQ(Start(), c.code);
         EXPECT_FALSE(WorkFolderLeft());
@@ -391,7 +425,8 @@ TEST_F(Robust, TheExitCodeSaysHowTheSetupEnded) {
     // A [Files] line that does not split: the box has no caption of its own.
     TearDown();
     SetUp();
-    WritePackage(SetupData("[Setup]\r\nUpgradeMode=1\r\nSilentInstall=1\r\nFilesCount=1\r\n[Files]\r\n0=C:\\a.txt?abc?Overwrite?Yes\r\n"),
+    WritePackage(SetupData("[Setup]\r\nUpgradeMode=1\r\nSilentInstall=1\r\nFilesCount=1\r\n[Files]"
+                           "\r\n0=C:\\a.txt?abc?Overwrite?Yes\r\n"),
                  {good});
     EXPECT_EQ(Start(), sk::kExitDamagedPackage);
     ASSERT_EQ(Texts(), std::vector<std::string>{"The setup file is corrupted."});
@@ -409,8 +444,16 @@ TEST_F(Robust, TheWizardsExitCodeFollowsItsEnd) {
         int code;
     } cases[] = {
         {"every page off, installed", good, "", {}, sk::kExitSuccess},
-        {"every page off, a file skipped", refused, "", {MsgAnswer::Ignore}, sk::kExitCompletedWithErrors},
-        {"cancelled on the welcome page", good, "DialogWelcome=1\r\n", {MsgAnswer::Yes}, sk::kExitCancelled},
+        {"every page off, a file skipped",
+         refused,
+         "",
+         {MsgAnswer::Ignore},
+         sk::kExitCompletedWithErrors},
+        {"cancelled on the welcome page",
+         good,
+         "DialogWelcome=1\r\n",
+         {MsgAnswer::Yes},
+         sk::kExitCancelled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -433,14 +476,17 @@ TEST_F(Robust, AByteOrderMarkBeforeTheScriptOrALanguageFileIsNoPartOfIt) {
     sk::IniFile ini = sk::IniFile::Parse(bom + "[Setup]\r\nAppName=T\r\n");
     EXPECT_EQ(ini.ReadText("Setup", "AppName"), "T");
 
-    WriteHost(root_ + "/src/Englishqs.lng",
-              bom + "[Messages]\r\n14=Cannot write %s\r\n" + ReadHost(SK_DATA_DIR "/Englishqs.lng"));
-    BuildAndStart(bom + "[Setup]\r\nAppName=Bom\r\nAppVersion=2\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n",
-                  {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
+    WriteHost(root_ + "/src/Englishqs.lng", bom + "[Messages]\r\n14=Cannot write %s\r\n" +
+                                                ReadHost(SK_DATA_DIR "/Englishqs.lng"));
+    BuildAndStart(
+        bom +
+            "[Setup]\r\nAppName=Bom\r\nAppVersion=2\r\nUninstall=1\r\nInstallationPath=C:\\App\r\n",
+        {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
     EXPECT_EQ(form_->context().state.productTitle, "Bom 2");
     // The builder's own lines go in front of the script: the mark must not
     // stay behind them in the packaged script.
-    const std::string packaged = ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qssetup.ini"));
+    const std::string packaged =
+        ReadHost(fs_->HostPath(form_->context().state.workDir + "\\qssetup.ini"));
     EXPECT_EQ(packaged.find(bom), std::string::npos);
     EXPECT_EQ(packaged.find("[Setup]"), 0u);
     EXPECT_EQ(sk::ReadSetupInteger(form_->context().state.setupIni, "FilesCount"), 1);
@@ -457,10 +503,12 @@ TEST_F(Robust, AFontThatCannotBeAddedLeavesTheDesignFace) {
     std::vector<CabEntry> data = SetupData("[Setup]\r\nAppName=T\r\nUpgradeMode=1\r\n");
     data.push_back(Entry("Broken Face.ttf", "no font at all"));
     WritePackage(data, {});
-    form_ = std::make_unique<sk::TForm1>(
-        sk::Platform{*fs_, *cab_, fonts, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+    form_ =
+        std::make_unique<sk::TForm1>(sk::Platform{*fs_, *cab_, fonts, window_, registry_, system_,
+                                                  *versions_, *ini_, *links_, sysinfo_, launcher_});
     ASSERT_EQ(Start(), -1);
-    for (const char* c : {"Form1", "Label1", "Text1", "BtnNext"}) EXPECT_EQ(window_.Font(c).face, "Tahoma") << c;
+    for (const char* c : {"Form1", "Label1", "Text1", "BtnNext"})
+        EXPECT_EQ(window_.Font(c).face, "Tahoma") << c;
     EXPECT_TRUE(form_->context().state.fontFile.empty());  // nothing to remove at the finish
 }
 

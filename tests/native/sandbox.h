@@ -44,7 +44,8 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/sk-sandbox-XXXXXX";
         root_ = mkdtemp(tmpl);
-        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src'").c_str());
+        std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src'")
+                        .c_str());
         fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
         versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
@@ -55,12 +56,17 @@ protected:
         sysinfo_ = sk::SimulatedSystemInfo(registry_);
         launcher_ = sk::RecordingLauncher();
         system_ = sk::FixedSystemQueries();
-        window_.readFile = [this](const std::string& p, std::string* b) { return sk::ReadWholeFile(*fs_, p, b); };
+        window_.readFile = [this](const std::string& p, std::string* b) {
+            return sk::ReadWholeFile(*fs_, p, b);
+        };
     }
-    void TearDown() override { std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str()); }
+    void TearDown() override {
+        std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str());
+    }
 
     sk::Platform Platform() {
-        return sk::Platform{*fs_, *cab_, fonts_, window_, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_};
+        return sk::Platform{*fs_,       *cab_, fonts_,  window_,  registry_, system_,
+                            *versions_, *ini_, *links_, sysinfo_, launcher_};
     }
 
     // Appends [Files] lines (destination?size?mode?flag, with contents) and
@@ -88,8 +94,10 @@ protected:
     // Build, then start-up. The sandbox holds no earlier installation: a
     // script that does not say how to treat one gets UpgradeMode=1, a plain
     // fresh installation.
-    void BuildAndStart(std::string script, const std::vector<std::pair<std::string, std::string>>& files) {
-        if (script.find("UpgradeMode") == std::string::npos && script.find("DisableUpdate") == std::string::npos) {
+    void BuildAndStart(std::string script,
+                       const std::vector<std::pair<std::string, std::string>>& files) {
+        if (script.find("UpgradeMode") == std::string::npos &&
+            script.find("DisableUpdate") == std::string::npos) {
             size_t at = script.find("[Setup]\r\n");
             if (at != std::string::npos) script.insert(at + 9, "UpgradeMode=1\r\n");
         }

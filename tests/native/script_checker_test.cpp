@@ -39,45 +39,72 @@ struct Case {
 
 TEST(ScriptChecker, ReportsEachMistakeWithItsLineAndANearName) {
     const Case cases[] = {
-        {"section", kQuiet + "[Shortcut]\n0=x\n", "s.ini:5: error: unknown section [Shortcut]; the setup does not read it; did you mean [Shortcuts]?"},
-        {"far section", kQuiet + "[Components]\n", "s.ini:5: error: unknown section [Components]; the setup does not read it\n"},
-        {"key", kQuiet + "AppVersoin=1\n", "s.ini:5: error: unknown [Setup] key AppVersoin; the setup does not read it; did you mean AppVersion?"},
-        {"flag word", kQuiet + "Uninstall=yes\n", "s.ini:5: error: Uninstall=yes: a flag is 0 or 1; the setup would read it as the default 0"},
-        {"flag two", kQuiet + "x64=2\n", "s.ini:5: error: x64=2: a flag is 0 or 1; the setup would read it as on"},
-        {"integer", kQuiet + "UserMenu=all\n", "s.ini:5: error: UserMenu=all: not a number; the setup would use the default 1"},
+        {"section", kQuiet + "[Shortcut]\n0=x\n",
+         "s.ini:5: error: unknown section [Shortcut]; the setup does not read it; did you mean "
+         "[Shortcuts]?"},
+        {"far section", kQuiet + "[Components]\n",
+         "s.ini:5: error: unknown section [Components]; the setup does not read it\n"},
+        {"key", kQuiet + "AppVersoin=1\n",
+         "s.ini:5: error: unknown [Setup] key AppVersoin; the setup does not read it; did you mean "
+         "AppVersion?"},
+        {"flag word", kQuiet + "Uninstall=yes\n",
+         "s.ini:5: error: Uninstall=yes: a flag is 0 or 1; the setup would read it as the default "
+         "0"},
+        {"flag two", kQuiet + "x64=2\n",
+         "s.ini:5: error: x64=2: a flag is 0 or 1; the setup would read it as on"},
+        {"integer", kQuiet + "UserMenu=all\n",
+         "s.ini:5: error: UserMenu=all: not a number; the setup would use the default 1"},
         {"exist mode", kQuiet + "[Files]\n0=<InstallDir>\\a.exe??Overwrite if newer?Yes\n",
-         "s.ini:6: error: [Files] line 0: exist mode \"Overwrite if newer\" is not one of Overwrite, Overwrite only if newer, Ask, Skip; did you mean Overwrite only if newer?"},
+         "s.ini:6: error: [Files] line 0: exist mode \"Overwrite if newer\" is not one of "
+         "Overwrite, Overwrite only if newer, Ask, Skip; did you mean Overwrite only if newer?"},
         {"files fields", kQuiet + "[Files]\n0=<InstallDir>\\a.exe??Overwrite\n",
          "s.ini:6: error: [Files] line 0 has 3 fields, not four"},
-        {"shortcut fields", kQuiet + kFile + "[Shortcuts]\n0=<Desktop>\\a.lnk*?<InstallDir>\\a.exe*?*?*?*?*?0*?\n",
+        {"shortcut fields",
+         kQuiet + kFile + "[Shortcuts]\n0=<Desktop>\\a.lnk*?<InstallDir>\\a.exe*?*?*?*?*?0*?\n",
          "s.ini:8: error: [Shortcuts] line 0 has 7 fields, not 8"},
         {"registry fields", kQuiet + "[Registry]\n0=HKEY_USERS\\x*?v*?REG_SZ*?d*?Yes\n",
          "s.ini:6: error: [Registry] line 0 has 5 fields, not 6"},
-        {"ini fields", kQuiet + "[INI]\n0=<InstallDir>\\a.ini*?S*?K*?V\n", "s.ini:6: error: [INI] line 0 has 4 fields, not 6"},
+        {"ini fields", kQuiet + "[INI]\n0=<InstallDir>\\a.ini*?S*?K*?V\n",
+         "s.ini:6: error: [INI] line 0 has 4 fields, not 6"},
         {"short root", kQuiet + "[Registry]\nr=HKLM\\Software\\T*?v*?REG_SZ*?d*?Yes*?Yes\n",
-         "s.ini:6: error: [Registry] line r: root \"HKLM\" is none of the four the setup knows; it would be written to HKEY_CURRENT_USER; did you mean HKEY_LOCAL_MACHINE?"},
-        {"misspelt root", kQuiet + "[Registry]\nr=HKEY_LOCAL_MACHIN\\Software\\T*?v*?REG_SZ*?d*?Yes*?Yes\n",
+         "s.ini:6: error: [Registry] line r: root \"HKLM\" is none of the four the setup knows; it "
+         "would be written to HKEY_CURRENT_USER; did you mean HKEY_LOCAL_MACHINE?"},
+        {"misspelt root",
+         kQuiet + "[Registry]\nr=HKEY_LOCAL_MACHIN\\Software\\T*?v*?REG_SZ*?d*?Yes*?Yes\n",
          "did you mean HKEY_LOCAL_MACHINE?"},
         {"no root", kQuiet + "[Registry]\nr=Software\\T*?v*?REG_SZ*?d*?Yes*?Yes\n",
-         "root \"Software\" is none of the four the setup knows; it would be written to HKEY_CURRENT_USER"},
+         "root \"Software\" is none of the four the setup knows; it would be written to "
+         "HKEY_CURRENT_USER"},
         {"type", kQuiet + "[Registry]\nr=HKEY_USERS\\T*?v*?REG_MULTI_SZ*?d*?Yes*?Yes\n",
-         "s.ini:6: error: [Registry] line r: type \"REG_MULTI_SZ\" is none of REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the setup writes nothing"},
+         "s.ini:6: error: [Registry] line r: type \"REG_MULTI_SZ\" is none of REG_SZ, "
+         "REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the setup writes nothing"},
         {"dword", kQuiet + "[Registry]\nr=HKEY_USERS\\T*?v*?REG_DWORD*?0100h*?Yes*?Yes\n",
          "s.ini:6: error: [Registry] line r: REG_DWORD data \"0100h\" is not a 32-bit number"},
         {"binary", kQuiet + "[Registry]\nr=HKEY_USERS\\T*?v*?reg_binary*?01 0z 03*?Yes*?Yes\n",
-         "s.ini:6: error: [Registry] line r: REG_BINARY data \"01 0z 03\" is not pairs of hexadecimal digits"},
+         "s.ini:6: error: [Registry] line r: REG_BINARY data \"01 0z 03\" is not pairs of "
+         "hexadecimal digits"},
         {"variable", kQuiet + "InstallationPath=<ProgramFile>\\T\n",
-         "s.ini:5: error: unknown variable <ProgramFile>; the setup leaves it as it stands; did you mean <ProgramFiles>?"},
-        {"variable in a list", kQuiet + "[INI]\n0=<InstallDir>\\a.ini*?S*?K*?<UserNam>*?Yes*?Yes\n", "s.ini:6: error: unknown variable <UserNam>"},
+         "s.ini:5: error: unknown variable <ProgramFile>; the setup leaves it as it stands; did "
+         "you mean <ProgramFiles>?"},
+        {"variable in a list", kQuiet + "[INI]\n0=<InstallDir>\\a.ini*?S*?K*?<UserNam>*?Yes*?Yes\n",
+         "s.ini:6: error: unknown variable <UserNam>"},
         {"empty", "; nothing but a comment\n\n", "s.ini: error: the script is empty"},
         {"update only", "[Setup]\nDialogReady=1\n",
-         "s.ini:1: warning: DisableUpdate is on and UpgradeMode off: the package refuses to install where no earlier installation is found"},
-        {"update only, said so", "[Setup]\nDialogReady=1\nDisableUpdate=1\n", "s.ini:3: warning: DisableUpdate is on"},
-        {"no page", "[Setup]\nDisableUpdate=0\nDialogFinish=1\n", "s.ini:1: warning: no Dialog* page before the installation is on and SilentInstall is off"},
-        {"shortcut target", kQuiet + kFile + "[Shortcuts]\n0=<Desktop>\\a.lnk*?<InstallDir>\\b.exe*?*?*?*?*?0*?Normal\n",
-         "s.ini:8: warning: [Shortcuts] line 0: the target <InstallDir>\\b.exe is not installed by the package's [Files]"},
+         "s.ini:1: warning: DisableUpdate is on and UpgradeMode off: the package refuses to "
+         "install where no earlier installation is found"},
+        {"update only, said so", "[Setup]\nDialogReady=1\nDisableUpdate=1\n",
+         "s.ini:3: warning: DisableUpdate is on"},
+        {"no page", "[Setup]\nDisableUpdate=0\nDialogFinish=1\n",
+         "s.ini:1: warning: no Dialog* page before the installation is on and SilentInstall is "
+         "off"},
+        {"shortcut target",
+         kQuiet + kFile +
+             "[Shortcuts]\n0=<Desktop>\\a.lnk*?<InstallDir>\\b.exe*?*?*?*?*?0*?Normal\n",
+         "s.ini:8: warning: [Shortcuts] line 0: the target <InstallDir>\\b.exe is not installed by "
+         "the package's [Files]"},
         {"main executable", kQuiet + "MainExecutable=<InstallDir>\\main.exe\n" + kFile,
-         "s.ini:5: warning: MainExecutable <InstallDir>\\main.exe names no file that the package's [Files] installs"},
+         "s.ini:5: warning: MainExecutable <InstallDir>\\main.exe names no file that the package's "
+         "[Files] installs"},
     };
     for (const Case& c : cases) {
         std::string shown = Show(Check(c.script));
@@ -88,16 +115,17 @@ TEST(ScriptChecker, ReportsEachMistakeWithItsLineAndANearName) {
 TEST(ScriptChecker, AcceptsWhatTheSetupReadsAlike) {
     // Letter case, blanks, hexadecimal numbers, keys of one's own, variables
     // in typed data and the forms the expansion knows beside the 52 names.
-    const std::string script = kQuiet +
-                               "appname = \"T\"\nUPGRADEMODE=0x0\nX-Build=42\nVersion=3\n"
-                               "CustomActionName=Run <%PATH%> a < b > c<#>\n"
-                               "[files]\n0=<INSTALLDIR>\\a.exe??overwrite ONLY if NEWER?yes?extra\n"
-                               "[Registry]\n0=hkey_local_machine\\S\\<AppName>\\*?v*?REG_DWORD*?$FF*?Yes*?Yes\n"
-                               "1=HKEY_USERS\\S*?v*?REG_DWORD*?<%N%>*?Yes*?Yes\n"
-                               "2=HKEY_USERS\\S*?v*?REG_BINARY*?0A,FF,*?Yes*?Yes\n"
-                               "3=HKEY_USERS\\S*?v*?REG_DWORD*? -12 *?Yes*?Yes\n"
-                               "[Shortcuts]\n0=<Desktop>\\a.lnk*?<installdir>\\A.EXE*?*?*?*?*?0*?Normal\n"
-                               "[Extensions]\n0=dat*?x\n[Sources]\n0=<Anything>\n";
+    const std::string script =
+        kQuiet +
+        "appname = \"T\"\nUPGRADEMODE=0x0\nX-Build=42\nVersion=3\n"
+        "CustomActionName=Run <%PATH%> a < b > c<#>\n"
+        "[files]\n0=<INSTALLDIR>\\a.exe??overwrite ONLY if NEWER?yes?extra\n"
+        "[Registry]\n0=hkey_local_machine\\S\\<AppName>\\*?v*?REG_DWORD*?$FF*?Yes*?Yes\n"
+        "1=HKEY_USERS\\S*?v*?REG_DWORD*?<%N%>*?Yes*?Yes\n"
+        "2=HKEY_USERS\\S*?v*?REG_BINARY*?0A,FF,*?Yes*?Yes\n"
+        "3=HKEY_USERS\\S*?v*?REG_DWORD*? -12 *?Yes*?Yes\n"
+        "[Shortcuts]\n0=<Desktop>\\a.lnk*?<installdir>\\A.EXE*?*?*?*?*?0*?Normal\n"
+        "[Extensions]\n0=dat*?x\n[Sources]\n0=<Anything>\n";
     EXPECT_EQ(Show(Check(script)), "");
 }
 
@@ -105,7 +133,9 @@ TEST(ScriptChecker, AllowedKeysAndLaxAndStrictDecideWhetherTheBuildStops) {
     const std::string script = kQuiet + "Colour=blue\nDialogWelcome=on\n";
     CheckOptions allow;
     allow.allowedKeys = {"colour"};
-    EXPECT_EQ(Show(Check(script, allow)), "s.ini:6: error: DialogWelcome=on: a flag is 0 or 1; the setup would read it as the default 0\n");
+    EXPECT_EQ(Show(Check(script, allow)),
+              "s.ini:6: error: DialogWelcome=on: a flag is 0 or 1; the setup would read it as the "
+              "default 0\n");
 
     std::FILE* sink = std::tmpfile();
     EXPECT_THROW(mksetup::ReportFindings("s.ini", Check(script), false, sink), mksetup::BuildError);

@@ -32,7 +32,9 @@ TEST(IniFile, ReadsAsTheProfileFunctionsDo) {
         "appname=second occurrence\r\n"
         "Quoted=\"  with blanks  \"\r\n"
         "Half=\"only one\r\n"
-        "Long=" + std::string(3000, 'x') + "\r\n"
+        "Long=" +
+        std::string(3000, 'x') +
+        "\r\n"
         "Empty=\r\n"
         "[setup]\r\n"
         "Later=from a repeated section header\r\n"
@@ -44,14 +46,21 @@ TEST(IniFile, ReadsAsTheProfileFunctionsDo) {
         const char* key;
         std::string want;
     } cases[] = {
-        {"Setup", "AppName", "Padded Value"},  {"SETUP", "APPNAME", "Padded Value"},
-        {"Setup", "Quoted", "  with blanks  "}, {"Setup", "Half", "\"only one"},
-        {"Setup", "Long", std::string(2047, 'x')}, {"Setup", "Empty", ""},
-        {"Setup", "Later", "from a repeated section header"}, {"other", "K", "v"},
-        {"Setup", "Missing", "default"},       {"Nowhere", "k", "default"},
+        {"Setup", "AppName", "Padded Value"},
+        {"SETUP", "APPNAME", "Padded Value"},
+        {"Setup", "Quoted", "  with blanks  "},
+        {"Setup", "Half", "\"only one"},
+        {"Setup", "Long", std::string(2047, 'x')},
+        {"Setup", "Empty", ""},
+        {"Setup", "Later", "from a repeated section header"},
+        {"other", "K", "v"},
+        {"Setup", "Missing", "default"},
+        {"Nowhere", "k", "default"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ini.ReadText(c.section, c.key, "default"), c.want) << c.key;
-    EXPECT_EQ(ini.Keys("Setup"), (std::vector<std::string>{"AppName", "Quoted", "Half", "Long", "Empty", "Later"}));
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadText(c.section, c.key, "default"), c.want) << c.key;
+    EXPECT_EQ(ini.Keys("Setup"),
+              (std::vector<std::string>{"AppName", "Quoted", "Half", "Long", "Empty", "Later"}));
     EXPECT_TRUE(ini.HasSection("OTHER"));
     EXPECT_FALSE(ini.HasSection("Nowhere"));
     EXPECT_TRUE(ini.HasKey("setup", "empty"));
@@ -62,9 +71,21 @@ TEST(IniFile, ReadsIntegersAndFlags) {
         const char* value;
         int32_t want;  // with the default 77
     } cases[] = {
-        {"16", 16},   {"0x10", 16},  {"0X10", 16}, {"$10", 16},  {"$FF", 255},        {"-5", -5},
-        {" 42 ", 42}, {"ten", 77},   {"", 77},     {"12abc", 77}, {"2147483647", 2147483647},
-        {"2147483648", 77},          {"0xFFFFFFFF", -1},          {"$", 77},           {"0x", 77},
+        {"16", 16},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"$10", 16},
+        {"$FF", 255},
+        {"-5", -5},
+        {" 42 ", 42},
+        {"ten", 77},
+        {"", 77},
+        {"12abc", 77},
+        {"2147483647", 2147483647},
+        {"2147483648", 77},
+        {"0xFFFFFFFF", -1},
+        {"$", 77},
+        {"0x", 77},
     };
     for (const auto& c : cases) {
         IniFile ini = IniFile::Parse(std::string("[S]\nk=") + c.value + "\n");
@@ -81,10 +102,11 @@ TEST(IniFile, ReadsIntegersAndFlags) {
 
 TEST(SetupKeys, GiveTheirDefaults) {
     IniFile empty;
-    for (const char* on : {"DisableUpdate", "PromptUninstall", "Win9x", "WinNT", "Win2000", "WinXP", "WinSrv2003",
-                           "WinVista", "Win7", "Win8"})
+    for (const char* on : {"DisableUpdate", "PromptUninstall", "Win9x", "WinNT", "Win2000", "WinXP",
+                           "WinSrv2003", "WinVista", "Win7", "Win8"})
         EXPECT_TRUE(sk::ReadSetupFlag(empty, on)) << on;
-    for (const char* off : {"x64", "Uninstall", "SilentInstall", "AutoDetectLanguage", "ShowAddRemove", "Admin"})
+    for (const char* off :
+         {"x64", "Uninstall", "SilentInstall", "AutoDetectLanguage", "ShowAddRemove", "Admin"})
         EXPECT_FALSE(sk::ReadSetupFlag(empty, off)) << off;
     EXPECT_EQ(sk::ReadSetupInteger(empty, "UserMenu"), 1);
     EXPECT_EQ(sk::ReadSetupText(empty, "DefaultLanguage"), "English");
@@ -118,7 +140,8 @@ protected:
         ctx_ = std::make_unique<sk::SetupContext>(Platform());
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.setupIni = IniFile::Parse(
-            "[Setup]\nAppName=Demo App\nAppVersion=2.5\nCompanyName=ACME\nWebSite=https://acme.invalid\n"
+            "[Setup]\nAppName=Demo "
+            "App\nAppVersion=2.5\nCompanyName=ACME\nWebSite=https://acme.invalid\n"
             "SupportLink=https://acme.invalid/help\nBuildDate=2026-12-01\n");
         ctx_->state.languageIni = IniFile::Parse("[Info]\nid=1031\nlng=de\n");
     }
@@ -132,20 +155,29 @@ protected:
 
 TEST_F(Variables, EachComesFromItsSource) {
     registry_.SetText(RegRoot::LocalMachine, cv_, "ProgramFilesDir", "C:\\Program Files (x86)");
-    registry_.SetText(RegRoot::LocalMachine, cv_, "CommonFilesDir", "C:\\Program Files (x86)\\Common Files\\");
+    registry_.SetText(RegRoot::LocalMachine, cv_, "CommonFilesDir",
+                      "C:\\Program Files (x86)\\Common Files\\");
     registry_.SetText(RegRoot::LocalMachine, cv_, "ProgramFilesDir (x86)", "C:\\PF86");
     registry_.SetText(RegRoot::LocalMachine, msf_, "Common AppData", "C:\\ProgramData");
-    registry_.SetText(RegRoot::LocalMachine, msf_, "Common Documents", "C:\\Users\\Public\\Documents");
-    registry_.SetText(RegRoot::LocalMachine, msf_, "Common Templates", "C:\\ProgramData\\Templates");
+    registry_.SetText(RegRoot::LocalMachine, msf_, "Common Documents",
+                      "C:\\Users\\Public\\Documents");
+    registry_.SetText(RegRoot::LocalMachine, msf_, "Common Templates",
+                      "C:\\ProgramData\\Templates");
     registry_.SetText(RegRoot::CurrentUser, usf_, "Local AppData", "C:\\Users\\u\\AppData\\Local");
     registry_.SetText(RegRoot::CurrentUser, usf_, "AppData", "C:\\Users\\u\\AppData\\Roaming");
-    system_.specialFolders = {{0x14, "C:\\Windows\\Fonts"},     {0x05, "C:\\Users\\u\\Documents"},
-                              {0x09, "C:\\Users\\u\\SendTo"},     {0x06, "C:\\Users\\u\\Favorites"},
-                              {0x1F, "C:\\Users\\Public\\Favorites"}, {0x15, "C:\\Users\\u\\Templates"},
-                              {0x1A, "C:\\Users\\u\\AppData\\Roaming"}, {0x00, "C:\\Users\\u\\Desktop"},
-                              {0x0B, "C:\\Users\\u\\Start Menu"},  {0x02, "C:\\Users\\u\\Start Menu\\Programs"},
+    system_.specialFolders = {{0x14, "C:\\Windows\\Fonts"},
+                              {0x05, "C:\\Users\\u\\Documents"},
+                              {0x09, "C:\\Users\\u\\SendTo"},
+                              {0x06, "C:\\Users\\u\\Favorites"},
+                              {0x1F, "C:\\Users\\Public\\Favorites"},
+                              {0x15, "C:\\Users\\u\\Templates"},
+                              {0x1A, "C:\\Users\\u\\AppData\\Roaming"},
+                              {0x00, "C:\\Users\\u\\Desktop"},
+                              {0x0B, "C:\\Users\\u\\Start Menu"},
+                              {0x02, "C:\\Users\\u\\Start Menu\\Programs"},
                               {0x07, "C:\\Users\\u\\Start Menu\\Programs\\Startup"},
-                              {0x19, "C:\\Users\\Public\\Desktop"}, {0x16, "C:\\ProgramData\\Start Menu"},
+                              {0x19, "C:\\Users\\Public\\Desktop"},
+                              {0x16, "C:\\ProgramData\\Start Menu"},
                               {0x17, "C:\\ProgramData\\Start Menu\\Programs"},
                               {0x18, "C:\\ProgramData\\Start Menu\\Programs\\Startup"},
                               {0x1C, "C:\\Users\\u\\AppData\\Local"}};
@@ -184,7 +216,8 @@ TEST_F(Variables, EachComesFromItsSource) {
         {"<CommonProgramsMenu>", "C:\\ProgramData\\Start Menu\\Programs"},
         {"<CommonStartUp>", "C:\\ProgramData\\Start Menu\\Programs\\Startup"},
         {"<ProgramGroup>", "C:\\ProgramData\\Start Menu\\Programs\\Demo Group"},
-        {"<QuickLaunch>", "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"},
+        {"<QuickLaunch>",
+         "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch"},
         {"<AppName>", "Demo App"},
         {"<AppVersion>", "2.5"},
         {"<CompanyName>", "ACME"},
@@ -215,7 +248,8 @@ TEST_F(Variables, EachComesFromItsSource) {
     for (size_t i = 0; i < 52; ++i) {
         EXPECT_EQ(sk::VariableNames()[i], want[i].first);
         EXPECT_EQ(sk::GetVariableValue(*ctx_, want[i].first), want[i].second) << want[i].first;
-        EXPECT_EQ(Expand(std::string("[") + want[i].first + "]"), std::string("[") + want[i].second + "]");
+        EXPECT_EQ(Expand(std::string("[") + want[i].first + "]"),
+                  std::string("[") + want[i].second + "]");
     }
 }
 
@@ -256,7 +290,8 @@ TEST_F(Variables, FollowTheirEdgeRules) {
         EXPECT_EQ(sk::GetVariableValue(*ctx_, "<InstallDrive>"), d.drive) << d.edit1;
     }
     // A value that is no text leaves its variable unreplaced; the rest go on.
-    registry_.Set(RegRoot::LocalMachine, cv_, "ProgramFilesDir", {sk::MemoryRegistry::Type::Dword, "1"});
+    registry_.Set(RegRoot::LocalMachine, cv_, "ProgramFilesDir",
+                  {sk::MemoryRegistry::Type::Dword, "1"});
     EXPECT_EQ(Expand("<ProgramFiles>|<AppName>"), "<ProgramFiles>|Demo App");
     // A missing source gives the empty text; a root loses its backslash.
     registry_.SetText(RegRoot::LocalMachine, cv_, "ProgramFilesDir", "C:\\");
@@ -267,10 +302,12 @@ TEST_F(Variables, FollowTheirEdgeRules) {
     registry_.SetText(RegRoot::CurrentUser, usf_, "AppData", "C:\\R\\");
     registry_.SetText(RegRoot::CurrentUser, usf_, "Local Settings", "C:\\LS");
     registry_.SetText(RegRoot::CurrentUser, usf_, "Local AppData", "C:\\LA");
-    EXPECT_EQ(sk::GetVariableValue(*ctx_, "<QuickLaunch>"), "C:\\R\\Microsoft\\Internet Explorer\\Quick Launch");
+    EXPECT_EQ(sk::GetVariableValue(*ctx_, "<QuickLaunch>"),
+              "C:\\R\\Microsoft\\Internet Explorer\\Quick Launch");
     EXPECT_EQ(sk::GetVariableValue(*ctx_, "<LocalSettings>"), "C:\\LS");
     // The 64-bit view when the setup is for 64-bit Windows.
-    registry_.SetText(RegRoot::LocalMachine, cv_, "ProgramFilesDir", "C:\\Program Files (x86)", false);
+    registry_.SetText(RegRoot::LocalMachine, cv_, "ProgramFilesDir", "C:\\Program Files (x86)",
+                      false);
     registry_.SetText(RegRoot::LocalMachine, cv_, "ProgramFilesDir", "C:\\Program Files", true);
     EXPECT_EQ(Expand("<ProgramFiles>"), "C:\\Program Files (x86)");
     ctx_->state.is64BitSetup = true;
@@ -290,8 +327,10 @@ class Languages : public Variables {
 protected:
     void AddLanguage(const std::string& name, const std::string& id, const std::string& title) {
         std::ofstream(root_ + "/c/Temp/QSTMP123/" + name + "qs.lng")
-            << "[Info]\r\nid=" << id << "\r\n[Title]\r\n0=" << title << "\r\n[Language]\r\n0=Hello <AppName>\r\n"
-            << "1=Pick<#>one\r\n[Buttons]\r\n0=< &Back " << name << "\r\n1=&Next <#>\r\n2=Cancel " << name << "\r\n";
+            << "[Info]\r\nid=" << id << "\r\n[Title]\r\n0=" << title
+            << "\r\n[Language]\r\n0=Hello <AppName>\r\n"
+            << "1=Pick<#>one\r\n[Buttons]\r\n0=< &Back " << name << "\r\n1=&Next <#>\r\n2=Cancel "
+            << name << "\r\n";
     }
     void Load(const std::string& setup) {
         ctx_->state.setupIni = IniFile::Parse("[Setup]\nAppName=Demo App\n" + setup);

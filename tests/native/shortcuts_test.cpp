@@ -31,21 +31,26 @@ class Shortcuts : public sk_test::Sandbox {
 protected:
     void SetUp() override {
         Sandbox::SetUp();
-        std::system(("mkdir -p '" + root_ + "/c/Menu' '" + root_ + "/c/Public/Desktop' '" + root_ + "/c/Roaming'").c_str());
+        std::system(("mkdir -p '" + root_ + "/c/Menu' '" + root_ + "/c/Public/Desktop' '" + root_ +
+                     "/c/Roaming'")
+                        .c_str());
         system_.specialFolders[0x02] = system_.specialFolders[0x17] = "C:\\Menu";
         window_.onProcessMessages = [this] { shownFiles_.push_back(window_.Text("LFile")); };
         system_.specialFolders[0x19] = "C:\\Public\\Desktop";
-        registry_.SetText(sk::RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+        registry_.SetText(sk::RegRoot::CurrentUser,
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                           "AppData", "C:\\Roaming");
     }
 
     // A package with these [Shortcuts] lines and [Files] lines
     // (destination?size?mode?flag with contents), started up to the run.
     void Build(const std::vector<std::string>& shortcuts,
-               const std::vector<std::pair<std::string, std::string>>& files = {}, const std::string& uninstall = "1") {
+               const std::vector<std::pair<std::string, std::string>>& files = {},
+               const std::string& uninstall = "1") {
         std::string script = "[Setup]\r\nAppName=Tool\r\nAppVersion=1\r\nUninstall=" + uninstall +
                              "\r\nInstallationPath=C:\\App\r\nProgramGroup=Grp\r\n[Shortcuts]\r\n";
-        for (size_t i = 0; i < shortcuts.size(); ++i) script += std::to_string(i) + "=" + shortcuts[i] + "\r\n";
+        for (size_t i = 0; i < shortcuts.size(); ++i)
+            script += std::to_string(i) + "=" + shortcuts[i] + "\r\n";
         BuildAndStart(script, files);
     }
     void Run() {
@@ -85,8 +90,8 @@ const std::vector<std::string> kChoiceLines = {
 
 TEST_F(Shortcuts, FollowTheProgramGroupDesktopAndQuickLaunchChoices) {
     const std::string G = "C:\\Menu\\Grp\\G.lnk", D = "C:\\Public\\Desktop\\D.lnk",
-                      Q = "C:\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\Q.lnk", I = "C:\\App\\InGroup.lnk",
-                      P = "C:\\App\\Plain.lnk";
+                      Q = "C:\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch\\Q.lnk",
+                      I = "C:\\App\\InGroup.lnk", P = "C:\\App\\Plain.lnk";
     struct {
         const char* what;
         bool noGroup, desktop, quickLaunch;
@@ -116,7 +121,8 @@ TEST_F(Shortcuts, FollowTheProgramGroupDesktopAndQuickLaunchChoices) {
         }
         Run();
         EXPECT_EQ(SavedPaths(), c.made);
-        EXPECT_EQ(HostExists("c/Public/Desktop/D.lnk"), std::find(c.made.begin(), c.made.end(), D) != c.made.end());
+        EXPECT_EQ(HostExists("c/Public/Desktop/D.lnk"),
+                  std::find(c.made.begin(), c.made.end(), D) != c.made.end());
         EXPECT_FALSE(HostExists("c/Menu/Grp") && c.noGroup) << "a refused group leaves no folder";
         EXPECT_TRUE(window_.Messages().empty());
         EXPECT_FALSE(form_->context().state.run.installErrors);
@@ -125,22 +131,23 @@ TEST_F(Shortcuts, FollowTheProgramGroupDesktopAndQuickLaunchChoices) {
 
 TEST_F(Shortcuts, PassOverLinesWithoutExactlyEightFields) {
     Build({
-        "C:\\App\\Seven.lnk*?C:\\t.exe*?*?*?*?*?0*?",       // an empty show mode is no field
-        "C:\\App\\Nine.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal*?x",
-        "C:\\App\\Two.lnk*?C:\\t.exe",
+        "C:\\App\\Seven.lnk*?C:\\t.exe*?*?*?*?*?0*?",  // an empty show mode is no field
+        "C:\\App\\Nine.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal*?x", "C:\\App\\Two.lnk*?C:\\t.exe",
         "C:\\App\\Eight.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal*?",  // a trailing separator adds nothing
     });
     Run();
     EXPECT_EQ(SavedPaths(), (std::vector<std::string>{"C:\\App\\Eight.lnk"}));
     EXPECT_FALSE(HostExists("c/App/Seven.lnk"));
     EXPECT_TRUE(window_.Messages().empty());
-    EXPECT_EQ(Records(Log(), "Files"), (std::vector<std::string>{"C:\\App\\Uninstall.ini", "C:\\App\\Eight.lnk"}));
+    EXPECT_EQ(Records(Log(), "Files"),
+              (std::vector<std::string>{"C:\\App\\Uninstall.ini", "C:\\App\\Eight.lnk"}));
 }
 
 TEST_F(Shortcuts, SaveTheEightFieldsExpandedAndConverted) {
     Build(
         {
-            "<InstallDir>\\Full.lnk*?<InstallDir>\\tool.exe*?Runs <AppName>*?-x \"<InstallDir>\"*?C:\\Work*?"
+            "<InstallDir>\\Full.lnk*?<InstallDir>\\tool.exe*?Runs <AppName>*?-x "
+            "\"<InstallDir>\"*?C:\\Work*?"
             "<InstallDir>\\icons.dll*?7*?maximize",
             "<InstallDir>\\FromTarget.lnk*?<InstallDir>\\tool.exe*?*?*?*?*?abc*?MINIMIZE",
             "<InstallDir>\\Missing.lnk*?<InstallDir>\\absent.exe*?*?*?*?C:\\i.ico*?70000*?hide",
@@ -155,7 +162,8 @@ TEST_F(Shortcuts, SaveTheEightFieldsExpandedAndConverted) {
         const char* description;
         int show;
     } expected[] = {
-        {"C:\\App\\tool.exe", "-x \"C:\\App\"", "C:\\Work", "C:\\App\\icons.dll", 7, "Runs Tool", 3},
+        {"C:\\App\\tool.exe", "-x \"C:\\App\"", "C:\\Work", "C:\\App\\icons.dll", 7, "Runs Tool",
+         3},
         // Empty working folder: the installed target's folder; no icon file: none at all.
         {"C:\\App\\tool.exe", "", "C:\\App", "", 0, "", 2},
         {"C:\\App\\absent.exe", "", "", "C:\\i.ico", 4464, "", 0},
@@ -173,26 +181,33 @@ TEST_F(Shortcuts, SaveTheEightFieldsExpandedAndConverted) {
         EXPECT_EQ(s.description, e.description);
         EXPECT_EQ(s.showCommand, e.show);
     }
-    EXPECT_NE(std::find(shownFiles_.begin(), shownFiles_.end(), "C:\\App\\Other.lnk"), shownFiles_.end());
+    EXPECT_NE(std::find(shownFiles_.begin(), shownFiles_.end(), "C:\\App\\Other.lnk"),
+              shownFiles_.end());
 }
 
 TEST_F(Shortcuts, RecordTheNewFoldersBeforeTheShortcutFile) {
-    const std::string deep = "<InstallDir>\\Very long folder name one\\Very long folder name two\\Deep.lnk";
-    Build({"<ProgramGroup>\\Sub\\A.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal", "<ProgramGroup>\\Sub\\A.lnk*?C:\\u.exe*?*?*?*?*?0*?Normal",
+    const std::string deep =
+        "<InstallDir>\\Very long folder name one\\Very long folder name two\\Deep.lnk";
+    Build({"<ProgramGroup>\\Sub\\A.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal",
+           "<ProgramGroup>\\Sub\\A.lnk*?C:\\u.exe*?*?*?*?*?0*?Normal",
            deep + "*?C:\\t.exe*?*?*?*?*?0*?Normal"},
           {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
     Run();
     EXPECT_EQ(ReadHost(root_ + "/c/Menu/Grp/Sub/A.lnk").find("u.exe") != std::string::npos, true)
         << "the second line replaces the first file";
     sk::IniFile log = Log();
-    EXPECT_EQ(Records(log, "Folders"),
-              (std::vector<std::string>{"C:\\App", "C:\\Menu\\Grp", "C:\\Menu\\Grp\\Sub", "C:\\App\\Very long folder name one",
-                                        "C:\\App\\Very long folder name one\\Very long folder name two"}));
+    EXPECT_EQ(
+        Records(log, "Folders"),
+        (std::vector<std::string>{
+            "C:\\App", "C:\\Menu\\Grp", "C:\\Menu\\Grp\\Sub", "C:\\App\\Very long folder name one",
+            "C:\\App\\Very long folder name one\\Very long folder name two"}));
     EXPECT_EQ(Records(log, "Files"),
-              (std::vector<std::string>{"C:\\App\\a.txt", "C:\\App\\Uninstall.ini", "C:\\Menu\\Grp\\Sub\\A.lnk",
-                                        "C:\\Menu\\Grp\\Sub\\A.lnk",
-                                        "C:\\App\\Very long folder name one\\Very long folder name two\\Deep.lnk"}));
-    EXPECT_NE(std::find(shownFiles_.begin(), shownFiles_.end(), "C:\\App\\..\\Deep.lnk"), shownFiles_.end());
+              (std::vector<std::string>{
+                  "C:\\App\\a.txt", "C:\\App\\Uninstall.ini", "C:\\Menu\\Grp\\Sub\\A.lnk",
+                  "C:\\Menu\\Grp\\Sub\\A.lnk",
+                  "C:\\App\\Very long folder name one\\Very long folder name two\\Deep.lnk"}));
+    EXPECT_NE(std::find(shownFiles_.begin(), shownFiles_.end(), "C:\\App\\..\\Deep.lnk"),
+              shownFiles_.end());
 }
 
 TEST_F(Shortcuts, LeaveNoRecordsWithoutUninstall) {
@@ -205,7 +220,8 @@ TEST_F(Shortcuts, LeaveNoRecordsWithoutUninstall) {
 }
 
 TEST_F(Shortcuts, ReportAFolderOrShortcutThatCannotBeMadeAndGoOn) {
-    Build({"Q:\\nodrive\\A.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal", "<InstallDir>\\Blocked.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal",
+    Build({"Q:\\nodrive\\A.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal",
+           "<InstallDir>\\Blocked.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal",
            "<InstallDir>\\Good.lnk*?C:\\t.exe*?*?*?*?*?0*?Normal"},
           {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
     // A folder in the way: the shortcut file cannot be written there.
@@ -213,9 +229,11 @@ TEST_F(Shortcuts, ReportAFolderOrShortcutThatCannotBeMadeAndGoOn) {
     Run();
     ASSERT_EQ(window_.Messages().size(), 2u);
     EXPECT_EQ(window_.Messages()[0].text,
-              "Error creating directory:\r\nQ:\r\n\r\nAccess is denied.\r\n\r\nInstallation cannot continue. Log on "
+              "Error creating directory:\r\nQ:\r\n\r\nAccess is denied.\r\n\r\nInstallation cannot "
+              "continue. Log on "
               "as administrator or contact your system administrator.");
-    EXPECT_EQ(window_.Messages()[1].text, "Error creating shortcut:\r\nC:\\App\\Blocked.lnk\r\n\r\nAccess is denied.");
+    EXPECT_EQ(window_.Messages()[1].text,
+              "Error creating shortcut:\r\nC:\\App\\Blocked.lnk\r\n\r\nAccess is denied.");
     for (const sk::MessageBoxRequest& m : window_.Messages()) {
         EXPECT_EQ(m.caption, "Setup");
         EXPECT_EQ(m.icon, sk::MsgIcon::Error);
@@ -224,7 +242,8 @@ TEST_F(Shortcuts, ReportAFolderOrShortcutThatCannotBeMadeAndGoOn) {
     EXPECT_TRUE(form_->context().state.run.installErrors);
     EXPECT_EQ(SavedPaths(), (std::vector<std::string>{"C:\\App\\Good.lnk"}));
     EXPECT_EQ(Records(Log(), "Files"),
-              (std::vector<std::string>{"C:\\App\\a.txt", "C:\\App\\Uninstall.ini", "C:\\App\\Good.lnk"}));
+              (std::vector<std::string>{"C:\\App\\a.txt", "C:\\App\\Uninstall.ini",
+                                        "C:\\App\\Good.lnk"}));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ CabEntry Entry(const std::string& name, const std::string& data) {
 }
 
 // The bytes of a cabinet holding these entries.
-std::string Cabinet(const std::vector<CabEntry>& entries, mksetup::CabMethod method = mksetup::CabMethod::Mszip) {
+std::string Cabinet(const std::vector<CabEntry>& entries,
+                    mksetup::CabMethod method = mksetup::CabMethod::Mszip) {
     std::FILE* f = std::tmpfile();
     mksetup::WriteCabinet(f, entries, method);
     std::fseek(f, 0, SEEK_END);
@@ -59,13 +60,15 @@ std::string Cabinet(const std::vector<CabEntry>& entries, mksetup::CabMethod met
     return bytes;
 }
 
-std::string Package(const std::string& image, const std::string& dataCab, const std::string& payload = "") {
-    return image + sk::FormatTenDigits(static_cast<int32_t>(dataCab.size())) + dataCab + payload + "ZYX" +
-           sk::FormatTenDigits(static_cast<int32_t>(image.size()));
+std::string Package(const std::string& image, const std::string& dataCab,
+                    const std::string& payload = "") {
+    return image + sk::FormatTenDigits(static_cast<int32_t>(dataCab.size())) + dataCab + payload +
+           "ZYX" + sk::FormatTenDigits(static_cast<int32_t>(image.size()));
 }
 
 std::vector<CabEntry> GoodSetupData() {
-    return {Entry("qssetup.ini", "[Setup]\r\nAppName=Test\r\nUpgradeMode=1\r\n"), Entry("Englishqs.lng", "[Title]\r\n0=Setup\r\n"),
+    return {Entry("qssetup.ini", "[Setup]\r\nAppName=Test\r\nUpgradeMode=1\r\n"),
+            Entry("Englishqs.lng", "[Title]\r\n0=Setup\r\n"),
             Entry("qswizard.bmp", ReadHost(SK_DATA_DIR "/qswizard.bmp")),
             Entry("qsheader.bmp", ReadHost(SK_DATA_DIR "/qsheader.bmp"))};
 }
@@ -147,8 +150,10 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
     std::string data;
     size_t pad = 0;
     for (int tries = 0; tries < 4; ++tries) {
-        entries[0] = Entry("qssetup.ini", "[Setup]\r\nUpgradeMode=1\r\n;" + std::string(pad, 'x') + "\r\n");
-        data = Cabinet(entries, mksetup::CabMethod::Stored);  // grows byte for byte with the padding
+        entries[0] =
+            Entry("qssetup.ini", "[Setup]\r\nUpgradeMode=1\r\n;" + std::string(pad, 'x') + "\r\n");
+        data =
+            Cabinet(entries, mksetup::CabMethod::Stored);  // grows byte for byte with the padding
         pad += (2048 - data.size() % 2048) % 2048;
         if (data.size() % 2048 == 0) break;
     }
@@ -158,7 +163,8 @@ TEST_F(Startup, CopiesTheSetupCabinetExactlyWhateverItsLength) {
         WritePackage(Package("MZ", data, payload));
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_,
+                                     *links_, sysinfo_, launcher_});
         ASSERT_EQ(Run(form), -1);
         EXPECT_EQ(ReadHost(fs_->HostPath(form.context().state.workDir + "\\qssetup.cab")), data);
         sk::RemoveWorkFolder(form.context());
@@ -184,7 +190,8 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         {"no trailer", std::string(5000, 'M'), 1},
         {"a file of 13 bytes", "ZYX0000000000", 1},
         {"size prefix no number", badPrefix, 1},
-        {"cabinet cut short", good.substr(0, 3000 + 10 + data.size() / 2) + good.substr(good.size() - 13), 1},
+        {"cabinet cut short",
+         good.substr(0, 3000 + 10 + data.size() / 2) + good.substr(good.size() - 13), 1},
         {"damaged cabinet data", flipped, 1},
         {"no qsheader.bmp", Package("MZ", Cabinet(noHeader)), 2},
         {"unreadable qsheader.bmp", Package("MZ", Cabinet(badHeader)), 2},
@@ -195,7 +202,8 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
         auto before = Tree(root_);
         sk::HeadlessWindow w;
         w.readFile = window_.readFile;
-        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_, *links_, sysinfo_, launcher_});
+        sk::TForm1 form(sk::Platform{*fs_, *cab_, fonts_, w, registry_, system_, *versions_, *ini_,
+                                     *links_, sysinfo_, launcher_});
         EXPECT_EQ(Run(form), sk::kExitDamagedPackage);
         ASSERT_EQ(w.Messages().size(), 1u);
         const sk::MessageBoxRequest& m = w.Messages()[0];
@@ -210,7 +218,9 @@ TEST_F(Startup, ReportsADamagedPackageWithItsStageCode) {
 
 TEST_F(Startup, DrawsAnotherNameWhenTheWorkFolderExistsAndLeavesTheOtherAlone) {
     WritePackage(Package("MZ", Cabinet(GoodSetupData())));
-    std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP407' && echo mine > '" + root_ + "/c/Temp/QSTMP407/keep.txt'").c_str());
+    std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP407' && echo mine > '" + root_ +
+                 "/c/Temp/QSTMP407/keep.txt'")
+                    .c_str());
     sk::TForm1 form(Platform());
     form.context().randomDigit = Digits({4, 0, 7, 4, 0, 7, 1, 2, 3});
     ASSERT_EQ(Run(form), -1);
@@ -244,11 +254,26 @@ TEST_F(Startup, RemovesAWorkFolderOfReadOnlyFilesAtEveryWayOut) {
     } cases[] = {
         {"the window is closed", "", {}, "C:\\App\\a.txt", "", -1, ""},
         {"a silent installation ends", "", {"/S"}, "C:\\App\\a.txt", "", 0, ""},
-        {"a silent installation is aborted", "", {"/S"}, "Q:\\nodrive\\a.txt", "", sk::kExitFailed,
+        {"a silent installation is aborted",
+         "",
+         {"/S"},
+         "Q:\\nodrive\\a.txt",
+         "",
+         sk::kExitFailed,
          "Error creating directory:"},
-        {"a requirement is not met", "Admin=1\r\n", {}, "C:\\App\\a.txt", "", sk::kExitRequirements,
+        {"a requirement is not met",
+         "Admin=1\r\n",
+         {},
+         "C:\\App\\a.txt",
+         "",
+         sk::kExitRequirements,
          "This installation requires Administrator Privileges."},
-        {"the header picture is damaged", "", {}, "C:\\App\\a.txt", "BM no picture", sk::kExitDamagedPackage,
+        {"the header picture is damaged",
+         "",
+         {},
+         "C:\\App\\a.txt",
+         "BM no picture",
+         sk::kExitDamagedPackage,
          "The setup file is corrupt.\r\n\r\nCode: 2"},
     };
     for (const auto& c : cases) {
@@ -279,7 +304,8 @@ TEST_F(Startup, RemovesAWorkFolderOfReadOnlyFilesAtEveryWayOut) {
         }
         if (*c.shown) {
             ASSERT_EQ(window_.Messages().size(), 1u);
-            EXPECT_EQ(window_.Messages()[0].text.rfind(c.shown, 0), 0u) << window_.Messages()[0].text;
+            EXPECT_EQ(window_.Messages()[0].text.rfind(c.shown, 0), 0u)
+                << window_.Messages()[0].text;
         } else {
             EXPECT_TRUE(window_.Messages().empty());
         }
@@ -293,7 +319,8 @@ TEST_F(Startup, AddsTheLastListedFontAndAppliesFontIni) {
     std::vector<CabEntry> entries = GoodSetupData();
     entries.push_back(Entry("Alpha Face.ttf", "not really a font"));
     entries.push_back(Entry("Beta Face.ttf", "not really a font either"));
-    entries.push_back(Entry("font.ini", "[Font]\r\nTextSize=9\r\nHeaderSize=12\r\nCharset=204\r\n"));
+    entries.push_back(
+        Entry("font.ini", "[Font]\r\nTextSize=9\r\nHeaderSize=12\r\nCharset=204\r\n"));
     WritePackage(Package("MZ", Cabinet(entries)));
     sk::TForm1 form(Platform());
     ASSERT_EQ(Run(form), -1);
@@ -330,12 +357,19 @@ TEST(Wildcard, MatchesAsWindowsDoes) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"Englishqs.lng", "*qs.lng", true}, {"qs.lng", "*qs.lng", true},   {"ENGLISHQS.LNG", "*qs.lng", true},
-        {"English.lng", "*qs.lng", false},  {"A.ttf", "*.ttf", true},      {"A.ttf.bak", "*.ttf", false},
-        {"noext", "*.*", true},             {"a.b.c", "*.*", true},        {"ab", "a?", true},
+        {"Englishqs.lng", "*qs.lng", true},
+        {"qs.lng", "*qs.lng", true},
+        {"ENGLISHQS.LNG", "*qs.lng", true},
+        {"English.lng", "*qs.lng", false},
+        {"A.ttf", "*.ttf", true},
+        {"A.ttf.bak", "*.ttf", false},
+        {"noext", "*.*", true},
+        {"a.b.c", "*.*", true},
+        {"ab", "a?", true},
         {"abc", "a?", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(sk::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(sk::MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ protected:
     void Text(const std::string& key, const std::string& name, const std::string& v) {
         registry_.SetText(RegRoot::LocalMachine, key, name, v);
     }
-    void Key(const std::string& key) { registry_.CreateKey(RegRoot::LocalMachine, key, false, nullptr); }
+    void Key(const std::string& key) {
+        registry_.CreateKey(RegRoot::LocalMachine, key, false, nullptr);
+    }
 };
 
 TEST_F(SystemInfo, WindowsFamilyFollowsTheVersionTable) {
@@ -32,17 +34,21 @@ TEST_F(SystemInfo, WindowsFamilyFollowsTheVersionTable) {
         bool wow64;
         const char* family;
     } cases[] = {
-        {4, 0, 2, false, "WinNT"},      {4, 0, 1, false, "Win9x"},    {4, 10, 1, false, "Win9x"},
-        {4, 90, 1, false, "Win9x"},     {4, 1, 1, false, "WinUnknow"}, {3, 51, 2, false, "WinUnknow"},
-        {5, 0, 2, false, "Win2000"},    {5, 1, 2, false, "WinXP"},    {5, 2, 2, true, "WinXP"},
-        {5, 2, 2, false, "WinSrv2003"}, {5, 3, 2, false, "WinUnknow"}, {6, 0, 2, false, "WinVista"},
-        {6, 1, 2, true, "Win7"},        {6, 2, 2, true, "Win8"},      {6, 3, 2, true, "WinUnknow"},
-        {7, 5, 2, true, "Win8"},        {10, 0, 2, true, "WinUnknow"}, {8, 0, 2, true, "WinUnknow"},
+        {4, 0, 2, false, "WinNT"},     {4, 0, 1, false, "Win9x"},
+        {4, 10, 1, false, "Win9x"},    {4, 90, 1, false, "Win9x"},
+        {4, 1, 1, false, "WinUnknow"}, {3, 51, 2, false, "WinUnknow"},
+        {5, 0, 2, false, "Win2000"},   {5, 1, 2, false, "WinXP"},
+        {5, 2, 2, true, "WinXP"},      {5, 2, 2, false, "WinSrv2003"},
+        {5, 3, 2, false, "WinUnknow"}, {6, 0, 2, false, "WinVista"},
+        {6, 1, 2, true, "Win7"},       {6, 2, 2, true, "Win8"},
+        {6, 3, 2, true, "WinUnknow"},  {7, 5, 2, true, "Win8"},
+        {10, 0, 2, true, "WinUnknow"}, {8, 0, 2, true, "WinUnknow"},
     };
     for (const Case& c : cases) {
         sys_.version = {c.major, c.minor, c.platform};
         sys_.wow64 = c.wow64;
-        EXPECT_EQ(sk::GetWindowsFamily(sys_), c.family) << c.major << "." << c.minor << " id " << c.platform;
+        EXPECT_EQ(sk::GetWindowsFamily(sys_), c.family)
+            << c.major << "." << c.minor << " id " << c.platform;
     }
     sys_.versionFails = true;
     EXPECT_EQ(sk::GetWindowsFamily(sys_), "WinUnknow");
@@ -69,7 +75,8 @@ TEST_F(SystemInfo, RegisteredOwnerAndOrganisation) {
     registry_.SetText(RegRoot::LocalMachine, nt, "RegisteredOwner", "Ann 32");
     registry_.SetText(RegRoot::LocalMachine, nt, "RegisteredOwner", "Ann 64", true);
     registry_.SetText(RegRoot::LocalMachine, nt, "RegisteredOrganization", "ACME", true);
-    registry_.SetText(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "RegisteredOwner", "Ann 9x");
+    registry_.SetText(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                      "RegisteredOwner", "Ann 9x");
     EXPECT_EQ(sk::GetRegisteredInfo(sys_, "user", false), "Ann 32");
     EXPECT_EQ(sk::GetRegisteredInfo(sys_, "user", true), "Ann 64");
     EXPECT_EQ(sk::GetRegisteredInfo(sys_, "company", true), "ACME");
@@ -126,7 +133,8 @@ TEST_F(SystemInfo, GroupMembershipThroughTheCheckOrTheTokenWalk) {
         sys_.threadHasToken = c.threadToken;
         sys_.threadTokenError = c.threadError;
         sys_.groupsSizeError = c.sizeError;
-        EXPECT_EQ(sk::IsAdministrator(sys_), c.member) << c.groups.size() << " " << c.threadError << " " << c.sizeError;
+        EXPECT_EQ(sk::IsAdministrator(sys_), c.member)
+            << c.groups.size() << " " << c.threadError << " " << c.sizeError;
         EXPECT_EQ(sys_.openHandles, 0);
     }
     // Windows 2000 and later without CheckTokenMembership take the same path.
@@ -174,8 +182,8 @@ const char kNdp[] = "SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\";
 TEST_F(SystemInfo, DotNetLevel) {
     struct Case {
         std::vector<std::pair<std::string, uint32_t>> installs;  // key under NDP, Install value
-        uint32_t sp;  // of v3.5, 0 for none
-        bool client;  // DotNetClient\v3.5 Install 1
+        uint32_t sp;                                             // of v3.5, 0 for none
+        bool client;                                             // DotNetClient\v3.5 Install 1
         int level;
     } cases[] = {
         {{}, 0, false, -1},
@@ -193,7 +201,8 @@ TEST_F(SystemInfo, DotNetLevel) {
         registry_ = sk::MemoryRegistry();
         for (const auto& [key, v] : c.installs) Dword(kNdp + key, "Install", v);
         if (c.sp) Dword(std::string(kNdp) + "v3.5", "SP", c.sp);
-        if (c.client) Dword("SOFTWARE\\Microsoft\\NET Framework Setup\\DotNetClient\\v3.5", "Install", 1);
+        if (c.client)
+            Dword("SOFTWARE\\Microsoft\\NET Framework Setup\\DotNetClient\\v3.5", "Install", 1);
         EXPECT_EQ(sk::GetDotNetLevel(sys_), c.level) << c.installs.size() << " sp " << c.sp;
     }
     registry_ = sk::MemoryRegistry();
@@ -206,8 +215,8 @@ TEST_F(SystemInfo, DotNetLevel) {
     EXPECT_EQ(sk::GetDotNetLevel(sys_), 2);
     // The 64-bit view is not looked at.
     registry_ = sk::MemoryRegistry();
-    registry_.Set(RegRoot::LocalMachine, std::string(kNdp) + "v4\\Full", "Install", {sk::RegType::Dword, sk::DwordBytes(1)},
-                  true);
+    registry_.Set(RegRoot::LocalMachine, std::string(kNdp) + "v4\\Full", "Install",
+                  {sk::RegType::Dword, sk::DwordBytes(1)}, true);
     EXPECT_EQ(sk::GetDotNetLevel(sys_), -1);
     EXPECT_EQ(sys_.openHandles, 0);
 }
@@ -223,7 +232,8 @@ TEST_F(SystemInfo, VersionTextsOfInternetExplorerAcrobatAndJava) {
 
     Key("SOFTWARE\\Adobe\\Acrobat Reader\\DC");
     EXPECT_EQ(sk::GetAcrobatReaderVersion(sys_), "0.0");
-    for (const char* v : {"9.0", "10.0", "11.0", " 7.5"}) Key(std::string("SOFTWARE\\Adobe\\Acrobat Reader\\") + v);
+    for (const char* v : {"9.0", "10.0", "11.0", " 7.5"})
+        Key(std::string("SOFTWARE\\Adobe\\Acrobat Reader\\") + v);
     EXPECT_EQ(sk::GetAcrobatReaderVersion(sys_), "11.0");
     Key("SOFTWARE\\Adobe\\Acrobat Reader\\12.345");
     EXPECT_EQ(sk::GetAcrobatReaderVersion(sys_), "12.3");
@@ -260,10 +270,14 @@ TEST_F(SystemInfo, SqlServerCompactAndExpressLevels) {
         std::string key, value, text;
         int level;
     } cases[] = {
-        {tools, "CurrentVersion", "9.0", 0},         {tools, "CurrentVersion", "9.00.3042", 2},
-        {tools, "CurrentVersion", "9.0.5000", 4},    {named, "CurrentVersion", "10.0", 5},
-        {named, "CurrentVersion", "10.0.1600.22", -1}, {named, "CurrentVersion", "9.00.2047", 1},
-        {native, "Version", "10.1", 6},              {native, "Version", "10.50", 7},
+        {tools, "CurrentVersion", "9.0", 0},
+        {tools, "CurrentVersion", "9.00.3042", 2},
+        {tools, "CurrentVersion", "9.0.5000", 4},
+        {named, "CurrentVersion", "10.0", 5},
+        {named, "CurrentVersion", "10.0.1600.22", -1},
+        {named, "CurrentVersion", "9.00.2047", 1},
+        {native, "Version", "10.1", 6},
+        {native, "Version", "10.50", 7},
         {sql + " 2008 Redist\\SQLNCLI10\\1033\\CurrentVersion", "Version", "10.50", 7},
         {sql + "\\SQLSERVER2008\\MSSQLServer\\CurrentVersion", "CurrentVersion", "10.0", 5},
         {tools, "Version", "9.0", -1},  // the wrong value name
@@ -287,12 +301,13 @@ TEST(Versions, IsVersionAtLeast) {
         bool atLeast;
     } cases[] = {
         {"9.11.9600", "9.1", true},  {"9.0.8112", "9.1", false}, {"11.0", "X (10.0)", true},
-        {"9.11", "X (10.0)", false}, {"1.6", "10", true},        // 10 compares as 1
+        {"9.11", "X (10.0)", false}, {"1.6", "10", true},  // 10 compares as 1
         {"", "3.0", false},          {"0.0", "0", true},         {"5.0", "5.0", true},
         {"abc", "1.0", false},       {"10.0", "x", false},       {" 7.5", "+7.4", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(sk::IsVersionAtLeast(c.installed, c.required), c.atLeast)
-        << c.installed << " vs " << c.required;
+    for (const Case& c : cases)
+        EXPECT_EQ(sk::IsVersionAtLeast(c.installed, c.required), c.atLeast)
+            << c.installed << " vs " << c.required;
 }
 
 }  // namespace

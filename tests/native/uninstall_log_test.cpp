@@ -58,7 +58,9 @@ class UninstallLog : public sk_test::Sandbox {
 protected:
     void SetUp() override {
         Sandbox::SetUp();
-        std::system(("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Program Files/Demo App'").c_str());
+        std::system(
+            ("mkdir -p '" + root_ + "/c/Temp/QSTMP123' '" + root_ + "/c/Program Files/Demo App'")
+                .c_str());
         ctx_ = std::make_unique<sk::SetupContext>(Platform());
         ctx_->state.workDir = "C:\\Temp\\QSTMP123";
         ctx_->state.languageIni = IniFile::Parse(kLanguage);

@@ -14,7 +14,8 @@ class PageModel : public sk_test::Sandbox {};
 
 TEST_F(PageModel, TheDialogKeysAndTheLanguageCountDecideThePages) {
     BuildAndStart(
-        "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nDialogWelcome=1\r\nDialogLicense=0\r\nDialogDestinationFolder=1\r\n"
+        "[Setup]\r\nAppName=T\r\nAppVersion=1\r\nDialogWelcome=1\r\nDialogLicense="
+        "0\r\nDialogDestinationFolder=1\r\n"
         "DialogReady=2\r\nDialogFinish=1\r\n",
         {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
     const sk::WizardState& w = form_->context().state.wizard;
@@ -34,13 +35,12 @@ TEST(PageTable, LandingSkipsDisabledPagesInTheDirectionOfTravel) {
         bool forward;
         int lands;
     } cases[] = {
-        {1, true, 2},   // the first showing: the welcome page
-        {3, true, 6},   // Next from the welcome page
-        {7, true, 8},   // Next from the destination page
-        {9, true, 9},   // the installing page is always shown
-        {10, true, 10},
-        {5, false, 2},  // Back from the destination page
-        {1, false, 0},  // nothing before the first page: Back is hidden
+        {1, true, 2},                   // the first showing: the welcome page
+        {3, true, 6},                   // Next from the welcome page
+        {7, true, 8},                   // Next from the destination page
+        {9, true, 9},                   // the installing page is always shown
+        {10, true, 10}, {5, false, 2},  // Back from the destination page
+        {1, false, 0},                  // nothing before the first page: Back is hidden
     };
     for (const Case& c : cases) EXPECT_EQ(sk::LandingPage(w, c.from, c.forward), c.lands) << c.from;
 
@@ -58,10 +58,15 @@ namespace {
 class Wizard : public sk_test::Sandbox {
 protected:
     // dialogs: the Dialog* keys that are on, e.g. {"Welcome", "DestinationFolder"}.
-    void Start(const std::vector<std::string>& dialogs, const std::string& more = "", bool twoLanguages = false) {
+    void Start(const std::vector<std::string>& dialogs, const std::string& more = "",
+               bool twoLanguages = false) {
         if (twoLanguages)
-            std::system(("cp '" SK_DATA_DIR "/Englishqs.lng' '" SK_DATA_DIR "/Germanqs.lng' '" + root_ + "/src/'").c_str());
-        std::string script = "[Setup]\r\nAppName=Tool\r\nAppVersion=2\r\nInstallationPath=C:\\Tool\r\nProgramGroup=Tool\r\n";
+            std::system(("cp '" SK_DATA_DIR "/Englishqs.lng' '" SK_DATA_DIR "/Germanqs.lng' '" +
+                         root_ + "/src/'")
+                            .c_str());
+        std::string script =
+            "[Setup]\r\nAppName=Tool\r\nAppVersion=2\r\nInstallationPath=C:\\Tool\r\nProgramGroup="
+            "Tool\r\n";
         for (const std::string& d : dialogs) script += "Dialog" + d + "=1\r\n";
         BuildAndStart(script + more, {{"<InstallDir>\\a.txt??Overwrite?Yes", "payload"}});
         form_->AtTop([this] { window_.Show(); });
@@ -78,8 +83,8 @@ TEST_F(Wizard, NextAndBackWalkTheShownPagesWithTheirButtons) {
     struct Step {
         const char* press;  // "" for the first showing
         int page;
-        bool back;          // Back shown
-        const char* next;   // Next's caption
+        bool back;         // Back shown
+        const char* next;  // Next's caption
     };
     struct Case {
         std::vector<std::string> dialogs;
@@ -89,7 +94,9 @@ TEST_F(Wizard, NextAndBackWalkTheShownPagesWithTheirButtons) {
         // One language: no language page, no Back on the first page shown.
         {{"Welcome", "DestinationFolder"},
          false,
-         {{"", 2, false, "&Next >"}, {"BtnNext", 6, true, "&Install"}, {"BtnBack", 2, false, "&Next >"}}},
+         {{"", 2, false, "&Next >"},
+          {"BtnNext", 6, true, "&Install"},
+          {"BtnBack", 2, false, "&Next >"}}},
         // Back passes over the disabled license and readme pages.
         {{"Welcome", "UserInfo", "DestinationFolder", "Ready"},
          false,
@@ -103,7 +110,11 @@ TEST_F(Wizard, NextAndBackWalkTheShownPagesWithTheirButtons) {
         // No ready page: the program group page carries Install.
         {{"ProgramGroup"}, false, {{"", 7, false, "&Install"}}},
         // Two languages: the language page comes first.
-        {{"Welcome"}, true, {{"", 1, false, "&Next >"}, {"BtnNext", 2, true, "&Install"}, {"BtnBack", 1, false, "&Next >"}}},
+        {{"Welcome"},
+         true,
+         {{"", 1, false, "&Next >"},
+          {"BtnNext", 2, true, "&Install"},
+          {"BtnBack", 1, false, "&Next >"}}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -185,9 +196,10 @@ namespace {
 class Pages : public Wizard {};
 
 TEST_F(Pages, RequiredUserFieldsAreRefusedByFocusAlone) {
-    Start({"UserInfo", "DestinationFolder"},
-          "InfoUserName=1\r\nInfoCompany=1\r\nInfoCompanyReq=1\r\nInfoCustom=1\r\nInfoCustomReq=1\r\n"
-          "InfoCustomName=Serial <AppVersion>\r\n");
+    Start(
+        {"UserInfo", "DestinationFolder"},
+        "InfoUserName=1\r\nInfoCompany=1\r\nInfoCompanyReq=1\r\nInfoCustom=1\r\nInfoCustomReq=1\r\n"
+        "InfoCustomName=Serial <AppVersion>\r\n");
     EXPECT_EQ(Text("LUser"), "Name:");
     EXPECT_EQ(Text("LCompany"), "Company:*");
     EXPECT_EQ(Text("LCustomInfo"), "Serial 2:*");
@@ -209,7 +221,8 @@ TEST_F(Pages, RequiredUserFieldsAreRefusedByFocusAlone) {
 }
 
 TEST_F(Pages, AHiddenRequiredFieldIsNotChecked) {
-    Start({"UserInfo", "DestinationFolder"}, "InfoUserNameReq=1\r\nInfoCustomName=\r\nInfoCustom=1\r\n");
+    Start({"UserInfo", "DestinationFolder"},
+          "InfoUserNameReq=1\r\nInfoCustomName=\r\nInfoCustom=1\r\n");
     EXPECT_FALSE(Visible("EUser"));
     EXPECT_EQ(Text("LCustomInfo"), ":");
     window_.SetText("EUser", "");
@@ -248,13 +261,14 @@ TEST_F(Pages, TheReadySummaryListsWhatWillBeDone) {
         {true, false, {"Destination directory:", "\tC:\\Tool", ""}},
         {false,
          true,
-         {"Destination directory:", "\tC:\\Tool", "", "Start Menu folder:", "\tTool", "", "Additional tasks:",
-          "\tCreate a shortcut on the Desktop"}},
+         {"Destination directory:", "\tC:\\Tool", "", "Start Menu folder:", "\tTool", "",
+          "Additional tasks:", "\tCreate a shortcut on the Desktop"}},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        Start({"ProgramGroup", "Ready"}, "[Shortcuts]\r\n0=<Desktop>\\Tool*?<InstallDir>\\a.txt\r\n");
+        Start({"ProgramGroup", "Ready"},
+              "[Shortcuts]\r\n0=<Desktop>\\Tool*?<InstallDir>\\a.txt\r\n");
         if (c.noGroup) Press("CheckBox2");
         if (!c.desktop) Press("CheckBox3");
         Press("BtnNext");
@@ -266,11 +280,14 @@ TEST_F(Pages, TheReadySummaryListsWhatWillBeDone) {
 
 TEST_F(Pages, TheFinishPageShowsAndTicksItsChoicesByTheirKeys) {
     Start({"Finish"},
-          "LaunchFile=1\r\nLaunchFileChecked=1\r\nViewReadmeChecked=1\r\nCustomAction=1\r\nCustomActionName=Run "
+          "LaunchFile=1\r\nLaunchFileChecked=1\r\nViewReadmeChecked=1\r\nCustomAction="
+          "1\r\nCustomActionName=Run "
           "<AppName>\r\n");
     EXPECT_EQ(Page(), 10);
     EXPECT_EQ(Text("Label1"), "Completing the Tool setup wizard");
-    EXPECT_EQ(Text("Label2"), "Setup has finished installing Tool 2 on your computer.\r\n\r\nClick Finish to exit the setup.");
+    EXPECT_EQ(Text("Label2"),
+              "Setup has finished installing Tool 2 on your computer.\r\n\r\nClick Finish to exit "
+              "the setup.");
     EXPECT_EQ(Text("BtnNext"), "&Finish");
     EXPECT_FALSE(Visible("BtnBack"));
     EXPECT_FALSE(Visible("BtnCancel"));
@@ -290,7 +307,8 @@ TEST_F(Pages, TheRestartChoiceReplacesTheResultText) {
     EXPECT_EQ(window_.Selected("RadioGroup1"), 0);
     EXPECT_EQ(Text("Label2"), "Before you can use Tool, you must restart your computer.");
     EXPECT_EQ(window_.Items("RadioGroup1"),
-              (std::vector<std::string>{"Yes, I want to restart my computer now.", "No, I will restart my computer later."}));
+              (std::vector<std::string>{"Yes, I want to restart my computer now.",
+                                        "No, I will restart my computer later."}));
 }
 
 }  // namespace
@@ -305,8 +323,10 @@ protected:
         return f;
     }
     static constexpr const char* kChoices =
-        "LaunchFile=1\r\nLaunchFileChecked=1\r\nLaunchFileName=<InstallDir>\\a.txt\r\nViewReadme=1\r\n"
-        "ViewReadmeChecked=1\r\nViewReadmeFile=C:\\readme.txt\r\nCustomAction=1\r\nCustomActionChecked=1\r\n"
+        "LaunchFile=1\r\nLaunchFileChecked=1\r\nLaunchFileName=<InstallDir>\\a.txt\r\nViewReadme="
+        "1\r\n"
+        "ViewReadmeChecked=1\r\nViewReadmeFile=C:\\readme.txt\r\nCustomAction="
+        "1\r\nCustomActionChecked=1\r\n"
         "CustomActionCommand=C:\\custom.txt\r\nRestartComputer=1\r\n";
 };
 
@@ -421,7 +441,8 @@ TEST_F(Texts, TheLanguagesOwnTextOrTheDefault) {
     EXPECT_EQ(window_.Get("RichEdit1").text, "English license");
     Press("BtnBack");
     const std::vector<std::string> names = window_.Items("ComboLng");
-    const int german = static_cast<int>(std::find(names.begin(), names.end(), "German") - names.begin());
+    const int german =
+        static_cast<int>(std::find(names.begin(), names.end(), "German") - names.begin());
     ASSERT_LT(german, 2);
     form_->AtTop([&] { window_.UserPick("ComboLng", german); });
     EXPECT_EQ(Text("BtnNext"), "&Weiter >");  // the captions follow at once
@@ -440,7 +461,8 @@ protected:
         std::string script = "[Setup]\r\n" + more +
                              "AppName=Tool\r\nAppVersion=2\r\nInstallationPath=C:\\Tool\r\n"
                              "DialogUserInfo=1\r\nDialogDestinationFolder=1\r\nDialogReady=1\r\n";
-        Build(script + "UpgradeMode=1\r\n", {{"<InstallDir>\\a.txt??Overwrite?Yes", std::string(payload, 'p')}});
+        Build(script + "UpgradeMode=1\r\n",
+              {{"<InstallDir>\\a.txt??Overwrite?Yes", std::string(payload, 'p')}});
         form_->context().arguments = std::move(args);
         form_->AtTop([this] {
             form_->FormCreate();
@@ -457,7 +479,8 @@ TEST_F(Destination, ShowsTheNeededAndTheFreeSpace) {
     EXPECT_EQ(Page(), 6);
     EXPECT_EQ(Text("Text1"), "Select application folder");
     EXPECT_EQ(Text("Label10"), "Setup will install Tool 2 in the folder shown below.");
-    EXPECT_EQ(Text("Label6"), "To install to a different folder, click Browse and select another folder.");
+    EXPECT_EQ(Text("Label6"),
+              "To install to a different folder, click Browse and select another folder.");
     EXPECT_EQ(Text("Button4"), "&Browse...");
     EXPECT_EQ(Text("LSpaceRequired"), "Required free space: 1023 Byte(s)");
     EXPECT_EQ(Text("LSpaceFree"), "Available free space: 4,90 MB");
@@ -468,8 +491,13 @@ TEST_F(Destination, FormatByteSizeChoosesTheUnitByTheWholeQuotient) {
     struct {
         int64_t n;
         const char* text;
-    } cases[] = {{5142781, "4.90 MB"}, {1024, "1.00 KB"},  {1023, "1023 Byte(s)"},     {0, "0 Byte(s)"},
-                 {1048575, "1024.00 KB"}, {-5, "-5 Byte(s)"}, {1073741824LL * 3 / 2, "1.50 GB"}};
+    } cases[] = {{5142781, "4.90 MB"},
+                 {1024, "1.00 KB"},
+                 {1023, "1023 Byte(s)"},
+                 {0, "0 Byte(s)"},
+                 {1048575, "1024.00 KB"},
+                 {-5, "-5 Byte(s)"},
+                 {1073741824LL * 3 / 2, "1.50 GB"}};
     for (const auto& c : cases) EXPECT_EQ(sk::FormatByteSize(form_->context(), c.n), c.text) << c.n;
 }
 
@@ -483,7 +511,7 @@ TEST_F(Destination, RefusesAShortFolderAndADriveWithoutRoom) {
         {"C", 100, "Please choose the directory for the installation.", "Edit1"},
         {"C:", 1000, "", ""},
         {"D:\\App", 999, "Drive D: doesn't contain enough free space.", "Button4"},
-        {"D:\\App", 1000, "", ""},           // exactly enough
+        {"D:\\App", 1000, "", ""},         // exactly enough
         {"\\\\server\\share", 0, "", ""},  // no drive: no space check
     };
     for (const Case& c : cases) {

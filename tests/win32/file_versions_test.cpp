@@ -62,8 +62,9 @@ protected:
         dir_ = std::string(tmp) + "skver" + std::to_string(GetCurrentProcessId());
         CreateDirectoryA(dir_.c_str(), nullptr);
         cabinets_ = sk::MakeCabinetReader();
-        ctx_ = std::make_unique<sk::SetupContext>(
-            sk::Platform{files_, *cabinets_, fonts_, window_, registry_, system_, versions_, ini_, links_, sysinfo_, launcher_});
+        ctx_ = std::make_unique<sk::SetupContext>(sk::Platform{files_, *cabinets_, fonts_, window_,
+                                                               registry_, system_, versions_, ini_,
+                                                               links_, sysinfo_, launcher_});
     }
     void TearDown() override {
         WIN32_FIND_DATAA fd;

@@ -16,7 +16,8 @@ BOOL WINAPI DllMainCRTStartup(HINSTANCE self, DWORD reason, LPVOID reserved) {
             if (*p == '\\' || *p == '/') name = p + 1;
         lstrcatA(path, "\\");
         lstrcatA(path, name);
-        HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE f =
+            CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
     }
     return GetEnvironmentVariableA("SK_PLANTED_REFUSE", path, 2) == 0;

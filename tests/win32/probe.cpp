@@ -49,20 +49,24 @@ int Run(const std::vector<std::string>& a) {
     }
     if (a[0] == "setdword" && a.size() == 4) {
         HKEY k;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, a[1].c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, a[1].c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, nullptr))
             return 1;
         DWORD v = static_cast<DWORD>(std::strtoul(a[3].c_str(), nullptr, 10));
-        LONG rc = RegSetValueExA(k, a[2].c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v);
+        LONG rc =
+            RegSetValueExA(k, a[2].c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), sizeof v);
         RegCloseKey(k);
         return rc == ERROR_SUCCESS ? 0 : 1;
     }
-    if (a[0] == "delkey" && a.size() == 2) return SHDeleteKeyA(HKEY_LOCAL_MACHINE, a[1].c_str()) == ERROR_SUCCESS ? 0 : 1;
+    if (a[0] == "delkey" && a.size() == 2)
+        return SHDeleteKeyA(HKEY_LOCAL_MACHINE, a[1].c_str()) == ERROR_SUCCESS ? 0 : 1;
     if (a[0] == "/stamp" && a.size() == 2) {
         // The creation time is taken when the parent creates the process,
         // so it orders launches that then start up at their own pace.
         FILETIME created, ended, kernel, user;
         if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 1;
-        unsigned long long t = (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+        unsigned long long t =
+            (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
         Append(OwnFolder() + "stamps.log", a[1] + " " + std::to_string(t));
         return 0;
     }

@@ -50,8 +50,8 @@ void PrintFont(sk::Win32Window& w, const char* name) {
     GetTextFaceA(dc, sizeof real, real);
     SelectObject(dc, old);
     ReleaseDC(h, dc);
-    std::printf("%s face=%s real=%s height=%ld bold=%d charset=%d\n", name, lf.lfFaceName, real, lf.lfHeight,
-                lf.lfWeight >= FW_BOLD ? 1 : 0, lf.lfCharSet);
+    std::printf("%s face=%s real=%s height=%ld bold=%d charset=%d\n", name, lf.lfFaceName, real,
+                lf.lfHeight, lf.lfWeight >= FW_BOLD ? 1 : 0, lf.lfCharSet);
 }
 
 }  // namespace
@@ -69,14 +69,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string& dir = form.context().state.workDir;
-    for (const sk::DirEntry& e : files.List(dir + "\\*.ttf")) std::printf("listed %s\n", e.name.c_str());
+    for (const sk::DirEntry& e : files.List(dir + "\\*.ttf"))
+        std::printf("listed %s\n", e.name.c_str());
     const std::string& font = form.context().state.fontFile;  // empty when no font was added
     std::printf("fontFile %s\n", font.empty() ? "" : font.substr(dir.size() + 1).c_str());
-    std::printf("installed SkFaceAlpha=%d SkFaceBeta=%d\n", FaceInstalled("SkFaceAlpha"), FaceInstalled("SkFaceBeta"));
-    for (const char* c : {"BtnNext", "Label1", "Text1", "BtnCancel", "Label2"}) PrintFont(window, c);
+    std::printf("installed SkFaceAlpha=%d SkFaceBeta=%d\n", FaceInstalled("SkFaceAlpha"),
+                FaceInstalled("SkFaceBeta"));
+    for (const char* c : {"BtnNext", "Label1", "Text1", "BtnCancel", "Label2"})
+        PrintFont(window, c);
     // What closing the window runs once the close is granted.
     sk::RunFinishActions(form.context());
-    std::printf("after close SkFaceAlpha=%d SkFaceBeta=%d work folder left=%d\n", FaceInstalled("SkFaceAlpha"),
-                FaceInstalled("SkFaceBeta"), files.FolderExists(dir) ? 1 : 0);
+    std::printf("after close SkFaceAlpha=%d SkFaceBeta=%d work folder left=%d\n",
+                FaceInstalled("SkFaceAlpha"), FaceInstalled("SkFaceBeta"),
+                files.FolderExists(dir) ? 1 : 0);
     return 0;
 }

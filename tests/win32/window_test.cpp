@@ -161,7 +161,8 @@ struct DialogSearch {
 
 BOOL CALLBACK FindDialog(HWND h, LPARAM lp) {
     auto* f = reinterpret_cast<DialogSearch*>(lp);
-    if (ClassOf(h) != "#32770" || !IsWindowVisible(h) || GetWindow(h, GW_OWNER) != f->owner) return TRUE;
+    if (ClassOf(h) != "#32770" || !IsWindowVisible(h) || GetWindow(h, GW_OWNER) != f->owner)
+        return TRUE;
     f->found = h;
     return FALSE;
 }
@@ -170,7 +171,8 @@ BOOL CALLBACK FindDialog(HWND h, LPARAM lp) {
 // thread would sit in that box until the suite's time-out, so the test
 // program fails here and now, saying what it waited for.
 [[noreturn]] void GiveUp(const std::string& what) {
-    std::fprintf(stderr, "FAIL: %s did not appear within 5 s; the test program ends\n", what.c_str());
+    std::fprintf(stderr, "FAIL: %s did not appear within 5 s; the test program ends\n",
+                 what.c_str());
     std::fflush(stderr);
     std::fflush(stdout);
     TerminateProcess(GetCurrentProcess(), 1);
@@ -228,17 +230,24 @@ public:
     // Keys go where the focus is; characters come as TranslateMessage makes them.
     void UserKey(char key) {
         switch (key) {
-            case sk::kKeyEnter: return Key(VK_RETURN);
-            case sk::kKeyEsc: return Key(VK_ESCAPE);
-            case sk::kKeyTab: return Key(VK_TAB);
-            case sk::kKeyBack: return Key(VK_BACK);
-            case ' ': return Key(VK_SPACE);
+            case sk::kKeyEnter:
+                return Key(VK_RETURN);
+            case sk::kKeyEsc:
+                return Key(VK_ESCAPE);
+            case sk::kKeyTab:
+                return Key(VK_TAB);
+            case sk::kKeyBack:
+                return Key(VK_BACK);
+            case ' ':
+                return Key(VK_SPACE);
         }
         PostMessageA(GetFocus(), WM_CHAR, static_cast<unsigned char>(key), 1);
         Settle();
     }
 
-    std::string WriteFile(const std::string& name, const std::string& bytes) { return dir_.Write(name, bytes); }
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        return dir_.Write(name, bytes);
+    }
     std::string MissingFile() { return dir_.Path("missing.rtf"); }
     // Beside the user's folders, which the picker's tree does not open by itself.
     std::string ExistingFolder() {
@@ -286,11 +295,13 @@ private:
         for (;;) {
             POINT p = screen;
             ScreenToClient(at, &p);
-            HWND next = ChildWindowFromPointEx(at, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
+            HWND next = ChildWindowFromPointEx(
+                at, p, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED | CWP_SKIPTRANSPARENT);
             if (!next || next == at) break;
             at = next;
         }
-        while (at != form && SendMessageA(at, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT)
+        while (at != form &&
+               SendMessageA(at, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT)
             at = GetParent(at);
         POINT p = screen;
         ScreenToClient(at, &p);
@@ -1132,4 +1143,3 @@ TEST(FreeSpace, IsTheRoomLeftForTheUserOnTheDrive) {
 }
 
 }  // namespace
-

@@ -58,12 +58,15 @@ public:
             } else {
                 if (!f_) {
                     f_ = std::fopen(e.sourcePath.c_str(), "rb");
-                    if (!f_) throw BuildError("cannot read " + e.sourcePath + ": " + std::strerror(errno));
+                    if (!f_)
+                        throw BuildError("cannot read " + e.sourcePath + ": " +
+                                         std::strerror(errno));
                 }
                 r = std::fread(buf + got, 1, want, f_);
                 if (r != want)
                     throw BuildError("cannot read " + e.sourcePath + ": " +
-                                     (std::ferror(f_) ? std::strerror(errno) : "the file changed while it was read"));
+                                     (std::ferror(f_) ? std::strerror(errno)
+                                                      : "the file changed while it was read"));
             }
             got += r;
             done_ += r;
@@ -93,7 +96,8 @@ public:
     }
     ~MszipEncoder() { deflateEnd(&z_); }
 
-    std::string Encode(const unsigned char* in, size_t n, const unsigned char* prev, size_t prevLen) {
+    std::string Encode(const unsigned char* in, size_t n, const unsigned char* prev,
+                       size_t prevLen) {
         deflateReset(&z_);
         if (prevLen) deflateSetDictionary(&z_, prev, static_cast<uInt>(prevLen));
         std::string out(2 + deflateBound(&z_, n) + 16, '\0');
@@ -122,10 +126,17 @@ uint32_t CabChecksum(const unsigned char* p, size_t n, uint32_t seed) {
                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     uint32_t ul = 0;
     switch (n % 4) {
-        case 3: ul |= static_cast<uint32_t>(*p++) << 16; [[fallthrough]];
-        case 2: ul |= static_cast<uint32_t>(*p++) << 8; [[fallthrough]];
-        case 1: ul |= *p++; [[fallthrough]];
-        default: break;
+        case 3:
+            ul |= static_cast<uint32_t>(*p++) << 16;
+            [[fallthrough]];
+        case 2:
+            ul |= static_cast<uint32_t>(*p++) << 8;
+            [[fallthrough]];
+        case 1:
+            ul |= *p++;
+            [[fallthrough]];
+        default:
+            break;
     }
     return csum ^ ul;
 }
@@ -154,7 +165,8 @@ CabEntry EntryForFile(const std::string& storedName, const std::string& sourcePa
     struct stat st;
     if (::stat(sourcePath.c_str(), &st) != 0)
         throw BuildError("cannot read " + sourcePath + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) throw BuildError("cannot read " + sourcePath + ": not a regular file");
+    if (!S_ISREG(st.st_mode))
+        throw BuildError("cannot read " + sourcePath + ": not a regular file");
     CabEntry e;
     e.storedName = storedName;
     e.sourcePath = sourcePath;
@@ -165,21 +177,22 @@ CabEntry EntryForFile(const std::string& storedName, const std::string& sourcePa
     return e;
 }
 
-uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabCompression compression,
-                      const CabProgress& progress) {
+uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries,
+                      CabCompression compression, const CabProgress& progress) {
     if (entries.size() > 0xFFFF) throw BuildError("too many files for one cabinet");
     uint64_t total = 0;
     for (const CabEntry& e : entries) total += e.size;
-    if (total > kMaxFolder) throw BuildError("the files of one cabinet pass the format's limit of 2 GiB");
+    if (total > kMaxFolder)
+        throw BuildError("the files of one cabinet pass the format's limit of 2 GiB");
 
     // Header, one folder, the file table; the data blocks follow.
     std::string head;
     head.append("MSCF", 4);
-    Put32(head, 0);  // reserved
-    Put32(head, 0);  // cbCabinet, set below
-    Put32(head, 0);  // reserved
-    Put32(head, 0);  // coffFiles, set below
-    Put32(head, 0);  // reserved
+    Put32(head, 0);     // reserved
+    Put32(head, 0);     // cbCabinet, set below
+    Put32(head, 0);     // reserved
+    Put32(head, 0);     // coffFiles, set below
+    Put32(head, 0);     // reserved
     head.push_back(3);  // version 1.3
     head.push_back(1);
     Put16(head, 1);  // one folder
@@ -235,7 +248,8 @@ uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabC
         Put32(bh, 0);
         Put16(bh, static_cast<uint16_t>(payload.size()));
         Put16(bh, static_cast<uint16_t>(n));
-        uint32_t csum = CabChecksum(reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), 0);
+        uint32_t csum =
+            CabChecksum(reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), 0);
         csum = CabChecksum(reinterpret_cast<const unsigned char*>(bh.data()) + 4, 4, csum);
         Set32(bh, 0, csum);
         WriteAll(out, bh.data(), bh.size());

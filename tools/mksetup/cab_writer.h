@@ -29,7 +29,8 @@ struct CabEntry {
 enum class CabMethod { Stored, Mszip, Lzx };
 
 struct CabCompression {
-    CabCompression(CabMethod m = CabMethod::Mszip, int window = 21) : method(m), lzxWindow(window) {}
+    CabCompression(CabMethod m = CabMethod::Mszip, int window = 21)
+        : method(m), lzxWindow(window) {}
     CabMethod method;
     int lzxWindow;  // 15 to 21, for LZX
 };
@@ -39,8 +40,8 @@ using CabProgress = std::function<void(uint64_t)>;
 
 // Writes the cabinet to out at its current position and returns the number of
 // bytes written. Throws BuildError.
-uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries, CabCompression compression,
-                      const CabProgress& progress = {});
+uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries,
+                      CabCompression compression, const CabProgress& progress = {});
 
 // The MS-DOS date and time of a Unix time, in local time.
 void ToDosDateTime(int64_t unixTime, uint16_t* date, uint16_t* time);

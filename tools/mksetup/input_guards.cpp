@@ -12,7 +12,8 @@
 namespace mksetup {
 
 bool SameFile(const std::string& a, const std::string& b) {
-    // Device and inode here; MinGW's stat has no inode, equivalent() asks Windows for the file index.
+    // Device and inode here; MinGW's stat has no inode, equivalent() asks Windows for the file
+    // index.
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
@@ -20,11 +21,14 @@ bool SameFile(const std::string& a, const std::string& b) {
 void RefuseOutputOverInput(const std::string& output, const std::string& script,
                            const std::vector<std::string>& sources, const std::string& stub) {
     if (SameFile(output, script))
-        throw BuildError("the output " + output + " is the setup script " + script + "; choose another -o");
-    if (SameFile(output, stub)) throw BuildError("the output " + output + " is the stub " + stub + "; choose another -o");
+        throw BuildError("the output " + output + " is the setup script " + script +
+                         "; choose another -o");
+    if (SameFile(output, stub))
+        throw BuildError("the output " + output + " is the stub " + stub + "; choose another -o");
     for (const std::string& s : sources)
         if (SameFile(output, s))
-            throw BuildError("the output " + output + " is the source file " + s + "; choose another -o");
+            throw BuildError("the output " + output + " is the source file " + s +
+                             "; choose another -o");
 }
 
 void RefuseSizelessSources(const std::vector<std::string>& sources) {
@@ -36,9 +40,10 @@ void RefuseSizelessSources(const std::vector<std::string>& sources) {
         bool more = std::fgetc(f) != EOF;
         std::fclose(f);
         if (more)
-            throw BuildError("source file " + s +
-                             " says it holds 0 bytes but reads more (a file such as /proc has); copy it to a "
-                             "real file first");
+            throw BuildError(
+                "source file " + s +
+                " says it holds 0 bytes but reads more (a file such as /proc has); copy it to a "
+                "real file first");
     }
 }
 
@@ -47,7 +52,8 @@ void RefuseEmptyStub(const std::string& stub) {
     if (::stat(stub.c_str(), &st) != 0)
         throw BuildError("the stub " + stub + " cannot be read: " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw BuildError("the stub " + stub + " is not a file");
-    if (st.st_size == 0) throw BuildError("the stub " + stub + " is empty; it must be the setup program");
+    if (st.st_size == 0)
+        throw BuildError("the stub " + stub + " is empty; it must be the setup program");
 }
 
 }  // namespace mksetup

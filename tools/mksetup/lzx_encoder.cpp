@@ -51,7 +51,9 @@ public:
     }
     // Stored blocks skip 1 to 16 bits, never none.
     void AlignForStored() { Put(0, 16 - bits_); }
-    void Bytes(const unsigned char* p, size_t n) { out_.append(reinterpret_cast<const char*>(p), n); }
+    void Bytes(const unsigned char* p, size_t n) {
+        out_.append(reinterpret_cast<const char*>(p), n);
+    }
     std::string Take() {
         std::string s;
         s.swap(out_);
@@ -92,7 +94,8 @@ std::vector<unsigned char> CodeLengths(std::vector<uint32_t> freq, int maxLen) {
         }
         const uint32_t root = next - 1;
         std::vector<unsigned char> depth(2 * n, 0);
-        for (uint32_t i = root; i-- > n;) depth[i] = static_cast<unsigned char>(depth[parent[i]] + 1);
+        for (uint32_t i = root; i-- > n;)
+            depth[i] = static_cast<unsigned char>(depth[parent[i]] + 1);
         int worst = 0;
         for (size_t i = 0; i < n; ++i) {
             lens[i] = freq[i] ? static_cast<unsigned char>(depth[parent[i]] + 1) : 0;
@@ -120,8 +123,8 @@ std::vector<uint32_t> CanonicalCodes(const std::vector<unsigned char>& lens) {
 
 // Lengths lens[first, last) as the pretree codes them, against the previous
 // block's lengths: a delta modulo 17, or a run of zeros.
-void WriteLengths(BitWriter& bw, const std::vector<unsigned char>& old, const std::vector<unsigned char>& lens,
-                  size_t first, size_t last) {
+void WriteLengths(BitWriter& bw, const std::vector<unsigned char>& old,
+                  const std::vector<unsigned char>& lens, size_t first, size_t last) {
     struct Op {
         uint32_t sym, extra;
         int extraBits;
@@ -154,10 +157,11 @@ void WriteLengths(BitWriter& bw, const std::vector<unsigned char>& old, const st
 
 }  // namespace
 
-LzxEncoder::LzxEncoder(int windowBits)
-    : windowBits_(windowBits), window_(size_t{1} << windowBits) {
+LzxEncoder::LzxEncoder(int windowBits) : windowBits_(windowBits), window_(size_t{1} << windowBits) {
     if (windowBits < 15 || windowBits > 21) throw std::invalid_argument("LZX window out of range");
-    const uint32_t slots = windowBits == 21 ? 50 : windowBits == 20 ? 42 : static_cast<uint32_t>(windowBits * 2);
+    const uint32_t slots = windowBits == 21   ? 50
+                           : windowBits == 20 ? 42
+                                              : static_cast<uint32_t>(windowBits * 2);
     mainSymbols_ = 256 + 8 * slots;
     head_.assign(size_t{1} << kHashBits, 0);
     prev_.assign(window_, 0);
@@ -232,8 +236,10 @@ size_t LzxEncoder::Match(size_t pos, size_t end, uint32_t* slot, uint32_t* foote
 void LzxEncoder::Tokenize(size_t from, size_t to) {
     auto take = [&](size_t len, uint32_t slot, uint32_t footer, size_t offset) {
         tokens_.push_back({static_cast<uint32_t>(len), slot, footer});
-        if (slot == 1) std::swap(rep_[0], rep_[1]);
-        else if (slot == 2) std::swap(rep_[0], rep_[2]);
+        if (slot == 1)
+            std::swap(rep_[0], rep_[1]);
+        else if (slot == 2)
+            std::swap(rep_[0], rep_[2]);
         else if (slot >= 3) {
             rep_[2] = rep_[1];
             rep_[1] = rep_[0];
@@ -305,7 +311,7 @@ std::vector<std::string> LzxEncoder::Encode(const unsigned char* data, size_t n)
 
     BitWriter bw;
     if (!started_) bw.Put(0, 1);  // no call translation
-    bw.Put(1, 3);                  // verbatim
+    bw.Put(1, 3);                 // verbatim
     bw.Put(static_cast<uint32_t>(n >> 8), 16);
     bw.Put(static_cast<uint32_t>(n & 0xFF), 8);
     WriteLengths(bw, mainLens_, ml, 0, 256);
@@ -353,7 +359,8 @@ std::vector<std::string> LzxEncoder::Encode(const unsigned char* data, size_t n)
         bw.AlignForStored();
         for (uint32_t r : rep_) {
             unsigned char b[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(r >> 8),
-                                  static_cast<unsigned char>(r >> 16), static_cast<unsigned char>(r >> 24)};
+                                  static_cast<unsigned char>(r >> 16),
+                                  static_cast<unsigned char>(r >> 24)};
             bw.Bytes(b, 4);
         }
         bw.Bytes(data + at, len);

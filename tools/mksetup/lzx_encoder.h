@@ -30,8 +30,8 @@ private:
     int windowBits_;
     size_t window_;
     size_t mainSymbols_;
-    std::vector<unsigned char> buf_;  // history then the bytes being compressed
-    uint64_t base_ = 0;               // folder position of buf_[0]
+    std::vector<unsigned char> buf_;     // history then the bytes being compressed
+    uint64_t base_ = 0;                  // folder position of buf_[0]
     std::vector<uint32_t> head_, prev_;  // folder position + 1 of the last 3-byte hashes
     uint32_t rep_[3] = {1, 1, 1};
     std::vector<unsigned char> mainLens_, lengthLens_;  // the last block's trees

@@ -102,8 +102,8 @@ void ShowProgress(uint64_t done, uint64_t total, int files, int filesTotal) {
         long s = static_cast<long>((total - done) / rate);
         std::snprintf(left, sizeof left, ", %ld:%02ld left", s / 60, s % 60);
     }
-    std::fprintf(stderr, "\r%d/%d files, %.1f/%.1f MB, %.1f MB/s%s\033[K", files, filesTotal, done / 1e6,
-                 total / 1e6, rate / 1e6, left);
+    std::fprintf(stderr, "\r%d/%d files, %.1f/%.1f MB, %.1f MB/s%s\033[K", files, filesTotal,
+                 done / 1e6, total / 1e6, rate / 1e6, left);
     if (end) std::fprintf(stderr, "\n");
 }
 
@@ -173,13 +173,15 @@ int main(int argc, char** argv) {
         } else if (a == "--compression") {
             std::string v = next("--compression");
             if (!ParseCompression(v, &compression)) {
-                std::fprintf(stderr, "mksetup: --compression %s: give mszip, lzx or lzx:15 to lzx:21\n", v.c_str());
+                std::fprintf(stderr,
+                             "mksetup: --compression %s: give mszip, lzx or lzx:15 to lzx:21\n",
+                             v.c_str());
                 return 2;
             }
         } else if (a == "-j" || (a.size() > 2 && a.compare(0, 2, "-j") == 0)) {
             std::string v = a == "-j" ? next("-j") : a.substr(2);
-            if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(v) < 1) {
+            if (v.empty() || v.size() > 4 ||
+                v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) < 1) {
                 std::fprintf(stderr, "mksetup: -j %s: give a number of jobs from 1\n", v.c_str());
                 return 2;
             }
@@ -200,14 +202,17 @@ int main(int argc, char** argv) {
     try {
         if (!starter.empty()) {
             WriteStarterProject(starter);
-            std::printf("wrote %s/setup.ini and %s/files/; build it with: mksetup -o setup.exe %s/setup.ini\n",
-                        starter.c_str(), starter.c_str(), starter.c_str());
+            std::printf(
+                "wrote %s/setup.ini and %s/files/; build it with: mksetup -o setup.exe "
+                "%s/setup.ini\n",
+                starter.c_str(), starter.c_str(), starter.c_str());
             return 0;
         }
         if (!list.empty()) {
             struct stat st;
             if (::stat(list.c_str(), &st) != 0) {
-                std::fprintf(stderr, "mksetup: cannot read %s: %s\n", list.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "mksetup: cannot read %s: %s\n", list.c_str(),
+                             std::strerror(errno));
                 return 1;
             }
             ListPackage(list, stdout);
@@ -222,7 +227,8 @@ int main(int argc, char** argv) {
         o.outputPath = out;
         o.stubPath = stub.empty() ? DefaultStub(self) : stub;
         o.defaultsDir = defaults.empty() ? DefaultDefaults(self) : defaults;
-        if (!noUninstaller) o.uninstallerPath = uninstaller.empty() ? DefaultUninstaller(self) : uninstaller;
+        if (!noUninstaller)
+            o.uninstallerPath = uninstaller.empty() ? DefaultUninstaller(self) : uninstaller;
         o.compression = compression;
         o.jobs = jobs;
         if (!quiet && isatty(2)) o.progress = ShowProgress;
@@ -234,10 +240,11 @@ int main(int argc, char** argv) {
         };
         BuildResult r = BuildPackage(o);
         std::printf("%s: %llu bytes, %d payload files, %lld bytes to install\n", out.c_str(),
-                    static_cast<unsigned long long>(r.packageSize), r.filesCount, static_cast<long long>(r.filesSize));
+                    static_cast<unsigned long long>(r.packageSize), r.filesCount,
+                    static_cast<long long>(r.filesSize));
         if (r.uninstallerLine >= 0)
-            std::printf("[Files] line %d added: <InstallDir>\\Uninstall.exe from %s\n", r.uninstallerLine,
-                        o.uninstallerPath.c_str());
+            std::printf("[Files] line %d added: <InstallDir>\\Uninstall.exe from %s\n",
+                        r.uninstallerLine, o.uninstallerPath.c_str());
         return 0;
     } catch (const BuildError& e) {
         if (!list.empty())

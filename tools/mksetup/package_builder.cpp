@@ -51,7 +51,8 @@ public:
     explicit WorkFolder(const fs::path& near) {
         std::random_device rd;
         for (int i = 0; i < 100; ++i) {
-            fs::path p = near.parent_path() / (near.filename().string() + ".parts" + std::to_string(rd() % 1000000));
+            fs::path p = near.parent_path() /
+                         (near.filename().string() + ".parts" + std::to_string(rd() % 1000000));
             std::error_code ec;
             if (fs::create_directory(p, ec)) {
                 path_ = p;
@@ -83,7 +84,8 @@ public:
     void Close() {
         std::FILE* f = f_;
         f_ = nullptr;
-        if (std::fclose(f) != 0) throw BuildError("cannot write " + path_ + ": " + std::strerror(errno));
+        if (std::fclose(f) != 0)
+            throw BuildError("cannot write " + path_ + ": " + std::strerror(errno));
     }
 
 private:
@@ -107,7 +109,9 @@ void AppendFile(std::FILE* out, const std::string& path, const std::string& outN
     if (bad) throw BuildError("cannot read " + path);
 }
 
-std::string Where(const SetupScript& s, const ScriptLine& l) { return s.name() + ":" + std::to_string(l.number); }
+std::string Where(const SetupScript& s, const ScriptLine& l) {
+    return s.name() + ":" + std::to_string(l.number);
+}
 
 std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& scriptDir) {
     std::map<int, FileLine> files;
@@ -120,35 +124,41 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
         const char* sec = isFiles ? "[Files]" : "[Sources]";
         int32_t key;
         const std::string& k = l.parsed.name;
-        if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos || !sk::IniFile::ParseInteger(k, &key))
-            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" is not a line number");
+        if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos ||
+            !sk::IniFile::ParseInteger(k, &key))
+            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k +
+                             "\" is not a line number");
         // FilesCount is the last key + 1, a signed 32-bit number as well.
         if (key == INT32_MAX)
-            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" is too large; the last line is " +
-                             std::to_string(INT32_MAX - 1));
+            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k +
+                             "\" is too large; the last line is " + std::to_string(INT32_MAX - 1));
         // The setup reads "1", never "01": such a line would be lost.
         if (k.size() > 1 && k[0] == '0')
-            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k + "\" has a leading zero; write " +
-                             std::to_string(key));
+            throw BuildError(Where(script, l) + ": " + sec + " key \"" + k +
+                             "\" has a leading zero; write " + std::to_string(key));
         if (isFiles) {
-            if (files.count(key)) throw BuildError(Where(script, l) + ": [Files] line " + k + " is given twice");
+            if (files.count(key))
+                throw BuildError(Where(script, l) + ": [Files] line " + k + " is given twice");
             std::vector<std::string> f = SplitFields(l.parsed.value, "?");
             if (f.size() < 4)
-                throw BuildError(Where(script, l) + ": [Files] line " + k +
-                                 " does not split into four fields (destination?size?exist mode?uninstall)");
+                throw BuildError(
+                    Where(script, l) + ": [Files] line " + k +
+                    " does not split into four fields (destination?size?exist mode?uninstall)");
             const std::string& dest = f[0];
             size_t cut = dest.find_last_of("\\/");
             std::string name = cut == std::string::npos ? dest : dest.substr(cut + 1);
             if (!sk::IsFlatStoredName(name))
-                throw BuildError(Where(script, l) + ": [Files] line " + k + ": the destination's file name \"" +
-                                 name + "\" is not a plain file name");
+                throw BuildError(Where(script, l) + ": [Files] line " + k +
+                                 ": the destination's file name \"" + name +
+                                 "\" is not a plain file name");
             FileLine fl;
             fl.key = key;
             fl.line = &l;
             fl.storedName = name;
             files[key] = fl;
         } else {
-            if (sources.count(key)) throw BuildError(Where(script, l) + ": [Sources] line " + k + " is given twice");
+            if (sources.count(key))
+                throw BuildError(Where(script, l) + ": [Sources] line " + k + " is given twice");
             sources[key] = &l;
         }
     }
@@ -162,7 +172,8 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
         fl.source = src.string();
         struct stat st;
         if (::stat(fl.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            throw BuildError(Where(script, *it->second) + ": source file " + fl.source + " is missing or not a file");
+            throw BuildError(Where(script, *it->second) + ": source file " + fl.source +
+                             " is missing or not a file");
         if (std::FILE* probe = std::fopen(fl.source.c_str(), "rb")) {
             std::fclose(probe);
         } else {
@@ -183,7 +194,8 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
 // The setup-data files from the script's folder, with the project's defaults
 // for what is missing.
 std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::string& defaultsDir,
-                                     const std::string& packagedScript, const std::string& scriptPath) {
+                                     const std::string& packagedScript,
+                                     const std::string& scriptPath) {
     std::vector<CabEntry> entries;
     bool haveLanguage = false, haveWizard = false, haveHeader = false;
     std::vector<fs::path> found;
@@ -208,7 +220,8 @@ std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::strin
     if (!haveLanguage) found.push_back(defaults / "Englishqs.lng");
     if (!haveWizard) found.push_back(defaults / "qswizard.bmp");
     if (!haveHeader) found.push_back(defaults / "qsheader.bmp");
-    for (const fs::path& p : found) entries.push_back(EntryForFile(p.filename().string(), p.string()));
+    for (const fs::path& p : found)
+        entries.push_back(EntryForFile(p.filename().string(), p.string()));
 
     CabEntry script = EntryForFile("qssetup.ini", scriptPath);
     script.sourcePath.clear();
@@ -216,8 +229,9 @@ std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::strin
     script.size = packagedScript.size();
     script.attribs = 0x20;
     entries.push_back(script);
-    std::sort(entries.begin(), entries.end(),
-              [](const CabEntry& a, const CabEntry& b) { return Lower(a.storedName) < Lower(b.storedName); });
+    std::sort(entries.begin(), entries.end(), [](const CabEntry& a, const CabEntry& b) {
+        return Lower(a.storedName) < Lower(b.storedName);
+    });
     return entries;
 }
 
@@ -238,8 +252,8 @@ void CompressPayload(std::vector<FileLine>& files, const BuildOptions& o, uint64
             try {
                 OutFile cab(f.tempCab);
                 uint64_t reported = 0;
-                f.cabSize = WriteCabinet(cab.get(), {EntryForFile(f.storedName, f.source)}, o.compression,
-                                         [&](uint64_t n) {
+                f.cabSize = WriteCabinet(cab.get(), {EntryForFile(f.storedName, f.source)},
+                                         o.compression, [&](uint64_t n) {
                                              if (!o.progress) return;
                                              std::lock_guard<std::mutex> g(progressLock);
                                              bytesDone += n - reported;
@@ -251,7 +265,8 @@ void CompressPayload(std::vector<FileLine>& files, const BuildOptions& o, uint64
                 std::lock_guard<std::mutex> g(progressLock);
                 bytesDone += f.size - reported;
                 ++filesDone;
-                if (o.progress) o.progress(bytesDone, totalRaw, filesDone, static_cast<int>(files.size()));
+                if (o.progress)
+                    o.progress(bytesDone, totalRaw, filesDone, static_cast<int>(files.size()));
             } catch (...) {
                 errors[i] = std::current_exception();
                 failed = true;
@@ -278,9 +293,11 @@ std::string Trimmed(const std::string& s) {
 bool NeedsUninstaller(const SetupScript& script, const std::vector<FileLine>& files) {
     const ScriptLine* flag = script.Find("Setup", "Uninstall");
     int32_t on = 0;
-    if (!flag || !sk::IniFile::ParseInteger(Trimmed(flag->parsed.value), &on) || on == 0) return false;
+    if (!flag || !sk::IniFile::ParseInteger(Trimmed(flag->parsed.value), &on) || on == 0)
+        return false;
     for (const FileLine& f : files)
-        if (sk::EqualsNoCase(Trimmed(SplitFields(f.line->parsed.value, "?")[0]), kUninstallerDestination))
+        if (sk::EqualsNoCase(Trimmed(SplitFields(f.line->parsed.value, "?")[0]),
+                             kUninstallerDestination))
             return false;
     return true;
 }
@@ -312,8 +329,9 @@ BuildResult BuildPackage(const BuildOptions& o) {
     if (!o.uninstallerPath.empty() && NeedsUninstaller(script, files)) {
         struct stat us;
         if (::stat(o.uninstallerPath.c_str(), &us) != 0 || !S_ISREG(us.st_mode))
-            throw BuildError(script.name() + " says Uninstall=1 and installs no " + kUninstallerDestination +
-                             ", and the uninstaller " + o.uninstallerPath +
+            throw BuildError(script.name() + " says Uninstall=1 and installs no " +
+                             kUninstallerDestination + ", and the uninstaller " +
+                             o.uninstallerPath +
                              " is missing (give --uninstaller FILE, or --no-uninstaller)");
         uninstallerLine = files.empty() ? 0 : files.back().key + 1;
         // The script's own lines passed above; only the added one is new.
@@ -330,8 +348,9 @@ BuildResult BuildPackage(const BuildOptions& o) {
     uint64_t totalRaw = 0;
     for (const FileLine& f : files) totalRaw += f.size;
     if (totalRaw > INT32_MAX)
-        throw BuildError("the payload files hold " + std::to_string(totalRaw) +
-                         " bytes; the setup counts them in a signed 32-bit number, so at most 2 GiB - 1");
+        throw BuildError(
+            "the payload files hold " + std::to_string(totalRaw) +
+            " bytes; the setup counts them in a signed 32-bit number, so at most 2 GiB - 1");
     r.filesSize = static_cast<int64_t>(totalRaw);
     r.filesCount = files.empty() ? 0 : files.back().key + 1;
 
@@ -344,13 +363,14 @@ BuildResult BuildPackage(const BuildOptions& o) {
     // and the package is still the same bytes; only the workers' buffers sit
     // in memory.
     uint64_t packageSize = stubSize + sk::kTenDigits + sk::kTrailerSize;
-    for (FileLine& f : files) f.tempCab = (work.path() / ("payload" + std::to_string(f.key) + ".cab")).string();
+    for (FileLine& f : files)
+        f.tempCab = (work.path() / ("payload" + std::to_string(f.key) + ".cab")).string();
     CompressPayload(files, o, totalRaw);
     for (const FileLine& f : files) {
         packageSize += f.cabSize;
         if (packageSize > kMaxPackage)
-            throw BuildError("the package would pass 2 GiB (at [Files] line " + std::to_string(f.key) + ", " +
-                             f.source + ")");
+            throw BuildError("the package would pass 2 GiB (at [Files] line " +
+                             std::to_string(f.key) + ", " + f.source + ")");
     }
 
     std::vector<std::pair<int, uint32_t>> sizes;
@@ -361,7 +381,8 @@ BuildResult BuildPackage(const BuildOptions& o) {
     uint64_t dataSize;
     {
         OutFile cab(dataCab);
-        dataSize = WriteCabinet(cab.get(), SetupDataFiles(scriptDir, o.defaultsDir, packaged, o.scriptPath),
+        dataSize = WriteCabinet(cab.get(),
+                                SetupDataFiles(scriptDir, o.defaultsDir, packaged, o.scriptPath),
                                 CabMethod::Mszip);
         cab.Close();
     }
@@ -377,14 +398,17 @@ BuildResult BuildPackage(const BuildOptions& o) {
         std::fwrite(prefix.data(), 1, prefix.size(), pkg.get());
         AppendFile(pkg.get(), dataCab, tmp);
         for (const FileLine& f : files) AppendFile(pkg.get(), f.tempCab, tmp);
-        std::string trailer = std::string("ZYX") + sk::FormatTenDigits(static_cast<int32_t>(stubSize));
+        std::string trailer =
+            std::string("ZYX") + sk::FormatTenDigits(static_cast<int32_t>(stubSize));
         if (std::fwrite(trailer.data(), 1, trailer.size(), pkg.get()) != trailer.size())
             throw BuildError("cannot write " + tmp + ": " + std::strerror(errno));
         pkg.Close();
     }
     std::error_code ec;
-    fs::permissions(tmp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(tmp,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
     fs::rename(tmp, out, ec);
     if (ec) throw BuildError("cannot write " + out.string() + ": " + ec.message());
     r.packageSize = packageSize;

@@ -33,7 +33,8 @@ public:
     ~FileSource() override { std::fclose(f_); }
     int64_t Size() const override { return size_; }
     bool ReadAt(int64_t off, void* buf, size_t n) override {
-        return std::fseek(f_, static_cast<long>(off), SEEK_SET) == 0 && std::fread(buf, 1, n, f_) == n;
+        return std::fseek(f_, static_cast<long>(off), SEEK_SET) == 0 &&
+               std::fread(buf, 1, n, f_) == n;
     }
     std::FILE* file() { return f_; }
 
@@ -44,7 +45,8 @@ public:
         std::vector<char> buf(1 << 20);
         std::fseek(f_, static_cast<long>(off), SEEK_SET);
         while (len > 0) {
-            size_t n = static_cast<size_t>(std::min<int64_t>(len, static_cast<int64_t>(buf.size())));
+            size_t n =
+                static_cast<size_t>(std::min<int64_t>(len, static_cast<int64_t>(buf.size())));
             if (std::fread(buf.data(), 1, n, f_) != n || std::fwrite(buf.data(), 1, n, o) != n) {
                 std::fclose(o);
                 throw BuildError("cannot copy a cabinet out of " + path_);
@@ -65,7 +67,8 @@ public:
     TempFolder() {
         std::random_device rd;
         for (int i = 0; i < 100 && path_.empty(); ++i) {
-            fs::path p = fs::temp_directory_path() / ("mksetup-list" + std::to_string(rd() % 1000000));
+            fs::path p =
+                fs::temp_directory_path() / ("mksetup-list" + std::to_string(rd() % 1000000));
             std::error_code ec;
             if (fs::create_directory(p, ec)) path_ = p;
         }
@@ -79,8 +82,9 @@ public:
 };
 
 // Test-extracts one cabinet region and returns its directory.
-sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len, const std::string& what,
-                                  const fs::path& tmp, fs::path* extractedTo = nullptr) {
+sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len,
+                                  const std::string& what, const fs::path& tmp,
+                                  fs::path* extractedTo = nullptr) {
     std::fseek(src.file(), static_cast<long>(off), SEEK_SET);
     sk::CabinetDirectory dir;
     try {
@@ -89,8 +93,8 @@ sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len, con
         throw BuildError(what + ": " + e.what());
     }
     if (dir.cabinetSize != len)
-        throw BuildError(what + ": the cabinet says it is " + std::to_string(dir.cabinetSize) + " bytes, the layout " +
-                         std::to_string(len));
+        throw BuildError(what + ": the cabinet says it is " + std::to_string(dir.cabinetSize) +
+                         " bytes, the layout " + std::to_string(len));
     std::string cab = (tmp / "check.cab").string();
     fs::path into = tmp / "out";
     std::error_code ec;
@@ -115,14 +119,17 @@ void ListPackage(const std::string& path, std::FILE* out) {
     int64_t trailerPos = 0;
     if (!sk::FindPackageTrailer(src, &n, &trailerPos)) throw BuildError("no package trailer");
     if (trailerPos != len - sk::kTrailerSize)
-        throw BuildError("the trailer is not in the last 13 bytes (found at " + std::to_string(trailerPos) + ")");
+        throw BuildError("the trailer is not in the last 13 bytes (found at " +
+                         std::to_string(trailerPos) + ")");
     char digits[10];
     if (int64_t(n) + sk::kTenDigits > trailerPos || !src.ReadAt(n, digits, sizeof digits))
         throw BuildError("the trailer points outside the file");
     int32_t c = 0;
-    if (!sk::ParseTenDigits(digits, &c)) throw BuildError("the size prefix at " + std::to_string(n) + " is no number");
+    if (!sk::ParseTenDigits(digits, &c))
+        throw BuildError("the size prefix at " + std::to_string(n) + " is no number");
     const int64_t dataAt = int64_t(n) + sk::kTenDigits;
-    if (dataAt + c > trailerPos) throw BuildError("the setup-data cabinet runs past the end of the file");
+    if (dataAt + c > trailerPos)
+        throw BuildError("the setup-data cabinet runs past the end of the file");
 
     std::fprintf(out, "package %s, %" PRId64 " bytes\n", path.c_str(), len);
     std::fprintf(out, "program image (N): %d bytes\n", n);
@@ -130,8 +137,11 @@ void ListPackage(const std::string& path, std::FILE* out) {
     fs::path data;
     sk::CabinetDirectory dd = CheckCabinet(src, dataAt, c, "setup-data cabinet", tmp.path_, &data);
     std::fprintf(out, "setup-data cabinet (C): %d bytes at %" PRId64 ", %s\n", c, dataAt,
-                 dd.folderCompression.empty() ? "empty" : sk::CompressionName(dd.folderCompression[0]).c_str());
-    for (const sk::CabinetFileEntry& e : dd.files) std::fprintf(out, "  %10u  %s\n", e.size, e.name.c_str());
+                 dd.folderCompression.empty()
+                     ? "empty"
+                     : sk::CompressionName(dd.folderCompression[0]).c_str());
+    for (const sk::CabinetFileEntry& e : dd.files)
+        std::fprintf(out, "  %10u  %s\n", e.size, e.name.c_str());
 
     sk::IniFile ini;
     {
@@ -148,15 +158,16 @@ void ListPackage(const std::string& path, std::FILE* out) {
     std::vector<int32_t> lines;
     for (const std::string& k : ini.Keys("Files")) {
         int32_t i;
-        if (!k.empty() && k.find_first_not_of("0123456789") == std::string::npos && (k == "0" || k[0] != '0') &&
-            sk::IniFile::ParseInteger(k, &i) && i < count)
+        if (!k.empty() && k.find_first_not_of("0123456789") == std::string::npos &&
+            (k == "0" || k[0] != '0') && sk::IniFile::ParseInteger(k, &i) && i < count)
             lines.push_back(i);
     }
     std::sort(lines.begin(), lines.end());
     const int32_t last = lines.empty() ? -1 : lines.back();
     if (count > last + 1)
-        throw BuildError("FilesCount is " + std::to_string(count) + " but the last [Files] line is " +
-                         std::to_string(last) + "; the setup would look for " + std::to_string(count) + " lines");
+        throw BuildError("FilesCount is " + std::to_string(count) +
+                         " but the last [Files] line is " + std::to_string(last) +
+                         "; the setup would look for " + std::to_string(count) + " lines");
     int64_t pos = dataAt + c;
     std::fprintf(out, "payload cabinets: %d\n", count);
     for (int32_t i : lines) {
@@ -165,7 +176,8 @@ void ListPackage(const std::string& path, std::FILE* out) {
         std::vector<std::string> f = SplitFields(value, "?");
         int32_t size = 0;
         if (f.size() < 4 || !sk::IniFile::ParseInteger(f[1], &size) || size < 0)
-            throw BuildError("[Files] line " + std::to_string(i) + " of the packaged script is malformed");
+            throw BuildError("[Files] line " + std::to_string(i) +
+                             " of the packaged script is malformed");
         std::string what = "payload cabinet " + std::to_string(i);
         if (pos + size > trailerPos) throw BuildError(what + " runs past the end of the file");
         sk::CabinetDirectory pd = CheckCabinet(src, pos, size, what, tmp.path_);
@@ -176,14 +188,16 @@ void ListPackage(const std::string& path, std::FILE* out) {
         } catch (const sk::CabinetError& e) {
             throw BuildError(e.what());
         }
-        std::fprintf(out, "  %d: offset %" PRId64 ", %d bytes, %s, \"%s\" %u bytes -> %s\n", i, pos, size,
-                     sk::CompressionName(pd.folderCompression[0]).c_str(), pd.files[0].name.c_str(),
-                     pd.files[0].size, f[0].c_str());
+        std::fprintf(out, "  %d: offset %" PRId64 ", %d bytes, %s, \"%s\" %u bytes -> %s\n", i, pos,
+                     size, sk::CompressionName(pd.folderCompression[0]).c_str(),
+                     pd.files[0].name.c_str(), pd.files[0].size, f[0].c_str());
         pos += size;
     }
     if (pos != trailerPos)
-        throw BuildError(std::to_string(trailerPos - pos) + " bytes lie between the last cabinet and the trailer");
-    std::fprintf(out, "trailer: ZYX%s at %" PRId64 "\nOK\n", sk::FormatTenDigits(n).c_str(), trailerPos);
+        throw BuildError(std::to_string(trailerPos - pos) +
+                         " bytes lie between the last cabinet and the trailer");
+    std::fprintf(out, "trailer: ZYX%s at %" PRId64 "\nOK\n", sk::FormatTenDigits(n).c_str(),
+                 trailerPos);
 }
 
 }  // namespace mksetup

@@ -17,12 +17,15 @@ namespace {
 using sk::EqualsNoCase;
 using sk::UpperAscii;
 
-const std::vector<std::string> kSections = {"Setup", "Files", "Shortcuts", "Registry", "INI", "Extensions", "Sources"};
+const std::vector<std::string> kSections = {"Setup", "Files",      "Shortcuts", "Registry",
+                                            "INI",   "Extensions", "Sources"};
 // Written by other building tools; the setup carries them without reading them.
 const std::vector<std::string> kCarriedKeys = {"Version", "ExistMode", "NotRemove"};
 const char kKeyPrefix[] = "X-";
-const std::vector<std::string> kExistModes = {"Overwrite", "Overwrite only if newer", "Ask", "Skip"};
-const std::vector<std::string> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+const std::vector<std::string> kExistModes = {"Overwrite", "Overwrite only if newer", "Ask",
+                                              "Skip"};
+const std::vector<std::string> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                         "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 const std::vector<std::string> kRegTypes = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"};
 
 bool InList(const std::string& s, const std::vector<std::string>& list) {
@@ -31,13 +34,15 @@ bool InList(const std::string& s, const std::vector<std::string>& list) {
     return false;
 }
 
-std::string Suggest(const std::string& name, const std::vector<std::string>& candidates, const std::string& open = "",
-                    const std::string& close = "") {
+std::string Suggest(const std::string& name, const std::vector<std::string>& candidates,
+                    const std::string& open = "", const std::string& close = "") {
     std::string n = Nearest(name, candidates);
     return n.empty() ? std::string() : "; did you mean " + open + n + close + "?";
 }
 
-bool HasVariable(const std::string& s) { return s.find('<') != std::string::npos && s.find('>') != std::string::npos; }
+bool HasVariable(const std::string& s) {
+    return s.find('<') != std::string::npos && s.find('>') != std::string::npos;
+}
 
 class Checker {
 public:
@@ -45,7 +50,8 @@ public:
         size_t n = 0;
         const sk::SetupKey* table = sk::SetupKeyTable(&n);
         for (size_t i = 0; i < n; ++i) keyNames_.push_back(table[i].name);
-        for (const std::string& v : sk::VariableNames()) variableNames_.push_back(v.substr(1, v.size() - 2));
+        for (const std::string& v : sk::VariableNames())
+            variableNames_.push_back(v.substr(1, v.size() - 2));
     }
 
     std::vector<Finding> Run() {
@@ -58,11 +64,16 @@ public:
             if (l.parsed.kind != sk::IniFile::Line::kEntry) continue;
             if (EqualsNoCase(l.section, "Sources")) continue;
             CheckVariables(l);
-            if (EqualsNoCase(l.section, "Setup")) CheckSetupKey(l);
-            else if (EqualsNoCase(l.section, "Files")) CheckFilesLine(l);
-            else if (EqualsNoCase(l.section, "Shortcuts")) CheckShortcut(l);
-            else if (EqualsNoCase(l.section, "Registry")) CheckRegistry(l);
-            else if (EqualsNoCase(l.section, "INI")) CheckFieldCount(l, 6, "file*?section*?key*?value*?overwrite*?uninstall");
+            if (EqualsNoCase(l.section, "Setup"))
+                CheckSetupKey(l);
+            else if (EqualsNoCase(l.section, "Files"))
+                CheckFilesLine(l);
+            else if (EqualsNoCase(l.section, "Shortcuts"))
+                CheckShortcut(l);
+            else if (EqualsNoCase(l.section, "Registry"))
+                CheckRegistry(l);
+            else if (EqualsNoCase(l.section, "INI"))
+                CheckFieldCount(l, 6, "file*?section*?key*?value*?overwrite*?uninstall");
         }
         CheckWholeSetup();
         if (options_.lax)
@@ -77,7 +88,9 @@ private:
     void Error(int line, const std::string& m, bool fatal = false) {
         findings_.push_back({Finding::kError, line, m, fatal});
     }
-    void Warning(int line, const std::string& m) { findings_.push_back({Finding::kWarning, line, m, false}); }
+    void Warning(int line, const std::string& m) {
+        findings_.push_back({Finding::kWarning, line, m, false});
+    }
 
     bool CheckIsText() {
         bool any = false, section = false;
@@ -114,7 +127,8 @@ private:
             if (InList(k, kCarriedKeys) || InList(k, options_.allowedKeys) ||
                 (k.size() > 2 && EqualsNoCase(k.substr(0, 2), kKeyPrefix)))
                 return;
-            Error(l.number, "unknown [Setup] key " + k + "; the setup does not read it" + Suggest(k, keyNames_) +
+            Error(l.number, "unknown [Setup] key " + k + "; the setup does not read it" +
+                                Suggest(k, keyNames_) +
                                 " (keys of your own begin with X-, or pass --allow-key " + k + ")");
             return;
         }
@@ -122,19 +136,23 @@ private:
         int32_t n = 0;
         bool number = sk::IniFile::ParseInteger(v, &n);
         if (key->type == sk::KeyType::Integer && !number)
-            Error(l.number, std::string(key->name) + "=" + v + ": not a number; the setup would use the default " +
-                                key->def);
+            Error(l.number, std::string(key->name) + "=" + v +
+                                ": not a number; the setup would use the default " + key->def);
         if (key->type == sk::KeyType::Flag && (!number || (n != 0 && n != 1)))
-            Error(l.number, std::string(key->name) + "=" + v + ": a flag is 0 or 1; the setup would read it as " +
-                                (number ? std::string("on") : std::string("the default ") + key->def));
+            Error(l.number,
+                  std::string(key->name) + "=" + v +
+                      ": a flag is 0 or 1; the setup would read it as " +
+                      (number ? std::string("on") : std::string("the default ") + key->def));
     }
 
-    bool CheckFieldCount(const ScriptLine& l, size_t want, const char* form, size_t* got = nullptr) {
+    bool CheckFieldCount(const ScriptLine& l, size_t want, const char* form,
+                         size_t* got = nullptr) {
         std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
         if (got) *got = f.size();
         if (f.size() == want) return true;
-        std::string m = "[" + l.section + "] line " + l.parsed.name + " has " + std::to_string(f.size()) +
-                        " fields, not " + std::to_string(want) + " (" + form + "); the setup passes it over";
+        std::string m = "[" + l.section + "] line " + l.parsed.name + " has " +
+                        std::to_string(f.size()) + " fields, not " + std::to_string(want) + " (" +
+                        form + "); the setup passes it over";
         if (f.size() + 1 == want) m += " (an empty last field does not count)";
         Error(l.number, m);
         return false;
@@ -152,12 +170,15 @@ private:
             std::string m = "[Files] line " + l.parsed.name + ": exist mode \"" + f[2] +
                             "\" is not one of Overwrite, Overwrite only if newer, Ask, Skip";
             std::string near = Nearest(f[2], kExistModes);
-            Error(l.number, m + (near.empty() ? "; the setup would overwrite" : "; did you mean " + near + "?"));
+            Error(l.number, m + (near.empty() ? "; the setup would overwrite"
+                                              : "; did you mean " + near + "?"));
         }
     }
 
     void CheckShortcut(const ScriptLine& l) {
-        if (!CheckFieldCount(l, 8, "shortcut*?target*?description*?arguments*?folder*?icon*?index*?show mode")) return;
+        if (!CheckFieldCount(
+                l, 8, "shortcut*?target*?description*?arguments*?folder*?icon*?index*?show mode"))
+            return;
         shortcuts_.push_back(&l);
     }
 
@@ -169,20 +190,24 @@ private:
         size_t cut = path.find('\\');
         std::string root = cut == std::string::npos ? std::string() : path.substr(0, cut);
         if (!InList(root, kRoots)) {
-            static const std::map<std::string, std::string> kShort = {{"HKCR", "HKEY_CLASSES_ROOT"},
-                                                                      {"HKCU", "HKEY_CURRENT_USER"},
-                                                                      {"HKLM", "HKEY_LOCAL_MACHINE"},
-                                                                      {"HKU", "HKEY_USERS"}};
+            static const std::map<std::string, std::string> kShort = {
+                {"HKCR", "HKEY_CLASSES_ROOT"},
+                {"HKCU", "HKEY_CURRENT_USER"},
+                {"HKLM", "HKEY_LOCAL_MACHINE"},
+                {"HKU", "HKEY_USERS"}};
             auto s = kShort.find(UpperAscii(root));
-            std::string hint = s != kShort.end() ? "; did you mean " + s->second + "?" : Suggest(root, kRoots);
+            std::string hint =
+                s != kShort.end() ? "; did you mean " + s->second + "?" : Suggest(root, kRoots);
             Error(l.number, "[Registry] line " + l.parsed.name + ": root \"" + root +
-                                "\" is none of the four the setup knows; it would be written to HKEY_CURRENT_USER" +
+                                "\" is none of the four the setup knows; it would be written to "
+                                "HKEY_CURRENT_USER" +
                                 hint);
         }
         std::string type = UpperAscii(f[2]);
         if (!InList(type, kRegTypes)) {
             Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + f[2] +
-                                "\" is none of REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the setup writes nothing" +
+                                "\" is none of REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the "
+                                "setup writes nothing" +
                                 Suggest(f[2], kRegTypes));
             return;
         }
@@ -194,7 +219,8 @@ private:
                                 "\" is not a 32-bit number (decimal, or hexadecimal after $)");
         if (type == "REG_BINARY" && !sk::RegistryBinaryData(f[3], &bytes))
             Error(l.number, "[Registry] line " + l.parsed.name + ": REG_BINARY data \"" + f[3] +
-                                "\" is not pairs of hexadecimal digits each followed by one separator (at most " +
+                                "\" is not pairs of hexadecimal digits each followed by one "
+                                "separator (at most " +
                                 std::to_string(sk::kMaxRegistryBinary) + " bytes)");
     }
 
@@ -207,8 +233,9 @@ private:
             if (name == "#") continue;
             if (name.size() >= 2 && name.front() == '%' && name.back() == '%') continue;
             // Only what looks like a variable: "a < b" in a text is left alone.
-            if (name.empty() ||
-                !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+            if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                }))
                 continue;
             if (InList(name, variableNames_)) continue;
             Error(l.number, "unknown variable <" + name + ">; the setup leaves it as it stands" +
@@ -220,14 +247,17 @@ private:
         for (const std::string& d : destinations_)
             if (EqualsNoCase(d, path)) return true;
         // The builder adds the uninstaller to a script that keeps a log.
-        return EqualsNoCase(path, "<InstallDir>\\Uninstall.exe") && sk::ReadSetupFlag(Ini(), sk::key::Uninstall);
+        return EqualsNoCase(path, "<InstallDir>\\Uninstall.exe") &&
+               sk::ReadSetupFlag(Ini(), sk::key::Uninstall);
     }
 
     const ScriptLine* SetupLine(const char* key) const { return script_.Find("Setup", key); }
     int SetupLineNumber(const char* key) const {
         if (const ScriptLine* l = SetupLine(key)) return l->number;
         for (const ScriptLine& l : script_.lines())
-            if (l.parsed.kind == sk::IniFile::Line::kSection && EqualsNoCase(l.parsed.name, "Setup")) return l.number;
+            if (l.parsed.kind == sk::IniFile::Line::kSection &&
+                EqualsNoCase(l.parsed.name, "Setup"))
+                return l.number;
         return 0;
     }
 
@@ -241,20 +271,24 @@ private:
     void CheckWholeSetup() {
         sk::IniFile ini = Ini();
         namespace key = sk::key;
-        if (sk::ReadSetupFlag(ini, key::DisableUpdate) && sk::ReadSetupInteger(ini, key::UpgradeMode) == 0)
+        if (sk::ReadSetupFlag(ini, key::DisableUpdate) &&
+            sk::ReadSetupInteger(ini, key::UpgradeMode) == 0)
             Warning(SetupLineNumber(key::DisableUpdate),
-                    "DisableUpdate is on and UpgradeMode off: the package refuses to install where no earlier "
+                    "DisableUpdate is on and UpgradeMode off: the package refuses to install where "
+                    "no earlier "
                     "installation is found (write DisableUpdate=0 for a first installation)");
-        static const char* const kBefore[] = {key::DialogWelcome,           key::DialogLicense,
-                                              key::DialogReadme,            key::DialogUserInfo,
-                                              key::DialogDestinationFolder, key::DialogProgramGroup,
-                                              key::DialogReady};
+        static const char* const kBefore[] = {
+            key::DialogWelcome,  key::DialogLicense,           key::DialogReadme,
+            key::DialogUserInfo, key::DialogDestinationFolder, key::DialogProgramGroup,
+            key::DialogReady};
         bool page = false;
         for (const char* k : kBefore) page |= sk::ReadSetupFlag(ini, k);
         if (!page && !sk::ReadSetupFlag(ini, key::SilentInstall))
             Warning(SetupLineNumber(key::SilentInstall),
-                    "no Dialog* page before the installation is on and SilentInstall is off: the wizard shows no "
-                    "page before it installs (turn on DialogWelcome or DialogReady, or set SilentInstall=1)");
+                    "no Dialog* page before the installation is on and SilentInstall is off: the "
+                    "wizard shows no "
+                    "page before it installs (turn on DialogWelcome or DialogReady, or set "
+                    "SilentInstall=1)");
         for (const ScriptLine* l : shortcuts_) {
             std::string target = sk::SplitFields(l->parsed.value, "*?")[1];
             if (!Installed(target))
@@ -263,8 +297,9 @@ private:
         }
         std::string main = sk::ReadSetupText(ini, key::MainExecutable);
         if (!main.empty() && !Installed(main))
-            Warning(SetupLineNumber(key::MainExecutable),
-                    "MainExecutable " + main + " names no file that the package's [Files] installs");
+            Warning(
+                SetupLineNumber(key::MainExecutable),
+                "MainExecutable " + main + " names no file that the package's [Files] installs");
     }
 
     const SetupScript& script_;
@@ -311,17 +346,22 @@ std::vector<Finding> CheckScript(const SetupScript& script, const CheckOptions& 
     return Checker(script, options).Run();
 }
 
-void ReportFindings(const std::string& file, const std::vector<Finding>& findings, bool strict, std::FILE* err) {
+void ReportFindings(const std::string& file, const std::vector<Finding>& findings, bool strict,
+                    std::FILE* err) {
     int errors = 0, warnings = 0;
     for (const Finding& f : findings) {
         std::fprintf(err, "%s\n", FormatFinding(file, f).c_str());
         (f.level == Finding::kError ? errors : warnings) += 1;
     }
     if (errors)
-        throw BuildError(file + ": " + std::to_string(errors) + " error(s) in the setup script; no package written" +
-                         (findings.size() == 1 && findings[0].fatal ? "" : " (--lax lets them through as warnings)"));
+        throw BuildError(file + ": " + std::to_string(errors) +
+                         " error(s) in the setup script; no package written" +
+                         (findings.size() == 1 && findings[0].fatal
+                              ? ""
+                              : " (--lax lets them through as warnings)"));
     if (strict && warnings)
-        throw BuildError(file + ": " + std::to_string(warnings) + " warning(s) and --strict; no package written");
+        throw BuildError(file + ": " + std::to_string(warnings) +
+                         " warning(s) and --strict; no package written");
 }
 
 std::string FormatFinding(const std::string& file, const Finding& f) {

@@ -29,7 +29,8 @@ std::vector<Finding> CheckScript(const SetupScript& script, const CheckOptions& 
 
 // Prints the findings to err; throws BuildError when one is an error, or
 // with strict when there is any.
-void ReportFindings(const std::string& file, const std::vector<Finding>& findings, bool strict, std::FILE* err);
+void ReportFindings(const std::string& file, const std::vector<Finding>& findings, bool strict,
+                    std::FILE* err);
 
 // "setup.ini:12: error: ..."
 std::string FormatFinding(const std::string& file, const Finding& f);

@@ -16,7 +16,9 @@
 namespace mksetup {
 
 SetupScript SetupScript::Load(const std::string& path) {
-    auto refuse = [&](int err) { return BuildError("cannot read the setup script " + path + ": " + std::strerror(err)); };
+    auto refuse = [&](int err) {
+        return BuildError("cannot read the setup script " + path + ": " + std::strerror(err));
+    };
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) throw refuse(errno);
     if (S_ISDIR(st.st_mode)) throw refuse(EISDIR);
@@ -60,8 +62,8 @@ const ScriptLine* SetupScript::Find(const std::string& section, const std::strin
     return nullptr;
 }
 
-std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& fileSizes, int32_t filesCount,
-                                  int64_t filesSize) const {
+std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& fileSizes,
+                                  int32_t filesCount, int64_t filesSize) const {
     const ScriptLine* countLine = Find("Setup", "FilesCount");
     const ScriptLine* sizeLine = Find("Setup", "FilesSize");
     std::string eol = lines_.empty() || lines_[0].ending.empty() ? "\r\n" : lines_[0].ending;
@@ -69,7 +71,9 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
     std::string sizeEntry = "FilesSize=" + std::to_string(filesSize);
     bool haveSetup = false;
     for (const ScriptLine& l : lines_)
-        if (l.parsed.kind == sk::IniFile::Line::kSection && sk::EqualsNoCase(l.parsed.name, "Setup")) haveSetup = true;
+        if (l.parsed.kind == sk::IniFile::Line::kSection &&
+            sk::EqualsNoCase(l.parsed.name, "Setup"))
+            haveSetup = true;
     // Looked up once per line: a script of many lines must not take their
     // square.
     const std::map<int, uint32_t> sizes(fileSizes.begin(), fileSizes.end());
@@ -86,7 +90,8 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
         if (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, "Files") &&
             seenFiles.insert(sk::UpperAscii(l.parsed.name)).second) {
             int32_t key;
-            auto size = sk::IniFile::ParseInteger(l.parsed.name, &key) ? sizes.find(key) : sizes.end();
+            auto size =
+                sk::IniFile::ParseInteger(l.parsed.name, &key) ? sizes.find(key) : sizes.end();
             if (size != sizes.end()) {
                 std::vector<std::string> f = SplitFields(l.parsed.value, "?");
                 f[1] = std::to_string(size->second);
@@ -97,7 +102,8 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
         }
         std::string ending = l.ending.empty() ? eol : l.ending;
         out += text + ending;
-        if (!setupDone && l.parsed.kind == sk::IniFile::Line::kSection && sk::EqualsNoCase(l.parsed.name, "Setup")) {
+        if (!setupDone && l.parsed.kind == sk::IniFile::Line::kSection &&
+            sk::EqualsNoCase(l.parsed.name, "Setup")) {
             setupDone = true;
             if (!countLine) out += countEntry + ending;
             if (!sizeLine) out += sizeEntry + ending;

@@ -1,6 +1,7 @@
 // skcab: writes a cabinet from NAME=PATH pairs, storing each name exactly as
 // given. A tool for making test cabinets, hostile ones included.
-//   skcab OUT.cab [--stored | --lzx WINDOW] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH ...
+//   skcab OUT.cab [--stored | --lzx WINDOW] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH
+//   ...
 // --date applies to the files after it, --attr to the next file only.
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,9 @@ using namespace mksetup;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: skcab OUT.cab [--stored | --lzx WINDOW] [--date YYYY-MM-DDTHH:MM:SS] [--attr RHSA] NAME=PATH ...\n");
+        std::fprintf(stderr,
+                     "usage: skcab OUT.cab [--stored | --lzx WINDOW] [--date YYYY-MM-DDTHH:MM:SS] "
+                     "[--attr RHSA] NAME=PATH ...\n");
         return 2;
     }
     try {
@@ -40,7 +43,11 @@ int main(int argc, char** argv) {
             } else if (a == "--attr" && i + 1 < argc) {
                 attrs = 0;
                 for (const char* p = argv[++i]; *p; ++p)
-                    attrs |= *p == 'R' ? 0x01 : *p == 'H' ? 0x02 : *p == 'S' ? 0x04 : *p == 'A' ? 0x20 : 0;
+                    attrs |= *p == 'R'   ? 0x01
+                             : *p == 'H' ? 0x02
+                             : *p == 'S' ? 0x04
+                             : *p == 'A' ? 0x20
+                                         : 0;
             } else {
                 size_t eq = a.rfind('=');
                 if (eq == std::string::npos) throw BuildError("expected NAME=PATH: " + a);

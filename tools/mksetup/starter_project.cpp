@@ -53,13 +53,16 @@ const char kScript[] =
     "[Sources]\n"
     "0=files/readme.txt\n"
     "\n"
-    "; shortcut*?target*?description*?arguments*?start-in folder*?icon file*?icon index*?show mode\n"
+    "; shortcut*?target*?description*?arguments*?start-in folder*?icon file*?icon index*?show "
+    "mode\n"
     "[Shortcuts]\n"
     "0=<ProgramGroup>\\My App.lnk*?<InstallDir>\\readme.txt*?My App*?*?<InstallDir>*?*?0*?Normal\n"
     "\n"
-    "; key*?value name*?REG_SZ, REG_EXPAND_SZ, REG_DWORD or REG_BINARY*?data*?overwrite*?uninstall\n"
+    "; key*?value name*?REG_SZ, REG_EXPAND_SZ, REG_DWORD or "
+    "REG_BINARY*?data*?overwrite*?uninstall\n"
     "[Registry]\n"
-    "0=HKEY_CURRENT_USER\\Software\\My Company\\My App*?InstallDir*?REG_SZ*?<InstallDir>*?Yes*?Yes\n";
+    "0=HKEY_CURRENT_USER\\Software\\My Company\\My "
+    "App*?InstallDir*?REG_SZ*?<InstallDir>*?Yes*?Yes\n";
 
 const char kReadme[] =
     "My App\r\n"
@@ -80,7 +83,8 @@ void WriteStarterProject(const std::string& dir) {
     fs::path root = dir;
     std::error_code ec;
     if (fs::exists(root / "setup.ini", ec))
-        throw BuildError((root / "setup.ini").string() + " exists already; mksetup new leaves it as it is");
+        throw BuildError((root / "setup.ini").string() +
+                         " exists already; mksetup new leaves it as it is");
     fs::create_directories(root / "files", ec);
     if (ec) throw BuildError("cannot create " + (root / "files").string() + ": " + ec.message());
     Write(root / "files" / "readme.txt", kReadme);

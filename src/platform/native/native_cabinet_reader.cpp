@@ -36,11 +36,20 @@ thread_local System* g_current = nullptr;
 mspack_file* SysOpen(mspack_system* self, const char* name, int mode) {
     int flags = 0;
     switch (mode) {
-        case MSPACK_SYS_OPEN_READ: flags = O_RDONLY; break;
-        case MSPACK_SYS_OPEN_WRITE: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-        case MSPACK_SYS_OPEN_UPDATE: flags = O_RDWR; break;
-        case MSPACK_SYS_OPEN_APPEND: flags = O_WRONLY | O_CREAT | O_APPEND; break;
-        default: return nullptr;
+        case MSPACK_SYS_OPEN_READ:
+            flags = O_RDONLY;
+            break;
+        case MSPACK_SYS_OPEN_WRITE:
+            flags = O_WRONLY | O_CREAT | O_TRUNC;
+            break;
+        case MSPACK_SYS_OPEN_UPDATE:
+            flags = O_RDWR;
+            break;
+        case MSPACK_SYS_OPEN_APPEND:
+            flags = O_WRONLY | O_CREAT | O_APPEND;
+            break;
+        default:
+            return nullptr;
     }
     int fd = ::open(name, flags | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -80,7 +89,9 @@ int SysWrite(mspack_file* f, void* buf, int n) {
 }
 
 int SysSeek(mspack_file* f, off_t off, int mode) {
-    int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+    int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
+                 : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
+                                               : SEEK_END;
     return ::lseek(reinterpret_cast<File*>(f)->fd, off, whence) < 0 ? -1 : 0;
 }
 
@@ -92,16 +103,26 @@ void SysCopy(void* src, void* dst, size_t n) { std::memmove(dst, src, n); }
 
 std::string MspackReason(int err, int sysErrno) {
     switch (err) {
-        case MSPACK_ERR_OPEN: return sysErrno ? std::strerror(sysErrno) : "cannot open";
-        case MSPACK_ERR_READ: return "read error";
-        case MSPACK_ERR_WRITE: return sysErrno ? std::strerror(sysErrno) : "write error";
-        case MSPACK_ERR_SEEK: return "seek error";
-        case MSPACK_ERR_NOMEMORY: return "out of memory";
-        case MSPACK_ERR_SIGNATURE: return "not a cabinet";
-        case MSPACK_ERR_DATAFORMAT: return "damaged cabinet (bad format)";
-        case MSPACK_ERR_CHECKSUM: return "damaged cabinet (checksum error)";
-        case MSPACK_ERR_DECRUNCH: return "damaged cabinet (data cannot be decompressed)";
-        default: return "error " + std::to_string(err);
+        case MSPACK_ERR_OPEN:
+            return sysErrno ? std::strerror(sysErrno) : "cannot open";
+        case MSPACK_ERR_READ:
+            return "read error";
+        case MSPACK_ERR_WRITE:
+            return sysErrno ? std::strerror(sysErrno) : "write error";
+        case MSPACK_ERR_SEEK:
+            return "seek error";
+        case MSPACK_ERR_NOMEMORY:
+            return "out of memory";
+        case MSPACK_ERR_SIGNATURE:
+            return "not a cabinet";
+        case MSPACK_ERR_DATAFORMAT:
+            return "damaged cabinet (bad format)";
+        case MSPACK_ERR_CHECKSUM:
+            return "damaged cabinet (checksum error)";
+        case MSPACK_ERR_DECRUNCH:
+            return "damaged cabinet (data cannot be decompressed)";
+        default:
+            return "error " + std::to_string(err);
     }
 }
 
@@ -123,7 +144,8 @@ void ApplyStoredDateAndAttributes(const std::string& path, const mscabd_file* f)
     // Linux keeps read-only only; hidden, system and archive have no place here.
     if (f->attribs & MSCAB_ATTRIB_RDONLY) {
         struct stat st;
-        if (::stat(path.c_str(), &st) == 0) ::chmod(path.c_str(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+        if (::stat(path.c_str(), &st) == 0)
+            ::chmod(path.c_str(), st.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
     }
 }
 
@@ -131,8 +153,8 @@ void ApplyStoredDateAndAttributes(const std::string& path, const mscabd_file* f)
 class CabSession {
 public:
     explicit CabSession(const std::string& cabinetPath) : path_(cabinetPath) {
-        sys_.base = {SysOpen, SysClose, SysRead, SysWrite, SysSeek, SysTell,
-                     SysMessage, SysAlloc, SysFree, SysCopy, nullptr};
+        sys_.base = {SysOpen,    SysClose, SysRead, SysWrite, SysSeek, SysTell,
+                     SysMessage, SysAlloc, SysFree, SysCopy,  nullptr};
         g_current = &sys_;
         cabd_ = mspack_create_cab_decompressor(&sys_.base);
         if (!cabd_) {
@@ -205,7 +227,8 @@ public:
             std::string target = destFolder + "/" + f->filename;
             struct stat st;
             if (::lstat(target.c_str(), &st) == 0) {
-                if (S_ISDIR(st.st_mode)) throw CabinetError("cannot replace " + target + ": it is a folder");
+                if (S_ISDIR(st.st_mode))
+                    throw CabinetError("cannot replace " + target + ": it is a folder");
                 // Replace the entry itself: never write through a link, and a
                 // read-only file goes like any other.
                 if (::unlink(target.c_str()) != 0)
@@ -222,15 +245,18 @@ public:
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         struct stat st;
-        if (::lstat(target.c_str(), &st) == 0) throw CabinetError("cannot create " + target + ": it exists");
+        if (::lstat(target.c_str(), &st) == 0)
+            throw CabinetError("cannot create " + target + ": it exists");
         CabSession session(cabinetPath);
         mscabd_file* f = session.Files();
         if (!f || f->next || !EqualsNoCase(f->filename, storedName))
             throw CabinetError(cabinetPath + ": its file table reads differently on a second look");
         session.Extract(f, target);
         try {
-            if (::stat(target.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) != dir.files[0].size)
-                throw CabinetError(cabinetPath + ": \"" + storedName + "\" came out at another size than stored");
+            if (::stat(target.c_str(), &st) != 0 ||
+                static_cast<uint64_t>(st.st_size) != dir.files[0].size)
+                throw CabinetError(cabinetPath + ": \"" + storedName +
+                                   "\" came out at another size than stored");
             ApplyStoredDateAndAttributes(target, f);
         } catch (...) {
             ::unlink(target.c_str());
@@ -241,6 +267,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<CabinetReader> MakeCabinetReader() { return std::make_unique<NativeCabinetReader>(); }
+std::unique_ptr<CabinetReader> MakeCabinetReader() {
+    return std::make_unique<NativeCabinetReader>();
+}
 
 }  // namespace sk

@@ -79,7 +79,8 @@ bool NativeIniFiles::Edit(const std::string& path, Change change) {
     return true;
 }
 
-bool NativeIniFiles::DeleteKey(const std::string& path, const std::string& section, const std::string& key) {
+bool NativeIniFiles::DeleteKey(const std::string& path, const std::string& section,
+                               const std::string& key) {
     return Edit(path, [&](IniDocument& doc) { return doc.Remove(section, key); });
 }
 

@@ -16,7 +16,8 @@ public:
                                          const std::string& section) override;
     bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
-    bool DeleteKey(const std::string& path, const std::string& section, const std::string& key) override;
+    bool DeleteKey(const std::string& path, const std::string& section,
+                   const std::string& key) override;
     bool DeleteSection(const std::string& path, const std::string& section) override;
 
 private:

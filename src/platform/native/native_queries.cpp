@@ -8,7 +8,8 @@ namespace sk {
 std::string MemoryRegistry::KeyId(RegRoot root, const std::string& key, bool view64) const {
     std::string k = UpperAscii(key);
     while (!k.empty() && k.back() == '\\') k.pop_back();
-    bool split = root == RegRoot::LocalMachine && (k == "SOFTWARE" || k.rfind("SOFTWARE\\", 0) == 0);
+    bool split =
+        root == RegRoot::LocalMachine && (k == "SOFTWARE" || k.rfind("SOFTWARE\\", 0) == 0);
     return std::to_string(static_cast<int>(root)) + (split ? (view64 ? ":64:" : ":32:") : "::") + k;
 }
 
@@ -30,7 +31,8 @@ bool MemoryRegistry::Make(RegRoot root, const std::string& key, bool view64) {
     }
 }
 
-void MemoryRegistry::Set(RegRoot root, const std::string& key, const std::string& name, Value v, bool view64) {
+void MemoryRegistry::Set(RegRoot root, const std::string& key, const std::string& name, Value v,
+                         bool view64) {
     Make(root, key, view64);
     Key& k = keys_[KeyId(root, key, view64)];
     auto [it, added] = k.values.insert_or_assign(UpperAscii(name), std::move(v));
@@ -38,45 +40,50 @@ void MemoryRegistry::Set(RegRoot root, const std::string& key, const std::string
     if (added) k.order.push_back(name);
 }
 
-const MemoryRegistry::Value* MemoryRegistry::Find(RegRoot root, const std::string& key, const std::string& name,
-                                                  bool view64) const {
+const MemoryRegistry::Value* MemoryRegistry::Find(RegRoot root, const std::string& key,
+                                                  const std::string& name, bool view64) const {
     auto k = keys_.find(KeyId(root, key, view64));
     if (k == keys_.end()) return nullptr;
     auto v = k->second.values.find(UpperAscii(name));
     return v == k->second.values.end() ? nullptr : &v->second;
 }
 
-std::vector<std::string> MemoryRegistry::ValueNames(RegRoot root, const std::string& key, bool view64) const {
+std::vector<std::string> MemoryRegistry::ValueNames(RegRoot root, const std::string& key,
+                                                    bool view64) const {
     auto k = keys_.find(KeyId(root, key, view64));
     return k == keys_.end() ? std::vector<std::string>() : k->second.order;
 }
 
-std::vector<std::string> MemoryRegistry::SubkeyNames(RegRoot root, const std::string& key, bool view64) const {
+std::vector<std::string> MemoryRegistry::SubkeyNames(RegRoot root, const std::string& key,
+                                                     bool view64) const {
     const std::string prefix = KeyId(root, key, view64) + "\\";
     std::vector<std::string> names;
-    for (auto it = keys_.lower_bound(prefix); it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-         ++it)
-        if (it->first.find('\\', prefix.size()) == std::string::npos) names.push_back(it->second.name);
+    for (auto it = keys_.lower_bound(prefix);
+         it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        if (it->first.find('\\', prefix.size()) == std::string::npos)
+            names.push_back(it->second.name);
     return names;
 }
 
 void MemoryRegistry::RemoveKey(RegRoot root, const std::string& key, bool view64) {
     const std::string id = KeyId(root, key, view64);
     for (auto it = keys_.begin(); it != keys_.end();) {
-        bool below = it->first.size() > id.size() && it->first.compare(0, id.size(), id) == 0 && it->first[id.size()] == '\\';
+        bool below = it->first.size() > id.size() && it->first.compare(0, id.size(), id) == 0 &&
+                     it->first[id.size()] == '\\';
         it = it->first == id || below ? keys_.erase(it) : std::next(it);
     }
 }
 
-bool MemoryRegistry::ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
-                             std::vector<std::string>* subkeys) {
+bool MemoryRegistry::ListKey(RegRoot root, const std::string& key, bool view64,
+                             std::vector<std::string>* values, std::vector<std::string>* subkeys) {
     if (!KeyExists(root, key, view64)) return false;
     *values = ValueNames(root, key, view64);
     *subkeys = SubkeyNames(root, key, view64);
     return true;
 }
 
-bool MemoryRegistry::DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) {
+bool MemoryRegistry::DeleteValue(RegRoot root, const std::string& key, const std::string& name,
+                                 bool view64) {
     const std::string id = KeyId(root, key, view64);
     auto k = keys_.find(id);
     if (k == keys_.end() || Refused(id) || refusedValues_.count(id + "\n" + UpperAscii(name)) ||
@@ -107,7 +114,8 @@ std::vector<std::string> MemoryRegistry::Dump() const {
     for (const auto& [id, k] : keys_) {
         lines.push_back(id);
         for (const auto& [name, v] : k.values)
-            lines.push_back(id + " " + name + "=" + std::to_string(static_cast<int>(v.type)) + ":" + v.data);
+            lines.push_back(id + " " + name + "=" + std::to_string(static_cast<int>(v.type)) + ":" +
+                            v.data);
     }
     return lines;
 }
@@ -120,13 +128,16 @@ void MemoryRegistry::RefuseKey(RegRoot root, const std::string& key, bool view64
     refusedKeys_.insert(KeyId(root, key, view64));
 }
 
-void MemoryRegistry::RefuseValue(RegRoot root, const std::string& key, const std::string& name, bool view64) {
+void MemoryRegistry::RefuseValue(RegRoot root, const std::string& key, const std::string& name,
+                                 bool view64) {
     refusedValues_.insert(KeyId(root, key, view64) + "\n" + UpperAscii(name));
 }
 
 bool MemoryRegistry::Refused(const std::string& id) const {
     for (const std::string& r : refusedKeys_)
-        if (id == r || (id.size() > r.size() && id.compare(0, r.size(), r) == 0 && id[r.size()] == '\\')) return true;
+        if (id == r ||
+            (id.size() > r.size() && id.compare(0, r.size(), r) == 0 && id[r.size()] == '\\'))
+            return true;
     return false;
 }
 
@@ -136,7 +147,12 @@ class MemoryKey : public RegistryKey {
 public:
     MemoryKey(MemoryRegistry& reg, RegRoot root, std::string key, bool view64, std::string id,
               const std::set<std::string>& refused)
-        : reg_(reg), root_(root), key_(std::move(key)), view64_(view64), id_(std::move(id)), refused_(refused) {}
+        : reg_(reg),
+          root_(root),
+          key_(std::move(key)),
+          view64_(view64),
+          id_(std::move(id)),
+          refused_(refused) {}
     bool SetValue(const std::string& name, RegType type, const std::string& data) override {
         if (refused_.count(id_ + "\n" + UpperAscii(name))) return false;
         reg_.Set(root_, key_, name, MemoryRegistry::Value{type, data}, view64_);
@@ -161,7 +177,9 @@ public:
     ~MemoryReadKey() override {
         if (openCount_) --*openCount_;
     }
-    bool HasValue(const std::string& name) override { return reg_.Find(root_, key_, name, view64_) != nullptr; }
+    bool HasValue(const std::string& name) override {
+        return reg_.Find(root_, key_, name, view64_) != nullptr;
+    }
     std::optional<std::string> ReadText(const std::string& name) override {
         const MemoryRegistry::Value* v = reg_.Find(root_, key_, name, view64_);
         if (!v) return std::nullopt;
@@ -178,7 +196,9 @@ public:
         for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(v->data[i]);
         return static_cast<int32_t>(n);
     }
-    std::vector<std::string> SubkeyNames() override { return reg_.SubkeyNames(root_, key_, view64_); }
+    std::vector<std::string> SubkeyNames() override {
+        return reg_.SubkeyNames(root_, key_, view64_);
+    }
 
 private:
     MemoryRegistry& reg_;
@@ -190,8 +210,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RegRoot root, const std::string& key, bool view64,
-                                                       bool* created) {
+std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RegRoot root, const std::string& key,
+                                                       bool view64, bool* created) {
     std::string id = KeyId(root, key, view64);
     if (key.empty() || Refused(id)) return nullptr;
     bool isNew = Make(root, key, view64);
@@ -200,15 +220,16 @@ std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RegRoot root, const std::
     return std::make_unique<MemoryKey>(*this, root, key, view64, id, refusedValues_);
 }
 
-std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, const std::string& key, bool view64) {
+std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RegRoot root, const std::string& key,
+                                                     bool view64) {
     std::string id = KeyId(root, key, view64);
     // A refused key may exist but cannot be opened with all rights.
     if (!key.empty() && (!KeyExists(root, key, view64) || Refused(id))) return nullptr;
     return std::make_unique<MemoryKey>(*this, root, key, view64, id, refusedValues_);
 }
 
-std::unique_ptr<RegistryReadKey> MemoryRegistry::OpenReadKey(RegRoot root, const std::string& key, bool view64,
-                                                             int* openCount) {
+std::unique_ptr<RegistryReadKey> MemoryRegistry::OpenReadKey(RegRoot root, const std::string& key,
+                                                             bool view64, int* openCount) {
     // A key refused all rights still opens for reading.
     if (!key.empty() && !KeyExists(root, key, view64)) return nullptr;
     return std::make_unique<MemoryReadKey>(*this, root, key, view64, openCount);

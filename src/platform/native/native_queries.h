@@ -19,12 +19,14 @@ public:
         Type type = Type::Sz;
         std::string data;
     };
-    void Set(RegRoot root, const std::string& key, const std::string& name, Value v, bool view64 = false);
-    void SetText(RegRoot root, const std::string& key, const std::string& name, const std::string& text,
-                 bool view64 = false) {
+    void Set(RegRoot root, const std::string& key, const std::string& name, Value v,
+             bool view64 = false);
+    void SetText(RegRoot root, const std::string& key, const std::string& name,
+                 const std::string& text, bool view64 = false) {
         Set(root, key, name, Value{Type::Sz, text}, view64);
     }
-    const Value* Find(RegRoot root, const std::string& key, const std::string& name, bool view64) const;
+    const Value* Find(RegRoot root, const std::string& key, const std::string& name,
+                      bool view64) const;
     // Value names of a key in the order they were first written.
     std::vector<std::string> ValueNames(RegRoot root, const std::string& key, bool view64) const;
 
@@ -49,21 +51,25 @@ public:
 
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                            bool* created) override;
-    std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) override;
-    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64) override {
+    std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key,
+                                         bool view64) override;
+    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key,
+                                                 bool view64) override {
         return OpenReadKey(root, key, view64, nullptr);
     }
     // The same, counting the key in openCount (when given) while it is open,
     // as a test double that counts its handles needs.
-    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64, int* openCount);
+    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64,
+                                                 int* openCount);
     bool KeyExists(RegRoot root, const std::string& key, bool view64) const;
     // Every key with its values, one line each, for comparing whole states.
     std::vector<std::string> Dump() const;
 
     // A refused key refuses these as well.
-    bool ListKey(RegRoot root, const std::string& key, bool view64, std::vector<std::string>* values,
-                 std::vector<std::string>* subkeys) override;
-    bool DeleteValue(RegRoot root, const std::string& key, const std::string& name, bool view64) override;
+    bool ListKey(RegRoot root, const std::string& key, bool view64,
+                 std::vector<std::string>* values, std::vector<std::string>* subkeys) override;
+    bool DeleteValue(RegRoot root, const std::string& key, const std::string& name,
+                     bool view64) override;
     bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) override;
 
 private:

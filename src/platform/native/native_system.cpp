@@ -43,8 +43,10 @@ class OpenMark {
 public:
     OpenMark(int fd, std::shared_ptr<NativeFileSystem::OpenFiles> open) : open_(std::move(open)) {
         struct stat st;
-        if (::fstat(fd, &st) == 0) at_ = open_->insert({st.st_dev, st.st_ino});
-        else open_.reset();
+        if (::fstat(fd, &st) == 0)
+            at_ = open_->insert({st.st_dev, st.st_ino});
+        else
+            open_.reset();
     }
     ~OpenMark() { Release(); }
     void Release() {
@@ -119,7 +121,9 @@ private:
 }  // namespace
 
 NativeFileSystem::NativeFileSystem(std::string root, std::string tempPath, std::string programPath)
-    : root_(std::move(root)), tempPath_(std::move(tempPath)), programPath_(std::move(programPath)) {}
+    : root_(std::move(root)),
+      tempPath_(std::move(tempPath)),
+      programPath_(std::move(programPath)) {}
 
 std::string NativeFileSystem::HostPath(const std::string& path) const {
     std::string rest;
@@ -166,13 +170,16 @@ bool NativeFileSystem::CreateFolder(const std::string& path) {
     if (path.size() == 2 && path[1] == ':') return false;
     return ::mkdir(HostPath(path).c_str(), 0755) == 0;
 }
-bool NativeFileSystem::RemoveFolder(const std::string& path) { return ::rmdir(HostPath(path).c_str()) == 0; }
+bool NativeFileSystem::RemoveFolder(const std::string& path) {
+    return ::rmdir(HostPath(path).c_str()) == 0;
+}
 
 bool NativeFileSystem::RemoveFile(const std::string& path) {
     std::string h = HostPath(path);
     // A read-only file cannot be deleted on Windows.
     struct stat st;
-    if (::lstat(h.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+    if (::lstat(h.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))
+        return false;
     // Nor can one that is open.
     if (open_->count({st.st_dev, st.st_ino})) return false;
     return ::unlink(h.c_str()) == 0;
@@ -242,7 +249,9 @@ bool NativeFileSystem::MoveReplacing(const std::string& from, const std::string&
     std::string f = HostPath(from), t = HostPath(to);
     struct stat st;
     // Windows replaces neither a folder nor a file that is open.
-    if (::lstat(t.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || open_->count({st.st_dev, st.st_ino}))) return false;
+    if (::lstat(t.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || open_->count({st.st_dev, st.st_ino})))
+        return false;
     return ::rename(f.c_str(), t.c_str()) == 0;
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 class SimulatedGroups : public TokenGroupList {
 public:
-    explicit SimulatedGroups(std::vector<SimulatedSystemInfo::Group> groups) : groups_(std::move(groups)) {}
+    explicit SimulatedGroups(std::vector<SimulatedSystemInfo::Group> groups)
+        : groups_(std::move(groups)) {}
     size_t Count() const override { return groups_.size(); }
     SysHandle Sid(size_t i) const override { return 1000 + groups_[i].rid; }
     uint32_t Attributes(size_t i) const override { return groups_[i].attributes; }
@@ -43,8 +44,11 @@ bool SimulatedSystemInfo::LocalMachineKeyExists(const std::string& path, bool vi
     return registry_->KeyExists(RegRoot::LocalMachine, path, view64);
 }
 
-std::unique_ptr<RegistryReadKey> SimulatedSystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
-    if (!registry_->KeyExists(RegRoot::LocalMachine, path, view64) || unreadableKeys.count(UpperAscii(path))) return nullptr;
+std::unique_ptr<RegistryReadKey> SimulatedSystemInfo::OpenLocalMachineKey(const std::string& path,
+                                                                          bool view64) {
+    if (!registry_->KeyExists(RegRoot::LocalMachine, path, view64) ||
+        unreadableKeys.count(UpperAscii(path)))
+        return nullptr;
     return registry_->OpenReadKey(RegRoot::LocalMachine, path, view64, &openHandles);
 }
 
@@ -129,7 +133,8 @@ bool SimulatedProcesses::Running(uint32_t id) const {
 
 void SimulatedProcesses::End(uint32_t id) {
     auto& list = sys_->processes;
-    for (auto it = list.begin(); it != list.end();) it = it->processId == id ? list.erase(it) : it + 1;
+    for (auto it = list.begin(); it != list.end();)
+        it = it->processId == id ? list.erase(it) : it + 1;
 }
 
 std::string SimulatedProcesses::ProcessPath(uint32_t id) {
@@ -156,8 +161,8 @@ bool SimulatedProcesses::Terminate(uint32_t id) {
     return true;
 }
 
-bool SimulatedProcesses::Start(const std::string& program, const std::string& parameters, const std::string& folder,
-                               bool removeProgramAtExit) {
+bool SimulatedProcesses::Start(const std::string& program, const std::string& parameters,
+                               const std::string& folder, bool removeProgramAtExit) {
     if (startFails) return false;
     started.push_back(Started{program, parameters, folder, removeProgramAtExit});
     return true;

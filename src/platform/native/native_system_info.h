@@ -65,7 +65,8 @@ public:
     bool HasFunction(const std::string& module, const std::string& function) override;
     bool IsWow64Process(bool* result) override;
     bool LocalMachineKeyExists(const std::string& path, bool view64) override;
-    std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path, bool view64) override;
+    std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path,
+                                                         bool view64) override;
     bool AllocateGroupSid(uint32_t rid, SysHandle* sid) override;
     void FreeSid(SysHandle) override { --openHandles; }
     bool CheckTokenMembership(SysHandle sid, bool* member) override;
@@ -136,7 +137,7 @@ private:
 class RecordingLauncher : public ProgramLauncher {
 public:
     struct Call {
-        bool waited;  // RunAndWait, or the shell's open
+        bool waited;       // RunAndWait, or the shell's open
         std::string file;  // the command line of RunAndWait
         std::string parameters;
         std::string folder;
@@ -147,11 +148,12 @@ public:
     // What the started program does while the setup waits.
     std::function<void(const std::string& commandLine)> onRun;
 
-    void ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
-                   int showMode) override {
+    void ShellOpen(const std::string& file, const std::string& parameters,
+                   const std::string& folder, int showMode) override {
         calls.push_back(Call{false, file, parameters, folder, showMode});
     }
-    bool RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) override {
+    bool RunAndWait(const std::string& commandLine, const std::string& workingFolder,
+                    int showMode) override {
         calls.push_back(Call{true, commandLine, std::string(), workingFolder, showMode});
         if (!canCreate) return false;
         if (onRun) onRun(commandLine);

@@ -61,7 +61,7 @@ struct Extraction {
     // For a payload cabinet: the one name it may hold and where it goes.
     std::string singleName, singleTarget;
     int copies = 0;
-    std::string error;       // the first failure; later ones only follow from it
+    std::string error;  // the first failure; later ones only follow from it
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
     std::string outPath;
@@ -119,7 +119,8 @@ FNREAD(FdiRead) {
     while (done < cb) {
         if (f->bufPos == f->bufLen) {
             DWORD got = 0;
-            if (!ReadFile(f->h, f->buf.data(), kCabinetBuffer, &got, nullptr)) return static_cast<UINT>(-1);
+            if (!ReadFile(f->h, f->buf.data(), kCabinetBuffer, &got, nullptr))
+                return static_cast<UINT>(-1);
             if (got == 0) break;
             f->bufStart += f->bufLen;
             f->bufLen = got;
@@ -160,7 +161,9 @@ FNCLOSE(FdiClose) {
 FNSEEK(FdiSeek) {
     FdiFile* f = AsFile(hf);
     if (f->buf.empty()) {
-        DWORD method = seektype == SEEK_SET ? FILE_BEGIN : seektype == SEEK_CUR ? FILE_CURRENT : FILE_END;
+        DWORD method = seektype == SEEK_SET   ? FILE_BEGIN
+                       : seektype == SEEK_CUR ? FILE_CURRENT
+                                              : FILE_END;
         DWORD pos = SetFilePointer(f->h, dist, nullptr, method);
         if (pos == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return -1;
         return static_cast<__LONG32>(pos);
@@ -177,7 +180,8 @@ FNSEEK(FdiSeek) {
         f->bufPos = static_cast<uint32_t>(target - f->bufStart);
         return static_cast<__LONG32>(target);
     }
-    if (SetFilePointer(f->h, static_cast<LONG>(target), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+    if (SetFilePointer(f->h, static_cast<LONG>(target), nullptr, FILE_BEGIN) ==
+            INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
         return -1;
     f->bufStart = static_cast<uint32_t>(target);
@@ -328,7 +332,8 @@ std::string FdiErrorText(int oper) {
 void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabinetPath) {
     for (const CabinetFileEntry& e : dir.files) {
         if (e.folder >= 0xFFFD)
-            throw CabinetError(cabinetPath + ": \"" + e.name + "\" continues in another cabinet of its set");
+            throw CabinetError(cabinetPath + ": \"" + e.name +
+                               "\" continues in another cabinet of its set");
     }
 }
 
@@ -346,7 +351,8 @@ void Copy(Extraction& x, const std::string& cabinetPath) {
     auto copy = SystemFunction<decltype(&FDICopy)>("cabinet.dll", "FDICopy");
     auto destroy = SystemFunction<decltype(&FDIDestroy)>("cabinet.dll", "FDIDestroy");
     if (!create || !copy || !destroy) throw CabinetError(cabinetPath + ": cannot load cabinet.dll");
-    HFDI hfdi = create(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek, cpuUNKNOWN, &erf);
+    HFDI hfdi =
+        create(FdiAlloc, FdiFree, FdiOpen, FdiRead, FdiWrite, FdiClose, FdiSeek, cpuUNKNOWN, &erf);
     if (!hfdi)
         throw CabinetError(cabinetPath +
                            ": cannot start cabinet.dll: " + FdiErrorText(erf.erfOper));

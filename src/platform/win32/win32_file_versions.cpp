@@ -9,8 +9,10 @@
 namespace sk {
 
 bool Win32FileVersions::ReadFileVersion(const std::string& path, FileVersion* version) {
-    auto infoSize = SystemFunction<decltype(&GetFileVersionInfoSizeA)>("version.dll", "GetFileVersionInfoSizeA");
-    auto infoData = SystemFunction<decltype(&GetFileVersionInfoA)>("version.dll", "GetFileVersionInfoA");
+    auto infoSize = SystemFunction<decltype(&GetFileVersionInfoSizeA)>("version.dll",
+                                                                       "GetFileVersionInfoSizeA");
+    auto infoData =
+        SystemFunction<decltype(&GetFileVersionInfoA)>("version.dll", "GetFileVersionInfoA");
     auto query = SystemFunction<decltype(&VerQueryValueA)>("version.dll", "VerQueryValueA");
     if (!infoSize || !infoData || !query) return false;
     DWORD handle = 0;

@@ -263,7 +263,8 @@ MsgAnswer FourButtonBox(HWND owner, const MessageBoxRequest& r) {
 }
 
 int CALLBACK OnBrowserEvent(HWND h, UINT msg, LPARAM, LPARAM startFolder) {
-    if (msg == BFFM_INITIALIZED && startFolder) SendMessageA(h, BFFM_SETSELECTIONA, TRUE, startFolder);
+    if (msg == BFFM_INITIALIZED && startFolder)
+        SendMessageA(h, BFFM_SETSELECTIONA, TRUE, startFolder);
     return 0;
 }
 

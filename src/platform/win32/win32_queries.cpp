@@ -10,22 +10,32 @@ namespace {
 
 HKEY RootKey(RegRoot r) {
     switch (r) {
-        case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
-        case RegRoot::CurrentUser: return HKEY_CURRENT_USER;
-        case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
-        case RegRoot::Users: return HKEY_USERS;
-        case RegRoot::CurrentConfig: return HKEY_CURRENT_CONFIG;
+        case RegRoot::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RegRoot::CurrentUser:
+            return HKEY_CURRENT_USER;
+        case RegRoot::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RegRoot::Users:
+            return HKEY_USERS;
+        case RegRoot::CurrentConfig:
+            return HKEY_CURRENT_CONFIG;
     }
     return HKEY_LOCAL_MACHINE;
 }
 
 DWORD RegType32(RegType t) {
     switch (t) {
-        case RegType::Sz: return REG_SZ;
-        case RegType::ExpandSz: return REG_EXPAND_SZ;
-        case RegType::Dword: return REG_DWORD;
-        case RegType::Binary: return REG_BINARY;
-        case RegType::MultiSz: return REG_MULTI_SZ;
+        case RegType::Sz:
+            return REG_SZ;
+        case RegType::ExpandSz:
+            return REG_EXPAND_SZ;
+        case RegType::Dword:
+            return REG_DWORD;
+        case RegType::Binary:
+            return REG_BINARY;
+        case RegType::MultiSz:
+            return REG_MULTI_SZ;
     }
     return REG_SZ;
 }
@@ -40,8 +50,8 @@ public:
         // Texts are stored with their terminating zero, which c_str() holds.
         bool text = type == RegType::Sz || type == RegType::ExpandSz;
         DWORD size = static_cast<DWORD>(data.size() + (text ? 1 : 0));
-        return RegSetValueExA(h_, name.c_str(), 0, RegType32(type), reinterpret_cast<const BYTE*>(data.c_str()),
-                              size) == ERROR_SUCCESS;
+        return RegSetValueExA(h_, name.c_str(), 0, RegType32(type),
+                              reinterpret_cast<const BYTE*>(data.c_str()), size) == ERROR_SUCCESS;
     }
 
 private:
@@ -55,12 +65,14 @@ public:
     Win32ReadKey(const Win32ReadKey&) = delete;
     Win32ReadKey& operator=(const Win32ReadKey&) = delete;
     bool HasValue(const std::string& name) override {
-        return RegQueryValueExA(h_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        return RegQueryValueExA(h_, name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS;
     }
     std::optional<std::string> ReadText(const std::string& name) override;
     std::optional<int32_t> ReadInteger(const std::string& name) override {
         DWORD type = 0, data = 0, size = sizeof data;
-        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size);
+        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
+                                   &size);
         // A value too long for a number is there all the same.
         if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return std::nullopt;
         if (rc != ERROR_SUCCESS || type != REG_DWORD)
@@ -72,7 +84,9 @@ public:
         char name[256];
         for (DWORD i = 0;; ++i) {
             DWORD len = sizeof name;
-            if (RegEnumKeyExA(h_, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegEnumKeyExA(h_, i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
             names.emplace_back(name, len);
         }
         return names;
@@ -84,13 +98,16 @@ private:
 
 std::optional<std::string> Win32ReadKey::ReadText(const std::string& name) {
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(h_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) throw RegistryError("the registry value " + name + " is not text");
+    if (RegQueryValueExA(h_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        throw RegistryError("the registry value " + name + " is not text");
     // The value may grow between the two calls.
     std::vector<char> buf(size + 2, '\0');
     for (;;) {
         DWORD got = static_cast<DWORD>(buf.size());
-        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
+        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(buf.data()), &got);
         if (rc == ERROR_MORE_DATA) {
             buf.resize(got + 2);
             continue;
@@ -104,28 +121,31 @@ std::optional<std::string> Win32ReadKey::ReadText(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::string& key, bool view64,
-                                                      bool* created) {
+std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::string& key,
+                                                      bool view64, bool* created) {
     HKEY h;
     DWORD disposition = 0;
     REGSAM sam = KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
-    if (RegCreateKeyExA(RootKey(root), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &h,
-                        &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(RootKey(root), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, sam,
+                        nullptr, &h, &disposition) != ERROR_SUCCESS)
         return nullptr;
     if (created) *created = disposition == REG_CREATED_NEW_KEY;
     return std::unique_ptr<RegistryKey>(new Win32Key(h));
 }
 
-std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::string& key, bool view64) {
+std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::string& key,
+                                                    bool view64) {
     HKEY h;
     REGSAM sam = KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
     if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return nullptr;
     return std::unique_ptr<RegistryKey>(new Win32Key(h));
 }
 
-std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key, bool view64) {
+std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key,
+                                                  bool view64) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | (view64 ? KEY_WOW64_64KEY : 0), &h) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | (view64 ? KEY_WOW64_64KEY : 0),
+                      &h) != ERROR_SUCCESS)
         return nullptr;
     return std::unique_ptr<RegistryReadKey>(new Win32ReadKey(h));
 }

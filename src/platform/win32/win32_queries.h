@@ -7,14 +7,17 @@ namespace sk {
 
 // A key opened with read access only; nullptr when it is missing or does
 // not open so. The registry and the system checks both read through it.
-std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key, bool view64);
+std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key,
+                                                  bool view64);
 
 class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> CreateKey(RegRoot root, const std::string& key, bool view64,
                                            bool* created) override;
-    std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key, bool view64) override;
-    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key, bool view64) override {
+    std::unique_ptr<RegistryKey> OpenKey(RegRoot root, const std::string& key,
+                                         bool view64) override;
+    std::unique_ptr<RegistryReadKey> OpenReadKey(RegRoot root, const std::string& key,
+                                                 bool view64) override {
         return OpenWin32ReadKey(root, key, view64);
     }
 };

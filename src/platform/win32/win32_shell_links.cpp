@@ -13,7 +13,8 @@ namespace {
 std::string Hex(HRESULT hr) {
     static const char digits[] = "0123456789ABCDEF";
     std::string s = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) s += digits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4)
+        s += digits[(static_cast<unsigned long>(hr) >> shift) & 0xF];
     return s;
 }
 
@@ -29,8 +30,8 @@ bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
     IShellLinkA* link = nullptr;
     // __uuidof, not libuuid's CLSID_ShellLink: that one would bring 1.6 KB of
     // other GUIDs into the stub with it.
-    HRESULT hr = CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
-                                  reinterpret_cast<void**>(&link));
+    HRESULT hr = CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER,
+                                  __uuidof(IShellLinkA), reinterpret_cast<void**>(&link));
     if (Failed(hr, "CoCreateInstance", error)) return false;
     // The setters' results are not checked: only Save decides the outcome.
     link->SetArguments(fields.arguments.c_str());

@@ -36,7 +36,8 @@ public:
     void Seek(int64_t off) override {
         LARGE_INTEGER li;
         li.QuadPart = off;
-        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN)) throw FileError(LastError("cannot seek in ", path_));
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN))
+            throw FileError(LastError("cannot seek in ", path_));
         pos_ = end_ = 0;
     }
     size_t Read(void* buf, size_t n) override {
@@ -61,7 +62,8 @@ public:
 private:
     size_t ReadDirect(char* buf, size_t n) {
         DWORD got = 0;
-        if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr)) throw FileError(LastError("cannot read ", path_));
+        if (!ReadFile(h_, buf, static_cast<DWORD>(n), &got, nullptr))
+            throw FileError(LastError("cannot read ", path_));
         return got;
     }
     HANDLE h_;
@@ -72,7 +74,9 @@ private:
 
 class Win32Output : public OutputFile {
 public:
-    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) { buf_.reserve(kFileBuffer); }
+    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {
+        buf_.reserve(kFileBuffer);
+    }
     ~Win32Output() override {
         // A file given up half way: its buffered rest is of no use.
         if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
@@ -140,13 +144,18 @@ bool Win32FileSystem::FolderExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32FileSystem::CreateFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
-bool Win32FileSystem::RemoveFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
+bool Win32FileSystem::CreateFolder(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+bool Win32FileSystem::RemoveFolder(const std::string& path) {
+    return RemoveDirectoryA(path.c_str()) != 0;
+}
 bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool Win32FileSystem::MakeWritable(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(path.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
+    return a != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesA(path.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
 }
 
 std::vector<DirEntry> Win32FileSystem::List(const std::string& pattern) {
@@ -164,14 +173,15 @@ std::vector<DirEntry> Win32FileSystem::List(const std::string& pattern) {
 }
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenRead(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot open ", path));
     return std::unique_ptr<InputFile>(new Win32Input(h, path));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path));
 }
@@ -186,9 +196,11 @@ bool Win32FileSystem::MoveReplacing(const std::string& from, const std::string& 
     const DWORD attrs = GetFileAttributesA(to.c_str());
     const bool exists = attrs != INVALID_FILE_ATTRIBUTES;
     const DWORD writable = attrs & ~FILE_ATTRIBUTE_READONLY;
-    const bool cleared = exists && (attrs & FILE_ATTRIBUTE_READONLY) && !(attrs & FILE_ATTRIBUTE_DIRECTORY) &&
-                         SetFileAttributesA(to.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const bool cleared =
+        exists && (attrs & FILE_ATTRIBUTE_READONLY) && !(attrs & FILE_ATTRIBUTE_DIRECTORY) &&
+        SetFileAttributesA(to.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
     // Windows 9x has no replacing move: delete, then move.
     if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && (!exists || DeleteFileA(to.c_str())) &&
         MoveFileA(from.c_str(), to.c_str()))
@@ -198,7 +210,9 @@ bool Win32FileSystem::MoveReplacing(const std::string& from, const std::string& 
 }
 
 bool Win32Fonts::AddFont(const std::string& path) { return AddFontResourceA(path.c_str()) != 0; }
-bool Win32Fonts::RemoveFont(const std::string& path) { return RemoveFontResourceA(path.c_str()) != 0; }
+bool Win32Fonts::RemoveFont(const std::string& path) {
+    return RemoveFontResourceA(path.c_str()) != 0;
+}
 
 void Win32Fonts::BroadcastFontChange() {
     // A hung window elsewhere must not hang the setup.
@@ -209,8 +223,8 @@ void Win32Fonts::BroadcastFontChange() {
 int64_t Win32FileSystem::FreeSpace(const std::string& root) {
     using Ex = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
     // Looked up: the first Windows 95 lacks it.
-    auto ex = reinterpret_cast<Ex>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+    auto ex = reinterpret_cast<Ex>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
     if (!ex) return LegacyFreeSpace(root);
     ULARGE_INTEGER caller, total, free;
     if (!ex(root.c_str(), &caller, &total, &free)) return 0;
@@ -219,7 +233,9 @@ int64_t Win32FileSystem::FreeSpace(const std::string& root) {
 
 int64_t LegacyFreeSpace(const std::string& root) {
     DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
-    if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return 0;
+    if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                           &clusters))
+        return 0;
     return static_cast<int64_t>(sectorsPerCluster) * bytesPerSector * freeClusters;
 }
 

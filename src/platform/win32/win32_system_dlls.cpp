@@ -10,10 +10,10 @@ void RestrictDllSearch() {
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     using SetDefault = BOOL(WINAPI*)(DWORD);
     using SetDirectory = BOOL(WINAPI*)(LPCSTR);
-    auto setDefault =
-        reinterpret_cast<SetDefault>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    auto setDirectory =
-        reinterpret_cast<SetDirectory>(reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")));
+    auto setDefault = reinterpret_cast<SetDefault>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    auto setDirectory = reinterpret_cast<SetDirectory>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDllDirectoryA")));
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // An empty string takes the current folder out of the search.
     if (setDirectory) setDirectory("");

@@ -27,11 +27,15 @@ class Win32Groups : public TokenGroupList {
 public:
     explicit Win32Groups(std::vector<char> buffer) : buffer_(std::move(buffer)) {}
     size_t Count() const override { return Groups()->GroupCount; }
-    SysHandle Sid(size_t i) const override { return reinterpret_cast<SysHandle>(Groups()->Groups[i].Sid); }
+    SysHandle Sid(size_t i) const override {
+        return reinterpret_cast<SysHandle>(Groups()->Groups[i].Sid);
+    }
     uint32_t Attributes(size_t i) const override { return Groups()->Groups[i].Attributes; }
 
 private:
-    const TOKEN_GROUPS* Groups() const { return reinterpret_cast<const TOKEN_GROUPS*>(buffer_.data()); }
+    const TOKEN_GROUPS* Groups() const {
+        return reinterpret_cast<const TOKEN_GROUPS*>(buffer_.data());
+    }
     std::vector<char> buffer_;
 };
 
@@ -66,14 +70,16 @@ bool Win32SystemInfo::LocalMachineKeyExists(const std::string& path, bool view64
     return OpenWin32ReadKey(RegRoot::LocalMachine, path, view64) != nullptr;
 }
 
-std::unique_ptr<RegistryReadKey> Win32SystemInfo::OpenLocalMachineKey(const std::string& path, bool view64) {
+std::unique_ptr<RegistryReadKey> Win32SystemInfo::OpenLocalMachineKey(const std::string& path,
+                                                                      bool view64) {
     return OpenWin32ReadKey(RegRoot::LocalMachine, path, view64);
 }
 
 bool Win32SystemInfo::AllocateGroupSid(uint32_t rid, SysHandle* sid) {
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID p = nullptr;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, &p)) return false;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, rid, 0, 0, 0, 0, 0, 0, &p))
+        return false;
     *sid = reinterpret_cast<SysHandle>(p);
     return true;
 }
@@ -159,7 +165,9 @@ bool Win32SystemInfo::NextProcess(SysHandle snapshot, ProcessEntry* entry) {
     return ReadProcess("Process32Next", snapshot, entry);
 }
 
-void Win32SystemInfo::CloseHandle(SysHandle handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+void Win32SystemInfo::CloseHandle(SysHandle handle) {
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
 
 std::string Win32SystemInfo::UpperCase(const std::string& text) {
     std::string s = text;
@@ -169,18 +177,21 @@ std::string Win32SystemInfo::UpperCase(const std::string& text) {
 
 SysHandle Win32SystemInfo::OpenInternet(const std::string& agent) {
     auto open = SystemFunction<decltype(&InternetOpenA)>("wininet.dll", "InternetOpenA");
-    return open ? reinterpret_cast<SysHandle>(open(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0))
+    return open ? reinterpret_cast<SysHandle>(
+                      open(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0))
                 : kNoHandle;
 }
 
 SysHandle Win32SystemInfo::OpenInternetUrl(SysHandle internet, const std::string& url) {
     auto open = SystemFunction<decltype(&InternetOpenUrlA)>("wininet.dll", "InternetOpenUrlA");
-    return open ? reinterpret_cast<SysHandle>(open(reinterpret_cast<HINTERNET>(internet), url.c_str(), nullptr, 0, 0, 0))
+    return open ? reinterpret_cast<SysHandle>(
+                      open(reinterpret_cast<HINTERNET>(internet), url.c_str(), nullptr, 0, 0, 0))
                 : kNoHandle;
 }
 
 void Win32SystemInfo::CloseInternetHandle(SysHandle handle) {
-    auto close = SystemFunction<decltype(&InternetCloseHandle)>("wininet.dll", "InternetCloseHandle");
+    auto close =
+        SystemFunction<decltype(&InternetCloseHandle)>("wininet.dll", "InternetCloseHandle");
     if (close) close(reinterpret_cast<HINTERNET>(handle));
 }
 
@@ -188,7 +199,8 @@ bool Win32SystemInfo::RequestRestart() { return ExitWindowsEx(EWX_REBOOT, 0) != 
 
 bool Win32SystemInfo::EnableShutdownPrivilege() {
     HANDLE token;
-    if (!::OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+    if (!::OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return false;
     TOKEN_PRIVILEGES p{};
     p.PrivilegeCount = 1;
     p.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
@@ -198,13 +210,14 @@ bool Win32SystemInfo::EnableShutdownPrivilege() {
     return ok;
 }
 
-void Win32Launcher::ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
-                              int showMode) {
+void Win32Launcher::ShellOpen(const std::string& file, const std::string& parameters,
+                              const std::string& folder, int showMode) {
     ShellExecuteA(nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
                   folder.empty() ? nullptr : folder.c_str(), showMode);
 }
 
-bool Win32Launcher::RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) {
+bool Win32Launcher::RunAndWait(const std::string& commandLine, const std::string& workingFolder,
+                               int showMode) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
@@ -212,8 +225,9 @@ bool Win32Launcher::RunAndWait(const std::string& commandLine, const std::string
     PROCESS_INFORMATION pi{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
-                        nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi))
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE,
+                        CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr,
+                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi))
         return false;
     WaitForSingleObject(pi.hProcess, INFINITE);
     ::CloseHandle(pi.hProcess);

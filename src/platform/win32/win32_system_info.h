@@ -12,7 +12,8 @@ public:
     bool HasFunction(const std::string& module, const std::string& function) override;
     bool IsWow64Process(bool* wow64) override;
     bool LocalMachineKeyExists(const std::string& path, bool view64) override;
-    std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path, bool view64) override;
+    std::unique_ptr<RegistryReadKey> OpenLocalMachineKey(const std::string& path,
+                                                         bool view64) override;
     bool AllocateGroupSid(uint32_t rid, SysHandle* sid) override;
     void FreeSid(SysHandle sid) override;
     bool CheckTokenMembership(SysHandle sid, bool* member) override;
@@ -35,9 +36,10 @@ public:
 
 class Win32Launcher : public ProgramLauncher {
 public:
-    void ShellOpen(const std::string& file, const std::string& parameters, const std::string& folder,
-                   int showMode) override;
-    bool RunAndWait(const std::string& commandLine, const std::string& workingFolder, int showMode) override;
+    void ShellOpen(const std::string& file, const std::string& parameters,
+                   const std::string& folder, int showMode) override;
+    bool RunAndWait(const std::string& commandLine, const std::string& workingFolder,
+                    int showMode) override;
 };
 
 }  // namespace sk

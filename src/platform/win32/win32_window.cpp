@@ -124,8 +124,7 @@ std::string Win32Window::Text(const std::string& name) const {
     if (name == kForm) return WindowText(hwnd_);
     const Control& c = Get(name);
     std::string t = WindowText(c.hwnd);
-    if (c.row->kind == K::Memo || c.row->kind == K::RichEdit)
-        t = LineEnds(t, false);
+    if (c.row->kind == K::Memo || c.row->kind == K::RichEdit) t = LineEnds(t, false);
     return t;
 }
 

@@ -158,7 +158,7 @@ private:
     WindowEvents* events_ = nullptr;
     FontSpec formFont_;
     HFONT formHfont_ = nullptr;
-    bool richTried_ = false;            // the rich-text library looked for
+    bool richTried_ = false;           // the rich-text library looked for
     const char* richClass_ = nullptr;  // its class, once loaded
     std::string appTitle_;
     bool activating_ = false;

@@ -266,8 +266,7 @@ void Win32Window::CreateControl(size_t index) {
     if (s.kind == K::ComboEdit) {
         COMBOBOXINFO cbi{};
         cbi.cbSize = sizeof cbi;
-        if (GetComboBoxInfo(c.hwnd, &cbi) && cbi.hwndItem)
-            HookControl(cbi.hwndItem, index);
+        if (GetComboBoxInfo(c.hwnd, &cbi) && cbi.hwndItem) HookControl(cbi.hwndItem, index);
     }
     if (s.kind == K::ProgressBar) SendMessageA(c.hwnd, PBM_SETRANGE32, 0, 100);
     if (s.kind == K::RadioGroup) {

@@ -18,7 +18,8 @@ bool Win32Window::PreTranslate(const MSG& m) {
             return false;  // an open list closes itself on these keys
     }
     int f = ControlOf(GetFocus());
-    KeyTarget t = RouteKey(m.wParam == VK_RETURN ? kKeyEnter : kKeyEsc, f < 0 ? nullptr : controls_[f].row);
+    KeyTarget t =
+        RouteKey(m.wParam == VK_RETURN ? kKeyEnter : kKeyEsc, f < 0 ? nullptr : controls_[f].row);
     if (t.route == KeyRoute::Control) {
         // Past the dialog manager, which would press the default button:
         // the field's key handler gets Enter as a typed character.

@@ -52,8 +52,10 @@ const char* SetUpFinishPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     const IniFile& ini = ctx.state.setupIni;
     w.SetText(ctl::Label1, Expanded(ctx, "SetupComplete", 0));
-    const std::string result = LanguageText(ctx, "SetupComplete", ctx.state.run.installErrors ? 2 : 3);
-    w.SetText(ctl::Label2, ExpandVariables(ctx, LanguageText(ctx, "SetupComplete", 1) + "<#><#>" + result));
+    const std::string result =
+        LanguageText(ctx, "SetupComplete", ctx.state.run.installErrors ? 2 : 3);
+    w.SetText(ctl::Label2,
+              ExpandVariables(ctx, LanguageText(ctx, "SetupComplete", 1) + "<#><#>" + result));
     w.SetText(ctl::CheckLaunchFile, Expanded(ctx, "SetupComplete", 4));
     w.SetText(ctl::CheckViewReadme, Expanded(ctx, "SetupComplete", 5));
     w.SetText(ctl::CheckCustomRun, ExpandVariables(ctx, ReadSetupText(ini, "CustomActionName")));
@@ -65,7 +67,8 @@ const char* SetUpFinishPage(SetupContext& ctx) {
         // The restart text replaces the whole result, a warning included.
         w.SetText(ctl::Label2, Expanded(ctx, "SetupComplete", 6));
         w.SetText(ctl::RadioGroup1, Expanded(ctx, "SetupComplete", 7));
-        w.SetItems(ctl::RadioGroup1, {Expanded(ctx, "SetupComplete", 8), Expanded(ctx, "SetupComplete", 9)});
+        w.SetItems(ctl::RadioGroup1,
+                   {Expanded(ctx, "SetupComplete", 8), Expanded(ctx, "SetupComplete", 9)});
     }
     const struct {
         const char* box;

@@ -65,7 +65,8 @@ std::string FormatByteSize(SetupContext& ctx, int64_t n) {
             cents = 0;
         }
         std::string c = std::to_string(cents);
-        return std::to_string(whole) + ctx.platform.system.DecimalSeparator() + (cents < 10 ? "0" + c : c) + u.name;
+        return std::to_string(whole) + ctx.platform.system.DecimalSeparator() +
+               (cents < 10 ? "0" + c : c) + u.name;
     }
     return std::to_string(n) + " Byte(s)";
 }
@@ -86,7 +87,8 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
         // user typed there, and /P wins on every showing.
         if (ctx.state.wizard.userInfoChanged)
             w.SetText(ctl::Edit1, ExpandVariables(ctx, ReadSetupText(ini, "InstallationPath")));
-        if (int p = FindSwitch(ctx, "/P")) w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
+        if (int p = FindSwitch(ctx, "/P"))
+            w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     }
     w.SetText(ctl::Text1, Expanded(ctx, "DestinationFolder", 0));
     w.SetText(ctl::Text2, Expanded(ctx, "DestinationFolder", 1));
@@ -94,7 +96,8 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
     if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, Expanded(ctx, "DestinationFolder", 3));
     w.SetText(ctl::GroupBox1, Expanded(ctx, "DestinationFolder", 4));
     w.SetText(ctl::Button4, Expanded(ctx, "Buttons", 7));
-    w.SetText(ctl::LSpaceRequired, Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, "FilesSize"))));
+    w.SetText(ctl::LSpaceRequired,
+              Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, "FilesSize"))));
     SetFreeSpaceText(ctx);
     return ctl::BtnNext;
 }

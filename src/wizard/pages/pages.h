@@ -25,12 +25,12 @@ const char* SetUpInstallingPage(SetupContext& ctx);
 const char* SetUpFinishPage(SetupContext& ctx);
 
 // The handlers of the pages' controls.
-void ComboLngChange(SetupContext& ctx);             // the user picked another language
+void ComboLngChange(SetupContext& ctx);               // the user picked another language
 void ComboLngKeyPress(SetupContext& ctx, char& key);  // Enter acts as Next
-void CheckBox1Click(SetupContext& ctx);             // the agreement ticked or unticked
-void Button4Click(SetupContext& ctx);               // Browse
-void Edit1KeyPress(SetupContext& ctx, char& key);   // Enter acts as Next
-void CheckBox2Click(SetupContext& ctx);             // no program group
+void CheckBox1Click(SetupContext& ctx);               // the agreement ticked or unticked
+void Button4Click(SetupContext& ctx);                 // Browse
+void Edit1KeyPress(SetupContext& ctx, char& key);     // Enter acts as Next
+void CheckBox2Click(SetupContext& ctx);               // no program group
 // The finish choices: a click only moves the focus to Finish; the finish
 // actions read the ticks.
 void FocusNext(SetupContext& ctx);

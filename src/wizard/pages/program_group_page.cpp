@@ -29,7 +29,8 @@ void FillProgramGroupList(SetupContext& ctx) {
     if (!menu.empty()) {
         try {
             for (const DirEntry& e : ctx.platform.files.List(menu + "\\*.*"))
-                if (e.isFolder && e.name != "." && e.name != "..") items.push_back(e.name + "\\" + d);
+                if (e.isFolder && e.name != "." && e.name != "..")
+                    items.push_back(e.name + "\\" + d);
         } catch (const Error&) {
             // A menu that cannot be listed offers the default alone.
         }
@@ -53,7 +54,8 @@ const char* SetUpProgramGroupPage(SetupContext& ctx) {
 void CheckBox2Click(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     // Ticked or unticked, the field goes back to the default group.
-    w.SetText(ctl::ComboBox1, ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, "ProgramGroup")));
+    w.SetText(ctl::ComboBox1,
+              ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, "ProgramGroup")));
     w.SetEnabled(ctl::ComboBox1, !w.Checked(ctl::CheckBox2));
 }
 

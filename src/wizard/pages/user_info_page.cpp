@@ -39,8 +39,9 @@ const char* SetUpUserInfoPage(SetupContext& ctx) {
         w.SetVisible(f.edit, shown);
         if (!shown) continue;
         // The custom label is the script's name and the colon, expanded together.
-        std::string label = i < 2 ? ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 3 + i))
-                                  : ExpandVariables(ctx, ReadSetupText(ini, "InfoCustomName") + ":");
+        std::string label = i < 2
+                                ? ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 3 + i))
+                                : ExpandVariables(ctx, ReadSetupText(ini, "InfoCustomName") + ":");
         if (ReadSetupFlag(ini, f.requiredKey)) label += "*";
         w.SetText(f.label, label);
         if (!focus) focus = f.edit;
