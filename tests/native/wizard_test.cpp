@@ -601,3 +601,41 @@ TEST_F(Destination, EnterInTheFolderFieldIsNext) {
 }
 
 }  // namespace
+
+namespace {
+
+class LateCancel : public Wizard {};
+
+// Cancel confirmed while the registry task runs: the rest of the registry
+// lines are skipped, the run completes, and the setup ends once the finish
+// page is set up: nothing launched, nothing left behind.
+TEST_F(LateCancel, DuringTheRegistryTaskTheRunCompletesAndNothingIsLeft) {
+    const std::string registry =
+        "[Registry]\r\n0=HKEY_CURRENT_USER\\Software\\T*?A*?REG_SZ*?1*?No*?No\r\n"
+        "1=HKEY_CURRENT_USER\\Software\\T*?B*?REG_SZ*?2*?No*?No\r\n";
+    Start({"Ready", "Finish"},
+          "LaunchFile=1\r\nLaunchFileChecked=1\r\nLaunchFileName=C:\\x.exe\r\n" + registry);
+    const std::string work = form_->context().state.workDir;
+    bool asked = false;
+    window_.onProcessMessages = [&] {
+        if (asked || window_.Text("LTask") != "Creating registry entries...") return;
+        asked = true;
+        window_.QueueAnswer(sk::MsgAnswer::Yes);
+        window_.Close();
+    };
+    int code = -1;
+    try {
+        form_->AtTop([this] { window_.Click("BtnNext"); });
+    } catch (const sk::ProcessExit& e) {
+        code = e.code;
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(code, sk::kExitCancelled);
+    EXPECT_EQ(sk_test::ReadHost(root_ + "/c/Tool/a.txt"), "payload");  // the file task was done
+    EXPECT_FALSE(registry_.ValueExists(sk::RegRoot::CurrentUser, "Software\\T", "B", false));
+    EXPECT_EQ(Page(), 10);
+    EXPECT_TRUE(launcher_.calls.empty());
+    EXPECT_FALSE(fs_->FolderExists(work));
+}
+
+}  // namespace
