@@ -131,8 +131,8 @@ bool IsPressable(const HeadlessWindow::Control& c) {
 
 // The controls the dialog manager stops at on Tab (WS_TABSTOP).
 bool IsTabStop(const HeadlessWindow::Control& c) {
-    if (!c.spec) return false;
-    switch (c.spec->kind) {
+    if (!c.row) return false;
+    switch (c.row->kind) {
         case ControlKind::Button:
         case ControlKind::CheckBox:
         case ControlKind::Edit:
@@ -240,7 +240,7 @@ HeadlessWindow::HeadlessWindow() {
     controls_[kForm] = form;
     for (const ControlSpec& s : WizardLayout()) {
         Control c;
-        c.spec = &s;
+        c.row = &s;
         c.parent = s.parent;
         c.visible = !(s.flags & kHidden);
         c.enabled = !(s.flags & kDisabled);
@@ -358,7 +358,7 @@ void HeadlessWindow::SetPosition(const std::string& name, int p) {
 bool HeadlessWindow::CanFocus(const std::string& name) const {
     const Control* c = &Get(name);
     if (name == kForm) return c->visible && c->enabled;
-    for (; c->spec; c = &Get(c->parent))
+    for (; c->row; c = &Get(c->parent))
         if (!c->visible || !c->enabled) return false;
     return true;
 }
@@ -521,7 +521,7 @@ void HeadlessWindow::UserKey(char key) {
         focus_ = NextTabStop(focus_);
         return;
     }
-    KeyTarget t = RouteKey(key, focus_.empty() ? nullptr : Get(focus_).spec);
+    KeyTarget t = RouteKey(key, focus_.empty() ? nullptr : Get(focus_).row);
     if (t.route == KeyRoute::Button) return Press(t.button, false);
     if (focus_.empty()) return;
     const Control& c = Get(focus_);
@@ -529,7 +529,7 @@ void HeadlessWindow::UserKey(char key) {
         if (key == ' ') Press(focus_, false);
         return;
     }
-    if (!TakesKeyPress(c.spec->kind)) return;
+    if (!TakesKeyPress(c.row->kind)) return;
     const std::string name = focus_;
     if (events_) events_->OnKeyPress(name, key);
     if (key != 0) TypeInto(name, key);

@@ -21,7 +21,7 @@ namespace sk {
 class HeadlessWindow : public WindowModel {
 public:
     struct Control {
-        const ControlSpec* spec = nullptr;  // null for the form
+        const ControlSpec* row = nullptr;  // its row of the layout table; null for the form
         std::string parent;
         std::string text;
         bool visible = true, enabled = true, checked = false;
@@ -33,7 +33,7 @@ public:
         std::string richFile;      // the RTF file loaded into a rich-text view
         std::string rtf;           // and what it held
         bool allSelected = false;  // a field whose text the next character replaces
-        bool Is(ControlKind k) const { return spec && spec->kind == k; }
+        bool Is(ControlKind k) const { return row && row->kind == k; }
     };
     struct FolderRequest {
         std::string caption, startFolder;

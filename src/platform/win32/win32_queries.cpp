@@ -8,21 +8,7 @@
 namespace sk {
 namespace {
 
-HKEY RootKey(RegRoot r) {
-    switch (r) {
-        case RegRoot::ClassesRoot:
-            return HKEY_CLASSES_ROOT;
-        case RegRoot::CurrentUser:
-            return HKEY_CURRENT_USER;
-        case RegRoot::LocalMachine:
-            return HKEY_LOCAL_MACHINE;
-        case RegRoot::Users:
-            return HKEY_USERS;
-        case RegRoot::CurrentConfig:
-            return HKEY_CURRENT_CONFIG;
-    }
-    return HKEY_LOCAL_MACHINE;
-}
+HKEY RootKey(RegRoot r) { return static_cast<HKEY>(PredefinedRootKey(r)); }
 
 DWORD RegType32(RegType t) {
     switch (t) {
@@ -211,5 +197,21 @@ std::string Win32SystemQueries::DecimalSeparator() {
 }
 
 void Win32SystemQueries::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+void* PredefinedRootKey(RegRoot r) {
+    switch (r) {
+        case RegRoot::ClassesRoot:
+            return HKEY_CLASSES_ROOT;
+        case RegRoot::CurrentUser:
+            return HKEY_CURRENT_USER;
+        case RegRoot::LocalMachine:
+            return HKEY_LOCAL_MACHINE;
+        case RegRoot::Users:
+            return HKEY_USERS;
+        case RegRoot::CurrentConfig:
+            return HKEY_CURRENT_CONFIG;
+    }
+    return HKEY_LOCAL_MACHINE;
+}
 
 }  // namespace sk

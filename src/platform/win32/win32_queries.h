@@ -5,6 +5,9 @@
 
 namespace sk {
 
+// The predefined key (an HKEY) of a registry root.
+void* PredefinedRootKey(RegRoot root);
+
 // A key opened with read access only; nullptr when it is missing or does
 // not open so. The registry and the system checks both read through it.
 std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key,

@@ -1,4 +1,5 @@
 #include "platform/win32/win32_removal.h"
+#include "platform/win32/win32_queries.h"
 
 #include <windows.h>
 
@@ -14,21 +15,7 @@ F Lookup(const char* module, const char* function) {
     return m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, function))) : nullptr;
 }
 
-HKEY RootKey(RegRoot r) {
-    switch (r) {
-        case RegRoot::ClassesRoot:
-            return HKEY_CLASSES_ROOT;
-        case RegRoot::CurrentUser:
-            return HKEY_CURRENT_USER;
-        case RegRoot::LocalMachine:
-            return HKEY_LOCAL_MACHINE;
-        case RegRoot::Users:
-            return HKEY_USERS;
-        case RegRoot::CurrentConfig:
-            return HKEY_CURRENT_CONFIG;
-    }
-    return HKEY_LOCAL_MACHINE;
-}
+HKEY RootKey(RegRoot r) { return static_cast<HKEY>(PredefinedRootKey(r)); }
 
 REGSAM View(bool view64) { return view64 ? KEY_WOW64_64KEY : 0; }
 
