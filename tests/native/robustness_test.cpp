@@ -24,6 +24,7 @@ namespace {
 using mksetup::CabEntry;
 using sk::MsgAnswer;
 using sk_test::ReadHost;
+using sk_test::Tree;
 using sk_test::WriteHost;
 
 CabEntry Entry(const std::string& name, const std::string& data) {
@@ -61,29 +62,6 @@ std::string WithStoredSize(std::string cab, uint32_t (*change)(uint32_t)) {
     const uint32_t size = change(u32(table));
     for (int i = 0; i < 4; ++i) cab[table + i] = static_cast<char>(size >> (8 * i));
     return cab;
-}
-
-// Every file under a folder with its contents.
-std::map<std::string, std::string> Tree(const std::string& dir, const std::string& rel = "") {
-    std::map<std::string, std::string> out;
-    if (DIR* d = opendir((dir + rel).c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n == "." || n == "..") continue;
-            std::string r = rel + "/" + n;
-            struct stat st;
-            stat((dir + r).c_str(), &st);
-            if (S_ISDIR(st.st_mode)) {
-                auto sub = Tree(dir, r);
-                out[r + "/"] = "";
-                out.insert(sub.begin(), sub.end());
-            } else {
-                out[r] = ReadHost(dir + r);
-            }
-        }
-        closedir(d);
-    }
-    return out;
 }
 
 const char kOld[] = "the user's own bytes\r\n";

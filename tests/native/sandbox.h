@@ -3,10 +3,12 @@
 // platform, and a package built with the builder from a script and its files.
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +39,31 @@ inline std::string ReadHost(const std::string& path) {
 
 inline void WriteHost(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every file under a folder with its contents ("/sub/" for a folder), to
+// see what a run changed.
+inline std::map<std::string, std::string> Tree(const std::string& dir,
+                                               const std::string& rel = "") {
+    std::map<std::string, std::string> out;
+    if (DIR* d = opendir((dir + rel).c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            std::string r = rel + "/" + n;
+            struct stat st;
+            stat((dir + r).c_str(), &st);
+            if (S_ISDIR(st.st_mode)) {
+                out[r + "/"] = "";
+                auto sub = Tree(dir, r);
+                out.insert(sub.begin(), sub.end());
+            } else {
+                out[r] = ReadHost(dir + r);
+            }
+        }
+        closedir(d);
+    }
+    return out;
 }
 
 class Sandbox : public ::testing::Test {

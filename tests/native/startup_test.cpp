@@ -28,6 +28,7 @@
 namespace {
 
 using mksetup::CabEntry;
+using sk_test::Tree;
 
 std::string ReadHost(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -71,29 +72,6 @@ std::vector<CabEntry> GoodSetupData() {
             Entry("Englishqs.lng", "[Title]\r\n0=Setup\r\n"),
             Entry("qswizard.bmp", ReadHost(SK_DATA_DIR "/qswizard.bmp")),
             Entry("qsheader.bmp", ReadHost(SK_DATA_DIR "/qsheader.bmp"))};
-}
-
-// Every file under a folder with its contents, to see what a run changed.
-std::map<std::string, std::string> Tree(const std::string& dir, const std::string& rel = "") {
-    std::map<std::string, std::string> out;
-    if (DIR* d = opendir((dir + rel).c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n == "." || n == "..") continue;
-            std::string r = rel + "/" + n;
-            struct stat st;
-            stat((dir + r).c_str(), &st);
-            if (S_ISDIR(st.st_mode)) {
-                out[r + "/"] = "";
-                auto sub = Tree(dir, r);
-                out.insert(sub.begin(), sub.end());
-            } else {
-                out[r] = ReadHost(dir + r);
-            }
-        }
-        closedir(d);
-    }
-    return out;
 }
 
 class Startup : public sk_test::Sandbox {
