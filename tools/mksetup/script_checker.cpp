@@ -311,6 +311,9 @@ private:
 
 }  // namespace
 
+const std::vector<std::string>& KnownSections() { return kSections; }
+const std::vector<std::string>& CarriedKeys() { return kCarriedKeys; }
+
 size_t EditDistance(const std::string& a, const std::string& b) {
     std::vector<size_t> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;

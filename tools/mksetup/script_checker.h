@@ -35,6 +35,11 @@ void ReportFindings(const std::string& file, const std::vector<Finding>& finding
 // "setup.ini:12: error: ..."
 std::string FormatFinding(const std::string& file, const Finding& f);
 
+// The sections a script may hold, and the [Setup] keys that other building
+// tools write and the setup carries unread; the reference's test reads them.
+const std::vector<std::string>& KnownSections();
+const std::vector<std::string>& CarriedKeys();
+
 // Edits (insert, delete, replace), letter case ignored.
 size_t EditDistance(const std::string& a, const std::string& b);
 
