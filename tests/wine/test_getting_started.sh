@@ -4,7 +4,9 @@
 # home folder whose ~/.wine is the test's prefix; what each prints must be
 # the ```text block right after it. A block marked <!-- drive: wizard -->
 # or <!-- drive: boxes --> waits for the clicks its numbered list names,
-# which the UI driver makes, checking each page heading or box on the way.
+# which the UI driver makes, checking each page heading or box on the way
+# (its output may follow the list). At the end nothing of the package is
+# left: folder, program group, registry value, Add/Remove entry.
 # SK_GS_SHOW=1 prints what every block printed (to write the page anew).
 source "$(dirname "$0")/harness.sh"
 doc=$SK_SOURCE_DIR/docs/getting-started.md
@@ -43,6 +45,7 @@ while i < len(lines):
         last = n
         open(f"{out}/{n}.sh", "w").write("\n".join(body) + "\n")
         open(f"{out}/{n}.mode", "w").write(mode + "\n")
+        last_mode = mode
         open(f"{out}/{n}.steps", "w").close()
         mode = "run"
         j = i
@@ -54,7 +57,7 @@ while i < len(lines):
     elif line == "```text":
         # Output shown for a block that waited for clicks.
         body, i = block(i)
-        if last is None or os.path.exists(f"{out}/{last}.want"):
+        if last is None or last_mode == "run" or os.path.exists(f"{out}/{last}.want"):
             sys.exit(f"line {i}: a text block that follows no command block")
         open(f"{out}/{last}.want", "w").write("".join(l + "\n" for l in body))
     elif line.startswith("```"):
