@@ -18,7 +18,7 @@ mkdir -p "$tiny"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; then
     ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
     # Unmounted before the prefix is removed, or rm would stop at the mount.
-    trap 'wineserver -k >/dev/null 2>&1 || true; umount "$tiny" || true; sk_wine_cleanup' EXIT
+    sk_at_exit "umount '$tiny'"
 else
     tiny=
     echo "not root or no tmpfs: the check of a drive without room is skipped"
@@ -214,7 +214,7 @@ click @CheckCustomRun
 click @BtnNext
 wait-gone 20
 EOF
-wz_end 0
+wz_end 3  # installed with errors
 [ "$(wz_work_folders)" = 0 ] || sk_fail "Finish left the work folder"
 stamps=$WZ_C/Tool/stamps.log
 for i in $(seq 100); do
