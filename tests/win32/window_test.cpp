@@ -440,7 +440,8 @@ std::string KindProblem(HWND h, const sk::ControlSpec& s) {
         case K::Memo:
             return want({"Edit"}, multi && ro);
         case K::RichEdit:
-            return want({"RICHEDIT50W", "RichEdit20A"}, multi && ro && (st & WS_VSCROLL));
+            // A plain edit until the first rich text loads the library.
+            return want({"RICHEDIT50W", "RichEdit20A", "Edit"}, multi && ro && (st & WS_VSCROLL));
         case K::ProgressBar: {
             PBRANGE range{};
             SendMessageA(h, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
@@ -1112,6 +1113,9 @@ TEST_F(WindowTest, ProgressMemoCombosAndRichTextShowWhatTheyAreGiven) {
     TempDir dir;
     w.LoadRichText("RichEdit1", dir.Write("license.rtf", "{\\rtf1\\ansi Hello {\\b world}}"));
     EXPECT_EQ(w.Text("RichEdit1"), "Hello world");
+    char cls[32] = {};
+    GetClassNameA(H("RichEdit1"), cls, sizeof cls);
+    EXPECT_STRCASEEQ(cls, "RICHEDIT50W");
     SendMessageA(H("RichEdit1"), EM_SETSEL, 6, 11);
     CHARFORMATA cf{};
     cf.cbSize = sizeof cf;

@@ -21,7 +21,7 @@ mkdir -p "$tiny"
 if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; then
     ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
     # Unmount before the prefix is removed, or rm would stop at the mount.
-    trap 'wineserver -k >/dev/null 2>&1 || true; umount "$tiny" || true; sk_wine_cleanup' EXIT
+    sk_at_exit "umount '$tiny'"
 else
     tiny=
     echo "not root or no tmpfs: the full-drive case is skipped"
@@ -89,7 +89,8 @@ log_is_true() {  # the log names b.txt and the log, not a.txt
     local files
     files=$(tr -d '\r' <"$c/App/Uninstall.ini" | awk '/^\[/ { s = $0; next } s == "[Files]" && NF')
     [ "$files" = '0=C:\App\b.txt
-1=C:\App\Uninstall.ini' ] || sk_fail "$1: the log's [Files] reads: $files"
+1=C:\App\Uninstall.exe
+2=C:\App\Uninstall.ini' ] || sk_fail "$1: the log's [Files] reads: $files"
 }
 after() {  # WHAT ANSWER FOLDER: the earlier a.txt as it was; what else is there
     local what=$1 answer=$2 dir=$3
@@ -100,7 +101,7 @@ after() {  # WHAT ANSWER FOLDER: the earlier a.txt as it was; what else is there
         [ "$(listing "$dir")" = "a.txt " ] || sk_fail "$what, Abort: the folder holds $(listing "$dir")"
     else
         [ "$rc" = 3 ] || sk_fail "$what, Ignore: exit code $rc, not 3"
-        [ "$(listing "$dir")" = "Uninstall.ini a.txt b.txt " ] ||
+        [ "$(listing "$dir")" = "Uninstall.exe Uninstall.ini a.txt b.txt " ] ||
             sk_fail "$what, Ignore: the folder holds $(listing "$dir")"
         cmp -s "$dir/b.txt" "$t/pkg/files/b.txt" || sk_fail "$what, Ignore: b.txt was not installed"
     fi
@@ -186,7 +187,7 @@ build ask.exe
 old "$c/App"
 run "$t/ask.exe" "wait-msgbox 60
 close \"Setup - Reliable 1\"
-sleep 500
+interval 500
 wait-msgbox 30
 answer Yes 30"
 box_reads '| Are you sure you want to abort the installation?'

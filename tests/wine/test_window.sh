@@ -14,7 +14,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; th
     ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
     export SK_TINY_DRIVE='D:'
     # Unmount before the prefix is removed, or rm would stop at the mount.
-    trap 'wineserver -k >/dev/null 2>&1 || true; umount "$tiny" || true; sk_wine_cleanup' EXIT
+    sk_at_exit "umount '$tiny'"
 else
     echo "not root or no tmpfs: the tiny drive's free space is not checked"
 fi
