@@ -3,6 +3,14 @@
 #include "base/ini_file.h"
 
 namespace sk {
+namespace {
+
+// A last line may end in a lone carriage return, which the reader does not
+// take for a line break: such an ending is neither copied nor kept as the
+// last before a line added after it.
+bool BreaksLine(const std::string& ending) { return ending.find('\n') != std::string::npos; }
+
+}  // namespace
 
 IniDocument IniDocument::Parse(const std::string& text) {
     IniDocument d;
@@ -13,7 +21,7 @@ IniDocument IniDocument::Parse(const std::string& text) {
 
 std::string IniDocument::Eol() const {
     for (const Line& l : lines_)
-        if (!l.ending.empty()) return l.ending;
+        if (BreaksLine(l.ending)) return l.ending;
     return "\r\n";
 }
 
@@ -73,7 +81,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     std::string eol = Eol();
     int start = SectionStart(section);
     if (start < 0) {
-        if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = eol;
+        if (!lines_.empty() && !BreaksLine(lines_.back().ending)) lines_.back().ending = eol;
         lines_.push_back(Line{"[" + section + "]", eol});
         lines_.push_back(Line{entry, eol});
         return;
@@ -86,7 +94,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
            lines_[insert - 1].text.find_first_not_of(" \t") == std::string::npos)
         --insert;
     if (insert == static_cast<int>(lines_.size()) && !lines_.empty() &&
-        lines_.back().ending.empty())
+        !BreaksLine(lines_.back().ending))
         lines_.back().ending = eol;
     lines_.insert(lines_.begin() + insert, Line{entry, eol});
 }

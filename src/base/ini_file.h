@@ -85,7 +85,8 @@ size_t Utf8BomSize(const std::string& text);
 size_t FindNoCase(const std::string& text, const std::string& what);
 
 // The lines of a text with their own endings ("\r\n", "\n", or "" for a
-// last line without one), so that they can be written back unchanged.
+// last line without one; "\r" for a last line ending in a lone carriage
+// return), so that they can be written back unchanged.
 struct TextLine {
     std::string text;
     std::string ending;

@@ -36,10 +36,15 @@ public:
             n -= k;
         }
     }
-    void SkipTo(uint64_t target, const char* what) {
+    // The file table follows the folders: libmspack reads it there whatever
+    // the header says, and a gap would let it extract other names than the
+    // ones checked here.
+    void ExpectAt(uint64_t target, const char* what) {
         if (target < pos_)
             throw CabinetError(std::string("damaged cabinet: ") + what + " overlaps");
-        Skip(target - pos_, what);
+        if (target > pos_)
+            throw CabinetError(std::string("damaged cabinet: ") + what +
+                               " does not follow the folders");
     }
     std::string ReadName(const char* what) {
         std::string s;
@@ -135,7 +140,7 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
         dir.folderCompression.push_back(U16(fo + 6));
         r.Skip(cbFolderReserve, "the folder table");
     }
-    r.SkipTo(coffFiles, "the file table");
+    r.ExpectAt(coffFiles, "the file table");
     for (unsigned i = 0; i < cFiles; ++i) {
         unsigned char fe[16];
         r.Read(fe, sizeof fe, "the file table");

@@ -181,4 +181,24 @@ TEST(NativeCabinetReader, ReportsAFullDisk) {
     EXPECT_TRUE(left.empty());
 }
 
+// A file table that lies past the end of the folders (a fuzzer's find):
+// libmspack reads its entries right after the folders, so the names it would
+// write are not the ones checked. Refused before anything is written.
+TEST(NativeCabinetReader, RefusesAFileTableThatDoesNotFollowTheFolders) {
+    const std::string cab = SK_SOURCE_DIR "/tests/fixtures/fuzz/file-table-gap.cab";
+    try {
+        sk::ReadCabinetDirectory(cab);
+        ADD_FAILURE() << "the directory was read";
+    } catch (const sk::CabinetError& e) {
+        EXPECT_NE(std::string(e.what()).find("the file table does not follow the folders"),
+                  std::string::npos)
+            << e.what();
+    }
+    TempDir t;
+    EXPECT_THROW(sk::MakeCabinetReader()->ExtractAll(cab, t.dest()), sk::CabinetError);
+    EXPECT_THROW(sk::MakeCabinetReader()->ExtractSingle(cab, "ltxt", t.dest() + "/ltxt"),
+                 sk::CabinetError);
+    EXPECT_TRUE(List(t.dest()).empty());
+}
+
 }  // namespace

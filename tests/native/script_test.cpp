@@ -11,6 +11,7 @@
 #include "platform/native/native_ini_files.h"
 #include "platform/native/native_shell_links.h"
 #include "platform/native/native_system.h"
+#include "base/ini_document.h"
 #include "base/ini_file.h"
 #include "script/languages.h"
 #include "wizard/pages/pages.h"
@@ -98,6 +99,24 @@ TEST(IniFile, ReadsIntegersAndFlags) {
     EXPECT_FALSE(flags.ReadFlag("S", "d", true));
     EXPECT_FALSE(flags.ReadFlag("S", "e", false));  // a word falls back to the default
     EXPECT_TRUE(flags.ReadFlag("S", "e", true));
+}
+
+// A text whose last line ends in a lone carriage return (a fuzzer's find,
+// tests/fixtures/fuzz/lone-cr.ini): what is added after it is on lines of
+// its own for the reader, and what was there reads as before.
+TEST(IniDocument, AddsLinesThatReadBackAfterALoneCarriageReturn) {
+    const std::string found = sk_test::ReadHost(SK_SOURCE_DIR "/tests/fixtures/fuzz/lone-cr.ini");
+    ASSERT_EQ(found, "\r");
+    for (const std::string& text : {found, "[S]\r\nk=v" + found, "[S]\nk=v" + found}) {
+        sk::IniDocument doc = sk::IniDocument::Parse(text);
+        EXPECT_EQ(doc.Text(), text);
+        doc.Set("S", "added", "1");
+        doc.Set("New", "k", "2");
+        sk::IniFile ini = IniFile::Parse(doc.Text());
+        EXPECT_EQ(ini.ReadText("S", "added"), "1") << doc.Text();
+        EXPECT_EQ(ini.ReadText("New", "k"), "2") << doc.Text();
+        EXPECT_EQ(ini.ReadText("S", "k"), text == found ? "" : "v") << doc.Text();
+    }
 }
 
 TEST(SetupKeys, GiveTheirDefaults) {

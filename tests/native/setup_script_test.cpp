@@ -1,4 +1,7 @@
 // How the builder reads a setup script and writes its packaged form.
+#include <fstream>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "base/ini_file.h"
@@ -53,6 +56,20 @@ TEST(PackagedScript, ReplacesExistingCountsAndAddsASetupSectionWhenMissing) {
     EXPECT_EQ(s.Packaged({}, 0, 0), "[setup]\nFilesCount=0\nFilesSize=0\n");
     SetupScript bare = SetupScript::Parse("[Files]\n", "x.ini");
     EXPECT_EQ(bare.Packaged({}, 0, 0), "[Setup]\nFilesCount=0\nFilesSize=0\n[Files]\n");
+}
+
+// A script of one line ending in a lone carriage return (a fuzzer's find):
+// the lines the builder adds break as the first line's ending would not.
+TEST(PackagedScript, BreaksItsOwnLinesAfterALoneCarriageReturn) {
+    std::ifstream in(SK_SOURCE_DIR "/tests/fixtures/fuzz/lone-cr.ini", std::ios::binary);
+    const std::string found((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(found, "\r");
+    for (const std::string& text : {found, "[Setup]" + found}) {
+        std::string out = SetupScript::Parse(text, "x.ini").Packaged({}, 2, 300);
+        sk::IniFile ini = sk::IniFile::Parse(out);
+        EXPECT_EQ(ini.ReadInteger("Setup", "FilesCount", -1), 2) << out;
+        EXPECT_EQ(ini.ReadInteger("Setup", "FilesSize", -1), 300) << out;
+    }
 }
 
 }  // namespace

@@ -18,9 +18,10 @@ struct Slots {
     uint32_t base[51];
     uint8_t extra[51];
     Slots() {
-        for (int i = 0, j = 0; i < 51; i += 2) {
-            extra[i] = extra[i + 1] = static_cast<uint8_t>(j);
-            if (i != 0 && j < 17) ++j;
+        // Slots go in pairs of one size; the 51st has no partner.
+        for (int i = 0, j = 0; i < 51; ++i) {
+            extra[i] = static_cast<uint8_t>(j);
+            if (i % 2 == 1 && i != 1 && j < 17) ++j;
         }
         for (uint32_t i = 0, j = 0; i < 51; ++i) {
             base[i] = j;

@@ -66,7 +66,9 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
                                   int32_t filesCount, int64_t filesSize) const {
     const ScriptLine* countLine = Find("Setup", "FilesCount");
     const ScriptLine* sizeLine = Find("Setup", "FilesSize");
-    std::string eol = lines_.empty() || lines_[0].ending.empty() ? "\r\n" : lines_[0].ending;
+    // A lone carriage return at the end of the text breaks no line.
+    auto breaks = [](const std::string& e) { return e.find('\n') != std::string::npos; };
+    std::string eol = lines_.empty() || !breaks(lines_[0].ending) ? "\r\n" : lines_[0].ending;
     std::string countEntry = "FilesCount=" + std::to_string(filesCount);
     std::string sizeEntry = "FilesSize=" + std::to_string(filesSize);
     bool haveSetup = false;
@@ -100,7 +102,7 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
                 text = l.parsed.name + "=" + v;
             }
         }
-        std::string ending = l.ending.empty() ? eol : l.ending;
+        std::string ending = breaks(l.ending) ? l.ending : eol;
         out += text + ending;
         if (!setupDone && l.parsed.kind == sk::IniFile::Line::kSection &&
             sk::EqualsNoCase(l.parsed.name, "Setup")) {
