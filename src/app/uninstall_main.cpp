@@ -11,6 +11,7 @@
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_removal.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_system_dlls.h"
 #include "platform/win32/win32_system_info.h"
 #include "uninstall/uninstaller.h"
 
@@ -53,6 +54,10 @@ int RunUninstall() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Before any DLL is loaded by name: the first stage runs from the
+    // application's folder, beside its own DLLs, the second from the
+    // temporary folder.
+    sk::RestrictDllSearch();
     try {
         return RunUninstall();
     } catch (const std::exception& e) {

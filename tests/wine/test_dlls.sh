@@ -3,11 +3,14 @@
 # system DLLs it uses (version, cabinet, wininet, riched20, msftedit,
 # uxtheme) lie beside the package, and neither a silent run nor the wizard
 # with its license in rich text loads one, with Wine's own load order and
-# with native DLLs first. Each planted DLL leaves a marker when loaded.
-# SK_DLLS_STUB runs the test on another stub (one built before the fix
-# fails it).
+# with native DLLs first. Nor does the uninstaller load those lying beside
+# it in the application's folder, or in the temporary folder its second
+# stage runs from. Each planted DLL leaves a marker when loaded.
+# SK_DLLS_STUB and SK_DLLS_UNINSTALLER run the test on another stub or
+# uninstaller (one built before the fix fails it).
 source "$(dirname "$0")/harness.sh"
 stub=${SK_DLLS_STUB:-$SK_WIN32_BUILD_DIR/setup.exe}
+uninstaller=${SK_DLLS_UNINSTALLER:-$SK_WIN32_BUILD_DIR/Uninstall.exe}
 sk_wine_init
 t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
@@ -22,6 +25,8 @@ printf '{\\rtf1\\ansi Planted {\\b license} text\\par}' >"$t/pkg/L(Default).rtf"
 cat >"$t/pkg/setup.ini" <<'INI'
 [Setup]
 UpgradeMode=1
+Uninstall=1
+SilentUninstall=1
 AppName=Planted
 AppVersion=1.0
 InstallationPath=C:\Planted
@@ -38,7 +43,7 @@ DialogFinish=1
 [Sources]
 0=a.txt
 INI
-"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/run/setup.exe" "$t/pkg/setup.ini" >/dev/null
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" -o "$t/run/setup.exe" "$t/pkg/setup.ini" >/dev/null
 for d in $dlls; do cp "$t/planted.dll" "$t/run/$d.dll"; done
 export SK_PLANTED_MARKERS="Z:${t//\//\\}\\markers"
 base_overrides=$WINEDLLOVERRIDES
@@ -49,22 +54,28 @@ check_run() {  # WHAT RC
     [ -z "$loaded" ] || sk_fail "$1: DLLs beside the package were loaded: $(echo $loaded)"
     sk_expect_eq "$1: exit code" 0 "$2"
     cmp -s "$c/Planted/a.txt" "$t/pkg/a.txt" || sk_fail "$1: a.txt was not installed"
-    rm -rf "$c/Planted"
 }
 
 # Native first, each planted DLL refuses its load: one the setup tried to
 # load would end it or make it fail, besides leaving its marker.
-# Wine's own user32 imports version.dll and its comctl32 uxtheme.dll: with
-# native DLLs first, the loader takes those planted ones for the setup's
-# imports before its first instruction, so that run goes without them.
 for order in default native; do
     if [ $order = native ]; then
         export WINEDLLOVERRIDES="$base_overrides;${dlls// /,}=n,b" SK_PLANTED_REFUSE=1
-        rm "$t/run/version.dll" "$t/run/uxtheme.dll"
     fi
     rc=0
     sk_wine_run 120 "$t/run/setup.exe" /S || rc=$?
     check_run "silent, $order load order" "$rc"
+
+    temp=$(sk_wine_temp)
+    for d in $dlls; do cp "$t/planted.dll" "$c/Planted/$d.dll"; cp "$t/planted.dll" "$temp/$d.dll"; done
+    rc=0
+    sk_wine_run 120 'C:\Planted\Uninstall.exe' || rc=$?
+    loaded=$(ls "$t/markers")
+    [ -z "$loaded" ] || sk_fail "uninstaller, $order load order: planted DLLs were loaded: $(echo $loaded)"
+    sk_expect_eq "uninstaller, $order load order: exit code" 0 "$rc"
+    [ ! -e "$c/Planted/a.txt" ] || sk_fail "uninstaller, $order load order: a.txt is left"
+    for d in $dlls; do rm "$temp/$d.dll"; done
+    rm -rf "$c/Planted"
 
     sk_wine_start 120 "$t/run/setup.exe"
     pid=$SK_WINE_PID
@@ -84,5 +95,6 @@ wait-gone \"$title\" 30"
     command wineserver -k >/dev/null 2>&1 || true
     wait "$pid" 2>/dev/null || true
     check_run "wizard, $order load order" 0
+    rm -rf "$c/Planted"
 done
 echo "no planted DLL was loaded"

@@ -10,7 +10,10 @@ namespace sk {
 // Narrows where Windows looks for DLLs to the system folder; the program
 // calls it before anything else, so that no DLL loaded later by name (by
 // user32 for themes, by a system DLL for its own imports) comes from the
-// package's folder.
+// package's folder. The program imports only kernel32, advapi32 and msvcrt
+// at start; user32, gdi32, comctl32, shell32 and ole32 are delay-loaded
+// (platform/win32/CMakeLists.txt) so that they and their own imports load
+// after this call, from the system folder.
 void RestrictDllSearch();
 
 // A DLL of the system folder ("version.dll"), loaded on first use and kept;
