@@ -14,10 +14,10 @@ constexpr size_t kMinMatch = 2, kMaxMatch = 257;
 constexpr size_t kLengthSymbols = 249;
 constexpr uint32_t kLiteral = 0xFFFFFFFF;
 constexpr int kHashBits = 17;
-constexpr int kChain = 128;     // candidates tried per position: speed against size
-constexpr size_t kGood = 24;   // past this length the search is cut short
-constexpr size_t kNice = 96;   // a match this long is taken without weighing the rest
-constexpr int kPasses = 3;     // parses, each with the bit costs of the one before
+constexpr int kChain = 128;   // candidates tried per position: speed against size
+constexpr size_t kGood = 24;  // past this length the search is cut short
+constexpr size_t kNice = 96;  // a match this long is taken without weighing the rest
+constexpr int kPasses = 3;    // parses, each with the bit costs of the one before
 constexpr uint32_t kInfinite = std::numeric_limits<uint32_t>::max();
 
 struct Slots {
@@ -362,7 +362,8 @@ struct Block {
 // its 24 bits.
 template <typename TokenT>
 Block CodedBlock(const TokenT* t, const TokenT* end, size_t len, bool first, size_t mainSymbols,
-                 const std::vector<unsigned char>& oldMain, const std::vector<unsigned char>& oldLen) {
+                 const std::vector<unsigned char>& oldMain,
+                 const std::vector<unsigned char>& oldLen) {
     std::vector<uint32_t> mainFreq(mainSymbols, 0), lenFreq(kLengthSymbols, 0), alignFreq(8, 0);
     for (const TokenT* k = t; k != end; ++k) {
         if (k->slot == kLiteral) {
@@ -441,7 +442,8 @@ std::vector<std::string> LzxEncoder::Encode(const unsigned char* data, size_t n)
     FindMatches(from, to);
 
     // The first costs come from taking the longest match wherever there is one.
-    auto costsOf = [&](const std::vector<uint32_t>& mainFreq, const std::vector<uint32_t>& lenFreq) {
+    auto costsOf = [&](const std::vector<uint32_t>& mainFreq,
+                       const std::vector<uint32_t>& lenFreq) {
         return Costs{BitCosts(mainFreq), BitCosts(lenFreq)};
     };
     std::vector<uint32_t> mainFreq(mainSymbols_, 0), lenFreq(kLengthSymbols, 0);

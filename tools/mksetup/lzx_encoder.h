@@ -21,9 +21,9 @@ public:
 
 private:
     struct Token {
-        uint32_t len;     // 1 for a literal
-        uint32_t slot;    // kLiteral, 0 to 2 for a repeated offset, else the slot
-        uint32_t value;   // the literal, or the offset's footer
+        uint32_t len;    // 1 for a literal
+        uint32_t slot;   // kLiteral, 0 to 2 for a repeated offset, else the slot
+        uint32_t value;  // the literal, or the offset's footer
     };
     struct Match {
         uint32_t len, dist;
@@ -43,7 +43,7 @@ private:
     std::vector<uint32_t> head_, prev_;  // folder position + 1 of the last 3-byte hashes
     uint32_t rep_[3] = {1, 1, 1};
     std::vector<unsigned char> mainLens_, lengthLens_;  // the last block's trees
-    std::vector<uint32_t> matchAt_;      // per position: where its matches start in matches_
+    std::vector<uint32_t> matchAt_;  // per position: where its matches start in matches_
     std::vector<Match> matches_;
     struct Node {
         uint32_t cost, len, code;  // code: 0 to 2 a repeated offset, else offset + 3
