@@ -2,8 +2,10 @@
 # Building a package: mksetup (MSZIP on every core, and LZX) against makensis
 # with SetCompressor zlib, a peer run for measurement only, on the same
 # payload: FILES files, MB megabytes in all, half text and half noise. Prints
-# the wall time of each build (median of RUNS), the package sizes and the core
-# count. Usage: bench/mksetup_vs_nsis.sh [FILES [MB]] (after the build;
+# the core count, the wall times of mksetup MSZIP, mksetup LZX:21 and makensis
+# (median of RUNS) with their ratio, the package sizes against NSIS zlib's, the
+# LZX size for every window with the best one, and the text and noise halves
+# packed apart. Usage: bench/mksetup_vs_nsis.sh [FILES [MB]] (after the build;
 # default 2000 files, 200 MB). Needs makensis (Debian package nsis).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,25 +43,33 @@ for i in range(n):
             length += len(line) + 1
         f.write(("\n".join(out)).encode()[:size])
 PY
-{
-    printf '[Setup]\r\nAppName=Bench\r\nInstallationPath=C:\\SkBench\r\n[Files]\r\n'
-    (cd "$src" && find . -type f | sort | sed 's|^\./||') |
-        awk '{ f = $0; gsub("/", "\\", f); printf "%d=<InstallDir>\\%s??Overwrite?No\r\n", NR - 1, f }'
-    printf '[Sources]\r\n'
-    (cd "$src" && find . -type f | sort | sed 's|^\./||') | awk -v s="$src" '{ printf "%d=%s/%s\r\n", NR - 1, s, $0 }'
-} >"$t/bench.ini"
-cat >"$t/bench.nsi" <<NSI
+# A script for the files whose names match PATTERN: NAME.ini and NAME.nsi.
+scripts() {
+    local name=$1 pattern=$2
+    {
+        printf '[Setup]\r\nAppName=Bench\r\nInstallationPath=C:\\SkBench\r\n[Files]\r\n'
+        (cd "$src" && find . -type f -name "$pattern" | sort | sed 's|^\./||') |
+            awk '{ f = $0; gsub("/", "\\", f); printf "%d=<InstallDir>\\%s??Overwrite?No\r\n", NR - 1, f }'
+        printf '[Sources]\r\n'
+        (cd "$src" && find . -type f -name "$pattern" | sort | sed 's|^\./||') |
+            awk -v s="$src" '{ printf "%d=%s/%s\r\n", NR - 1, s, $0 }'
+    } >"$t/$name.ini"
+    cat >"$t/$name.nsi" <<NSI
 Unicode false
 SetCompressor zlib
 Name "Bench"
-OutFile "$t/nsis.exe"
+OutFile "$t/$name-nsis.exe"
 InstallDir "C:\\NsisBench"
 SilentInstall silent
 Section
   SetOutPath "\$INSTDIR"
-  File /r "$src/*.*"
+  File /r "$src/$pattern"
 SectionEnd
 NSI
+}
+scripts bench '*.*'
+scripts text '*.txt'
+scripts noise '*.bin'
 
 # The median wall time of RUNS runs of a command.
 median() {
@@ -71,21 +81,36 @@ median() {
     done
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
-cat "$src"/*/* >/dev/null  # both read from the page cache
-mszip=$(median "$mk" --quiet --stub "$stub" -o "$t/mszip.exe" "$t/bench.ini")
-mszip1=$(median "$mk" --quiet -j1 --stub "$stub" -o "$t/mszip1.exe" "$t/bench.ini")
-lzx=$(median "$mk" --quiet --compression lzx --stub "$stub" -o "$t/lzx.exe" "$t/bench.ini")
-nsis=$(median makensis -V1 "$t/bench.nsi")
+build() { "$mk" --quiet --stub "$stub" "$@" >/dev/null 2>&1; }
 size() { stat -c %s "$1"; }
-stubSize=$(size "$stub")
+pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.2f%%", (a / b - 1) * 100 }'; }
+cat "$src"/*/* >/dev/null  # every build reads from the page cache
+mszip=$(median build -o "$t/mszip.exe" "$t/bench.ini")
+mszip1=$(median build -j1 -o "$t/mszip1.exe" "$t/bench.ini")
+lzx=$(median build --compression lzx:21 -o "$t/lzx21.exe" "$t/bench.ini")
+nsis=$(median makensis -V1 "$t/bench.nsi")
+ns=$(size "$t/bench-nsis.exe")
 raw=$(du -sb "$src" | cut -f1)
 printf 'payload: %d files, %d bytes; %d cores; median of %d runs\n' "$files" "$raw" "$(nproc)" "$runs"
-printf '%-28s %8s s %12s bytes\n' "mksetup MSZIP, all cores" "$mszip" "$(size "$t/mszip.exe")"
-printf '%-28s %8s s %12s bytes\n' "mksetup MSZIP, -j1" "$mszip1" "$(size "$t/mszip1.exe")"
-printf '%-28s %8s s %12s bytes\n' "mksetup LZX:21, all cores" "$lzx" "$(size "$t/lzx.exe")"
-printf '%-28s %8s s %12s bytes\n' "makensis zlib" "$nsis" "$(size "$t/nsis.exe")"
-echo "(the mksetup packages include the $stubSize-byte setup.exe)"
-awk -v m="$mszip" -v n="$nsis" -v ms="$(size "$t/mszip.exe")" -v ls="$(size "$t/lzx.exe")" -v ns="$(size "$t/nsis.exe")" 'BEGIN {
-    printf "makensis / mksetup time: %.2fx\n", n / m
-    printf "MSZIP size vs NSIS zlib: %+.2f%%\n", (ms / ns - 1) * 100
-    printf "LZX size vs NSIS zlib:   %+.2f%%\n", (ls / ns - 1) * 100 }'
+printf '%-28s %8.2f s\n' "mksetup MSZIP, all cores" "$mszip" "mksetup MSZIP, -j1" "$mszip1" \
+    "mksetup LZX:21, all cores" "$lzx" "makensis zlib" "$nsis"
+awk -v m="$mszip" -v n="$nsis" 'BEGIN { printf "makensis / mksetup MSZIP time: %.2fx\n", n / m }'
+printf '%-28s %12s bytes\n' "NSIS zlib" "$ns"
+printf '%-28s %12s bytes %s\n' "mksetup MSZIP" "$(size "$t/mszip.exe")" "$(pct "$(size "$t/mszip.exe")" "$ns")"
+best=21
+for w in 15 16 17 18 19 20 21; do
+    [ $w = 21 ] || build --compression lzx:$w -o "$t/lzx$w.exe" "$t/bench.ini"
+    printf '%-28s %12s bytes %s\n' "mksetup LZX:$w" "$(size "$t/lzx$w.exe")" "$(pct "$(size "$t/lzx$w.exe")" "$ns")"
+    [ "$(size "$t/lzx$w.exe")" -ge "$(size "$t/lzx$best.exe")" ] || best=$w
+done
+echo "best LZX window: $best"
+echo "(the mksetup packages include the $(size "$stub")-byte setup.exe)"
+# The halves apart: what each method makes of text, and what it adds to noise.
+for half in text noise; do
+    build -o "$t/$half-mszip.exe" "$t/$half.ini"
+    build --compression lzx:21 -o "$t/$half-lzx.exe" "$t/$half.ini"
+    makensis -V1 "$t/$half.nsi" >/dev/null
+    hn=$(size "$t/$half-nsis.exe") hm=$(size "$t/$half-mszip.exe") hl=$(size "$t/$half-lzx.exe")
+    printf '%-6s half: NSIS zlib %11s, MSZIP %11s (%s), LZX:21 %11s (%s) bytes\n' "$half" "$hn" \
+        "$hm" "$(pct "$hm" "$hn")" "$hl" "$(pct "$hl" "$hn")"
+done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A package that mksetup writes with LZX (large and small window) installs
 # under the real setup.exe, every file byte for byte: text, noise, a file with
-# a repeat far back, a file of many frames, an empty file and a one-byte file.
+# a repeat far back, a file of many frames, a table of 16-byte records (coded as
+# an aligned-offset block), a count (a verbatim block), an empty file and a
+# one-byte file.
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 mk=$SK_NATIVE_BUILD_DIR/mksetup
@@ -13,9 +15,30 @@ mkdir -p "$t/pkg/files"
 for i in $(seq 1 12000); do echo "row $i: $((i * 31 % 1009)) items, state $((i % 7))"; done >"$t/pkg/files/text.txt"
 head -c 400000 /dev/urandom >"$t/pkg/files/noise.bin"
 cat "$t/pkg/files/noise.bin" "$t/pkg/files/text.txt" "$t/pkg/files/noise.bin" >"$t/pkg/files/mixed.bin"
+/usr/bin/python3 - "$t/pkg/files/records.bin" <<'PY'
+import random, sys
+r = random.Random(7)
+with open(sys.argv[1], "wb") as f:
+    for i in range(30000):
+        f.write(bytes([r.randrange(4), 0, 0, 0]) + r.randbytes(2) + bytes([0, 0, r.randrange(256), r.randrange(3), 0, 0]) + b"ABCD")
+PY
 : >"$t/pkg/files/empty.txt"
 printf 'z' >"$t/pkg/files/one.txt"
-names=(text.txt noise.bin mixed.bin empty.txt one.txt)
+seq 1 20000 >"$t/pkg/files/count.txt"
+names=(text.txt noise.bin mixed.bin records.bin count.txt empty.txt one.txt)
+
+# The block types the installs below go through, as cabextract reads them: the
+# first block's type sits in bits 1 to 3 of its first 16-bit word.
+skcab=$SK_NATIVE_BUILD_DIR/tools/mksetup/skcab
+block_type() {
+    "$skcab" "$t/probe.cab" --lzx 21 "x=$1" || sk_fail "skcab refused $1"
+    cabextract -t "$t/probe.cab" >/dev/null || sk_fail "cabextract rejects the LZX cabinet of $1"
+    local at=$(($(od -An -tu4 -j 36 -N 4 "$t/probe.cab") + 8))
+    echo $((($(od -An -tu1 -j $((at + 1)) -N 1 "$t/probe.cab") >> 4) & 7))
+}
+sk_expect_eq "records: an aligned-offset block" 2 "$(block_type "$t/pkg/files/records.bin")"
+sk_expect_eq "noise: a stored block" 3 "$(block_type "$t/pkg/files/noise.bin")"
+sk_expect_eq "count: a verbatim block" 1 "$(block_type "$t/pkg/files/count.txt")"
 
 for w in 21 15; do
     {

@@ -1,5 +1,7 @@
-// An LZX compressor for cabinet folders: verbatim blocks from greedy matching
-// with one step of lazy evaluation, and stored blocks where that would grow.
+// An LZX compressor for cabinet folders. Matches come from hash chains; the
+// parse is a shortest path over the bit costs of the previous pass, repeated
+// offsets included. Frames that would not shrink become stored blocks, the
+// rest verbatim or aligned-offset blocks, whichever is smaller.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +21,18 @@ public:
 
 private:
     struct Token {
-        uint32_t litOrLen;  // a literal, or the match length
-        uint32_t slot;      // 0xFFFFFFFF for a literal
-        uint32_t footer;
+        uint32_t len;    // 1 for a literal
+        uint32_t slot;   // kLiteral, 0 to 2 for a repeated offset, else the slot
+        uint32_t value;  // the literal, or the offset's footer
     };
-    void Tokenize(size_t from, size_t to);
-    size_t Match(size_t pos, size_t end, uint32_t* slot, uint32_t* footer, size_t* offset);
+    struct Match {
+        uint32_t len, dist;
+    };
+    struct Costs {
+        std::vector<uint32_t> main, length;
+    };
+    void FindMatches(size_t from, size_t to);
+    void Parse(size_t from, size_t to, const Costs& costs, std::vector<Token>* out);
     void Insert(size_t pos);
 
     int windowBits_;
@@ -35,7 +43,13 @@ private:
     std::vector<uint32_t> head_, prev_;  // folder position + 1 of the last 3-byte hashes
     uint32_t rep_[3] = {1, 1, 1};
     std::vector<unsigned char> mainLens_, lengthLens_;  // the last block's trees
-    std::vector<Token> tokens_;
+    std::vector<uint32_t> matchAt_;  // per position: where its matches start in matches_
+    std::vector<Match> matches_;
+    struct Node {
+        uint32_t cost, len, code;  // code: 0 to 2 a repeated offset, else offset + 3
+        uint32_t rep[3];
+    };
+    std::vector<Node> nodes_;
     bool started_ = false;
 };
 
