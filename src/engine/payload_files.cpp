@@ -7,6 +7,7 @@
 #include "base/control_names.h"
 #include "engine/file_versions.h"
 #include "engine/uninstall_log.h"
+#include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
@@ -55,12 +56,22 @@ std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
 
 // Extracts the payload's one file beside dest and puts it in dest's place
 // only when it is complete, so that a failure leaves the installed file as
-// it was; true when dest now holds the new file.
-bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest) {
+// it was; true when dest now holds the new file. Where no file was, it goes
+// straight to dest: the reader removes what it does not write in full.
+bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest,
+                    bool destExists, const CabinetDirectory* dir) {
     FileSystem& fs = ctx.platform.files;
+    if (!destExists) {
+        try {
+            ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, dir);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
-        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp);
+        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, dir);
     } catch (const Error&) {
         Discard(fs, temp);
         return false;
@@ -108,6 +119,15 @@ std::string ShortenDisplayPath(const std::string& path) {
 
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
                           FolderFailure onFailure) {
+    std::string known;
+    return CreateMissingFolders(ctx, filePath, record, onFailure, known);
+}
+
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
+                          FolderFailure onFailure, std::string& known) {
+    // The previous file's folder and those above it are there already.
+    const std::string folderOfFile = FolderOf(filePath);
+    if (!known.empty() && EqualsNoCase(known, folderOfFile)) return true;
     FileSystem& fs = ctx.platform.files;
     size_t start = 2;  // the backslash after a drive letter
     if (filePath.compare(0, 2, "\\\\") == 0) {
@@ -130,11 +150,12 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
         return false;
     }
+    known = folderOfFile;
     return true;
 }
 
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
-                     int32_t filesCount) {
+                     int32_t filesCount, FileTask& task) {
     SetupState& s = ctx.state;
     RunState& run = s.run;
     FileSystem& fs = ctx.platform.files;
@@ -156,10 +177,12 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     const std::string dest = ExpandVariables(ctx, f[0]);
     std::string mode = UpperAscii(f[2]);
     const bool record = s.uninstallEnabled && IsYes(f[3]);
-    w.SetText(ctl::LFile, ShortenDisplayPath(dest));
+    // Nobody sees the item of a window that is not shown (a silent run).
+    if (task.windowShown) w.SetText(ctl::LFile, ShortenDisplayPath(dest));
 
     auto skipLine = [&] { s.packagePos += size; };
-    if (fs.FileExists(dest)) {
+    const bool destExists = fs.FileExists(dest);
+    if (destExists) {
         if (run.overwriteAll == OverwriteAllChoice::None && mode == "ASK") {
             MessageBoxRequest ask;
             ask.text = LanguageMessage(ctx, 12, dest);
@@ -199,10 +222,12 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         // is complete (InstallPayload).
     }
 
-    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort);
+    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, task.knownFolder);
 
-    // The payload copy, block by block, with progress and a look at Cancel.
+    // The payload copy, block by block, with progress and a look at Cancel;
+    // its directory is read on the way, so that the reader need not.
     const std::string copyPath = s.workDir + "\\qsfile.cab";
+    CabinetScanner scanner(static_cast<uint64_t>(size));
     {
         const std::string copyError =
             FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
@@ -210,14 +235,17 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         try {
             package->Seek(s.packagePos);
             copy = fs.Create(copyPath);
-            std::vector<char> buf(kBlock);
+            char buf[kBlock];
             int64_t copied = 0;
             for (;;) {
                 size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, size - copied));
-                size_t n = want ? package->Read(buf.data(), want) : 0;
-                copy->Write(buf.data(), n);
+                size_t n = want ? package->Read(buf, want) : 0;
+                copy->Write(buf, n);
+                scanner.Feed(buf, n);
                 copied += static_cast<int64_t>(n);
-                w.SetPosition(ctl::ProgressBar1, ProgressPosition(i, filesCount, copied, size));
+                const int position = ProgressPosition(i, filesCount, copied, size);
+                if (position != task.position) w.SetPosition(ctl::ProgressBar1, position);
+                task.position = position;
                 w.ProcessMessagesIfDue();
                 if (run.cancelRequested) AbortSetup(ctx, kExitCancelled);
                 if (n < kBlock) break;
@@ -229,6 +257,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         }
     }
     w.ProcessMessagesIfDue();
+    CabinetDirectory scanned;
+    const CabinetDirectory* dir = scanner.Result(&scanned) ? &scanned : nullptr;
 
     const std::string name = FileName(dest);
     // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
@@ -250,7 +280,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         for (;;) {
             Discard(fs, fresh);
             try {
-                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh);
+                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh, dir);
                 break;
             } catch (const Error&) {
                 Discard(fs, fresh);
@@ -265,9 +295,10 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         }
     }
 
-    for (;;) {
+    // What step 4 found holds for the first attempt; a retry looks again.
+    for (bool exists = destExists;; exists = fs.FileExists(dest)) {
         w.ProcessMessagesIfDue();
-        if (InstallPayload(ctx, copyPath, dest)) break;
+        if (InstallPayload(ctx, copyPath, dest, exists, dir)) break;
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
             UnregisterComponent(ctx, dest);

@@ -34,9 +34,21 @@ int32_t LastFileLine(const IniFile& script);
 // not there (gaps below the last line are allowed).
 bool FilesCountMeetsLines(const IniFile& script);
 
+// What the file task carries from one line to the next.
+struct FileTask {
+    bool windowShown = true;  // LFile is set only where someone sees it
+    int position = -1;        // the progress bar's position as last set
+    std::string knownFolder;  // the folder of the last file, there with its parents
+};
+
+// The same, skipping the folders of the previous file when this one is in
+// the same folder; known is updated to this file's folder.
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
+                          FolderFailure onFailure, std::string& known);
+
 // Processes [Files] line i against the open setup package.
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
-                     int32_t filesCount);
+                     int32_t filesCount, FileTask& task);
 
 // The position of the progress bar after c of s bytes of line i of n.
 int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/cabinet_reader.h"
 #include "base/ascii.h"
@@ -16,15 +17,33 @@ uint32_t U32(const unsigned char* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads the whole cabinet directory region into memory: header, folders and
-// the file table end well before the data, but their length is only known
-// once the header is read, so read in growing steps.
+// Where the directory's bytes come from: an open file, or the bytes of a
+// cabinet kept in memory while it is copied.
+struct FileBytes {
+    std::FILE* f;
+    bool Read(unsigned char* buf, size_t n) { return std::fread(buf, 1, n, f) == n; }
+};
+struct HeldBytes {
+    const std::vector<unsigned char>& held;
+    size_t pos = 0;
+    bool ranOut = false;  // more bytes than held so far were asked for
+    bool Read(unsigned char* buf, size_t n) {
+        if (held.size() - pos < n) return !(ranOut = true);
+        std::memcpy(buf, held.data() + pos, n);
+        pos += n;
+        return true;
+    }
+};
+
+// Reads the header, folders and file table in order; their length is only
+// known as they are read.
+template <typename Bytes>
 class Reader {
 public:
-    Reader(std::FILE* f, uint64_t available) : f_(f), available_(available) {}
+    Reader(Bytes& bytes, uint64_t available) : bytes_(bytes), available_(available) {}
 
     void Read(unsigned char* buf, size_t n, const char* what) {
-        if (pos_ + n > available_ || std::fread(buf, 1, n, f_) != n)
+        if (pos_ + n > available_ || !bytes_.Read(buf, n))
             throw CabinetError(std::string("not a complete cabinet: ") + what + " is cut short");
         pos_ += n;
     }
@@ -54,7 +73,7 @@ public:
     }
 
 private:
-    std::FILE* f_;
+    Bytes& bytes_;
     uint64_t available_;
     uint64_t pos_ = 0;
 };
@@ -92,9 +111,19 @@ bool SumDataBlocks(std::FILE* f, long base, uint64_t available, uint64_t pos, un
 
 }  // namespace
 
-CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
-    const long base = std::ftell(f);
-    Reader r(f, available);
+namespace {
+
+// Where the first folder's data blocks are, for the sum of their sizes.
+struct FirstFolder {
+    unsigned folders = 0;
+    uint32_t dataStart = 0;
+    unsigned dataBlocks = 0;
+    unsigned dataReserve = 0;
+};
+
+template <typename Bytes>
+CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* first) {
+    Reader<Bytes> r(bytes, available);
     unsigned char h[36];
     r.Read(h, sizeof h, "the header");
     if (std::memcmp(h, "MSCF", 4) != 0) throw CabinetError("not a cabinet: no MSCF signature");
@@ -107,12 +136,13 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     dir.flags = U16(h + 30);
     if (dir.cabinetSize > available)
         throw CabinetError("damaged cabinet: the file is shorter than its header says");
-    unsigned cbFolderReserve = 0, cbDataReserve = 0;
+    unsigned cbFolderReserve = 0;
+    first->folders = cFolders;
     if (dir.flags & 0x0004) {
         unsigned char res[4];
         r.Read(res, sizeof res, "the header");
         cbFolderReserve = res[2];
-        cbDataReserve = res[3];
+        first->dataReserve = res[3];
         r.Skip(U16(res), "the header reserve");
     }
     if (dir.flags & 0x0001) {
@@ -123,14 +153,12 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
         r.ReadName("the next cabinet's name");
         r.ReadName("the next disk's name");
     }
-    uint32_t dataStart = 0;
-    unsigned dataBlocks = 0;
     for (unsigned i = 0; i < cFolders; ++i) {
         unsigned char fo[8];
         r.Read(fo, sizeof fo, "the folder table");
         if (i == 0) {
-            dataStart = U32(fo);
-            dataBlocks = U16(fo + 4);
+            first->dataStart = U32(fo);
+            first->dataBlocks = U16(fo + 4);
         }
         dir.folderCompression.push_back(U16(fo + 6));
         r.Skip(cbFolderReserve, "the folder table");
@@ -152,12 +180,92 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
                                "\" names a folder that does not exist");
         dir.files.push_back(std::move(e));
     }
+    return dir;
+}
+
+}  // namespace
+
+CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
+    const long base = std::ftell(f);
+    FileBytes bytes{f};
+    FirstFolder first;
+    CabinetDirectory dir = ParseDirectory(bytes, available, &first);
     // What a payload cabinet, one file in one folder, is checked against; a
     // cabinet whose blocks cannot be walked fails when it is extracted.
-    if (base >= 0 && cFolders == 1)
+    if (base >= 0 && first.folders == 1)
         dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize),
-                                          dataStart, dataBlocks, cbDataReserve, &dir.dataSize);
+                                          first.dataStart, first.dataBlocks, first.dataReserve,
+                                          &dir.dataSize);
     return dir;
+}
+
+CabinetScanner::CabinetScanner(uint64_t size) : size_(size) {}
+
+void CabinetScanner::Feed(const void* data, size_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    const uint64_t at = fed_;
+    fed_ += n;
+    if (failed_) return;
+    if (!dir_) {
+        // The bytes up to the end of the file table are held; a cabinet
+        // whose table lies further in is left to a read of the file.
+        if (held_.size() + n > kMaxHeld) {
+            failed_ = true;
+            return;
+        }
+        held_.insert(held_.end(), p, p + n);
+        HeldBytes bytes{held_};
+        FirstFolder first;
+        try {
+            dir_ = ParseDirectory(bytes, size_, &first);
+        } catch (const CabinetError&) {
+            if (!bytes.ranOut) failed_ = true;  // a real fault: the file read reports it
+            return;
+        }
+        if (first.folders == 1) {
+            walking_ = true;
+            nextBlock_ = first.dataStart;
+            blocksLeft_ = first.dataBlocks;
+            dataReserve_ = first.dataReserve;
+        }
+        // The data block headers among the bytes held so far.
+        p = held_.data();
+        n = held_.size();
+        Walk(p, n, 0);
+        std::vector<unsigned char>().swap(held_);
+        return;
+    }
+    Walk(p, n, at);
+}
+
+void CabinetScanner::Walk(const unsigned char* p, size_t n, uint64_t at) {
+    // Each block header is 8 bytes at nextBlock_; it may straddle two feeds.
+    while (walking_ && blocksLeft_ > 0) {
+        uint64_t want = nextBlock_ + headerHave_;
+        if (want >= at + n) return;
+        if (want < at) {  // cannot happen for bytes fed in order; give up
+            failed_ = true;
+            return;
+        }
+        size_t take = static_cast<size_t>(std::min<uint64_t>(8 - headerHave_, at + n - want));
+        std::memcpy(header_ + headerHave_, p + (want - at), take);
+        headerHave_ += static_cast<unsigned>(take);
+        if (headerHave_ < 8) return;
+        headerHave_ = 0;
+        nextBlock_ += 8 + dataReserve_ + U16(header_ + 4);
+        dataSize_ += U16(header_ + 6);
+        --blocksLeft_;
+    }
+}
+
+bool CabinetScanner::Result(CabinetDirectory* dir) const {
+    if (failed_ || !dir_ || fed_ != size_) return false;
+    *dir = *dir_;
+    if (walking_)
+        dir->dataSizeKnown =
+            blocksLeft_ == 0 && nextBlock_ <= std::min<uint64_t>(size_, dir_->cabinetSize);
+    if (dir->dataSizeKnown) dir->dataSize = dataSize_;
+    return true;
 }
 
 CabinetDirectory ReadCabinetDirectory(const std::string& path) {

@@ -9,6 +9,8 @@
 
 namespace sk {
 
+struct CabinetDirectory;
+
 // Raised for every failure of a cabinet operation; what() says what failed.
 class CabinetError : public Error {
 public:
@@ -31,9 +33,11 @@ public:
     // file is yet, with its stored date, time and attributes. The cabinet
     // must pass CheckSingleFile for storedName (cabinet_directory.h); one
     // that does not is refused before anything is written, and a file that
-    // is not written in full is removed. Throws CabinetError.
+    // is not written in full is removed; a file already at target is left
+    // alone. known: the cabinet's directory as read while it was written
+    // (CabinetScanner), or null to read it from the file. Throws CabinetError.
     virtual void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                               const std::string& target) = 0;
+                               const std::string& target, const CabinetDirectory* known) = 0;
 };
 
 // The backend that the program is linked with.

@@ -240,8 +240,8 @@ public:
     }
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                       const std::string& target) override {
-        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+                       const std::string& target, const CabinetDirectory* known) override {
+        CabinetDirectory dir = known ? *known : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         struct stat st;

@@ -60,7 +60,9 @@ struct Extraction {
     std::string destFolder;  // ends with a backslash
     // For a payload cabinet: the one name it may hold and where it goes.
     std::string singleName, singleTarget;
+    uint32_t singleSize = 0;
     int copies = 0;
+    bool created = false;  // a file was made at a target
     std::string error;  // the first failure; later ones only follow from it
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
@@ -198,17 +200,19 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
                "\": not a plain file name inside the destination folder");
         return -1;
     }
-    std::string path = x.destFolder + name;
-    DWORD attrs = GetFileAttributesA(path.c_str());
+    std::string path;
+    DWORD attrs = INVALID_FILE_ATTRIBUTES;
     if (!x.singleTarget.empty()) {
         // The file table was checked; cabinet.dll must see the same. The
         // target is new: CREATE_NEW below refuses one that is there.
-        if (x.copies != 0 || !EqualsNoCase(name, x.singleName)) {
+        if (x.copies != 0 || !EqualsNoCase(name, x.singleName) || static_cast<uint32_t>(n.cb) != x.singleSize) {
             x.Fail(x.cabinetPath + ": its file table reads differently on a second look");
             return -1;
         }
         path = x.singleTarget;
-        attrs = INVALID_FILE_ATTRIBUTES;
+    } else {
+        path = x.destFolder + name;
+        attrs = GetFileAttributesA(path.c_str());
     }
     ++x.copies;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
@@ -230,6 +234,7 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         x.Fail("cannot create " + path + ": " + WindowsErrorText(GetLastError()));
         return -1;
     }
+    x.created = true;
     x.out.reset(new FdiFile);
     x.out->h = h;
     x.out->owner = &x;
@@ -265,9 +270,11 @@ INT_PTR CloseFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         x.DiscardOutput();
         return FALSE;
     }
-    // Last, since a read-only file cannot be written.
+    // Last, since a read-only file cannot be written. A new file has the
+    // archive attribute already.
     DWORD attrs = n.attribs & kCabAttrFileMask;
-    if (!SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+    if (attrs != FILE_ATTRIBUTE_ARCHIVE &&
+        !SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
         x.Fail("cannot set the attributes of " + x.outPath + ": " +
                WindowsErrorText(GetLastError()));
         x.DiscardOutput();
@@ -329,6 +336,12 @@ std::string FdiErrorText(int oper) {
     }
 }
 
+// A file this extraction wrote, read-only or not.
+void RemoveWritten(const std::string& path) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+}
+
 void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabinetPath) {
     for (const CabinetFileEntry& e : dir.files) {
         if (e.folder >= 0xFFFD)
@@ -381,19 +394,23 @@ public:
     }
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                       const std::string& target) override {
-        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+                       const std::string& target, const CabinetDirectory* known) override {
+        CabinetDirectory dir = known ? *known : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
         Extraction x;
         x.singleName = storedName;
         x.singleTarget = target;
-        Copy(x, cabinetPath);
-        if (x.copies != 1) {
-            DeleteFileA(target.c_str());
-            throw CabinetError(cabinetPath + ": cabinet.dll gave no file");
+        x.singleSize = dir.files[0].size;
+        try {
+            Copy(x, cabinetPath);
+        } catch (const CabinetError&) {
+            // The file this extraction made, if it got as far as that.
+            if (x.created) RemoveWritten(target);
+            throw;
         }
+        if (x.copies != 1) throw CabinetError(cabinetPath + ": cabinet.dll gave no file");
     }
 };
 
