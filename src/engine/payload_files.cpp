@@ -1,5 +1,6 @@
 #include "engine/payload_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace sk {
 namespace {
 
 constexpr size_t kBlock = 2048;
+// A payload cabinet up to this size is kept in memory while it is copied,
+// so that its extraction need not read the copy back.
+constexpr int32_t kHeldCabinet = 1 << 20;
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
@@ -59,11 +63,11 @@ std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
 // it was; true when dest now holds the new file. Where no file was, it goes
 // straight to dest: the reader removes what it does not write in full.
 bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest,
-                    bool destExists, const CabinetDirectory* dir) {
+                    bool destExists, const CabinetSeen& seen) {
     FileSystem& fs = ctx.platform.files;
     if (!destExists) {
         try {
-            ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, dir);
+            ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, seen);
             return true;
         } catch (const Error&) {
             return false;
@@ -71,7 +75,7 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
-        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, dir);
+        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, seen);
     } catch (const Error&) {
         Discard(fs, temp);
         return false;
@@ -119,15 +123,14 @@ std::string ShortenDisplayPath(const std::string& path) {
 
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
                           FolderFailure onFailure) {
-    std::string known;
-    return CreateMissingFolders(ctx, filePath, record, onFailure, known);
+    return CreateMissingFolders(ctx, filePath, record, onFailure, nullptr);
 }
 
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
-                          FolderFailure onFailure, std::string& known) {
+                          FolderFailure onFailure, FileTask* task) {
     // The previous file's folder and those above it are there already.
     const std::string folderOfFile = FolderOf(filePath);
-    if (!known.empty() && EqualsNoCase(known, folderOfFile)) return true;
+    if (task && !task->lastFolder.empty() && task->lastFolder == folderOfFile) return true;
     FileSystem& fs = ctx.platform.files;
     size_t start = 2;  // the backslash after a drive letter
     if (filePath.compare(0, 2, "\\\\") == 0) {
@@ -140,6 +143,7 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         std::string folder = filePath.substr(0, k);
         if (folder.empty() || fs.FolderExists(folder)) continue;
         if (fs.CreateFolder(folder)) {
+            if (task) task->MadeFolder(folder);
             if (record) AddLogRecord(ctx, "Folders", ctx.state.run.folderCount, folder);
             continue;
         }
@@ -150,7 +154,7 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
         return false;
     }
-    known = folderOfFile;
+    if (task) task->lastFolder = folderOfFile;
     return true;
 }
 
@@ -181,7 +185,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     if (task.windowShown) w.SetText(ctl::LFile, ShortenDisplayPath(dest));
 
     auto skipLine = [&] { s.packagePos += size; };
-    const bool destExists = fs.FileExists(dest);
+    const bool destExists = task.FileExists(fs, dest);
     if (destExists) {
         if (run.overwriteAll == OverwriteAllChoice::None && mode == "ASK") {
             MessageBoxRequest ask;
@@ -222,19 +226,21 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         // is complete (InstallPayload).
     }
 
-    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, task.knownFolder);
+    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, &task);
 
     // The payload copy, block by block, with progress and a look at Cancel;
     // its directory is read on the way, so that the reader need not.
     const std::string copyPath = s.workDir + "\\qsfile.cab";
     CabinetScanner scanner(static_cast<uint64_t>(size));
+    const bool hold = size <= kHeldCabinet;
+    task.held.clear();
     {
         const std::string copyError =
             FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
         std::unique_ptr<OutputFile> copy;
         try {
             package->Seek(s.packagePos);
-            copy = fs.Create(copyPath);
+            copy = fs.Rewrite(copyPath);
             char buf[kBlock];
             int64_t copied = 0;
             for (;;) {
@@ -242,6 +248,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 size_t n = want ? package->Read(buf, want) : 0;
                 copy->Write(buf, n);
                 scanner.Feed(buf, n);
+                if (hold) task.held.insert(task.held.end(), buf, buf + n);
                 copied += static_cast<int64_t>(n);
                 const int position = ProgressPosition(i, filesCount, copied, size);
                 if (position != task.position) w.SetPosition(ctl::ProgressBar1, position);
@@ -258,7 +265,9 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     }
     w.ProcessMessagesIfDue();
     CabinetDirectory scanned;
-    const CabinetDirectory* dir = scanner.Result(&scanned) ? &scanned : nullptr;
+    CabinetSeen seen;
+    if (scanner.Result(&scanned)) seen.directory = &scanned;
+    if (hold) seen.bytes = &task.held;
 
     const std::string name = FileName(dest);
     // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
@@ -280,7 +289,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         for (;;) {
             Discard(fs, fresh);
             try {
-                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh, dir);
+                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh, seen);
                 break;
             } catch (const Error&) {
                 Discard(fs, fresh);
@@ -298,7 +307,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     // What step 4 found holds for the first attempt; a retry looks again.
     for (bool exists = destExists;; exists = fs.FileExists(dest)) {
         w.ProcessMessagesIfDue();
-        if (InstallPayload(ctx, copyPath, dest, exists, dir)) break;
+        if (InstallPayload(ctx, copyPath, dest, exists, seen)) break;
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
             UnregisterComponent(ctx, dest);
@@ -308,8 +317,49 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         if (!retry()) return;
     }
     skipLine();
+    task.Installed(dest);
     if (record) AddLogRecord(ctx, "Files", run.fileCount, dest);
     w.ProcessMessagesIfDue();
+}
+
+namespace {
+
+// Upper-cased for a comparison as Windows makes it; false for a name
+// outside ASCII, whose letter case the system folds by rules of its own.
+bool Folded(const std::string& path, std::string* key) {
+    for (unsigned char c : path)
+        if (c >= 0x80) return false;
+    *key = UpperAscii(path);
+    return true;
+}
+
+bool Holds(const std::vector<std::string>& sorted, const std::string& key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), key);
+    return it != sorted.end() && *it == key;
+}
+
+void Insert(std::vector<std::string>& sorted, std::string key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), key);
+    if (it == sorted.end() || *it != key) sorted.insert(it, std::move(key));
+}
+
+}  // namespace
+
+bool FileTask::FileExists(FileSystem& fs, const std::string& path) const {
+    std::string folder, file;
+    if (Folded(FolderOf(path), &folder) && Holds(madeFolders, folder) && Folded(path, &file))
+        return Holds(madeFiles, file);
+    return fs.FileExists(path);
+}
+
+void FileTask::MadeFolder(const std::string& folder) {
+    std::string key;
+    if (Folded(folder, &key)) Insert(madeFolders, std::move(key));
+}
+
+void FileTask::Installed(const std::string& path) {
+    std::string key;
+    if (Folded(path, &key)) Insert(madeFiles, std::move(key));
 }
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ini_file.h"
 #include "platform/system.h"
@@ -38,13 +39,22 @@ bool FilesCountMeetsLines(const IniFile& script);
 struct FileTask {
     bool windowShown = true;  // LFile is set only where someone sees it
     int position = -1;        // the progress bar's position as last set
-    std::string knownFolder;  // the folder of the last file, there with its parents
+    std::string lastFolder;   // the folder of the last file, there with its parents
+    // Folders this run created, which hold only the files it put there, and
+    // those files: upper-cased paths, sorted.
+    std::vector<std::string> madeFolders, madeFiles;
+    std::vector<char> held;   // the payload cabinet being copied, when small
+
+    // Whether a file is at path; answered from what the run made where it can.
+    bool FileExists(FileSystem& fs, const std::string& path) const;
+    void MadeFolder(const std::string& folder);
+    void Installed(const std::string& path);
 };
 
-// The same, skipping the folders of the previous file when this one is in
-// the same folder; known is updated to this file's folder.
+// The same within the file task: the folders of the previous file are not
+// looked at again, and those made are remembered.
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
-                          FolderFailure onFailure, std::string& known);
+                          FolderFailure onFailure, FileTask* task);
 
 // Processes [Files] line i against the open setup package.
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,

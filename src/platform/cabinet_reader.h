@@ -4,12 +4,22 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 
 namespace sk {
 
 struct CabinetDirectory;
+
+// What the file task learnt of a payload cabinet while it wrote the copy,
+// so that the reader need not read the copy twice.
+struct CabinetSeen {
+    // Its directory (CabinetScanner); null: read it from the file.
+    const CabinetDirectory* directory = nullptr;
+    // All of its bytes, the same as the file's; null: read the file.
+    const std::vector<char>* bytes = nullptr;
+};
 
 // Raised for every failure of a cabinet operation; what() says what failed.
 class CabinetError : public Error {
@@ -34,10 +44,9 @@ public:
     // must pass CheckSingleFile for storedName (cabinet_directory.h); one
     // that does not is refused before anything is written, and a file that
     // is not written in full is removed; a file already at target is left
-    // alone. known: the cabinet's directory as read while it was written
-    // (CabinetScanner), or null to read it from the file. Throws CabinetError.
+    // alone. Throws CabinetError.
     virtual void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                               const std::string& target, const CabinetDirectory* known) = 0;
+                               const std::string& target, const CabinetSeen& seen) = 0;
 };
 
 // The backend that the program is linked with.

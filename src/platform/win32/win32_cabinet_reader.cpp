@@ -50,8 +50,15 @@ struct FdiFile {
     // round trip to its server). The file's own position is always
     // bufStart + bufLen.
     std::vector<char> buf;
+    const char* data = nullptr;  // buf, or a cabinet held in memory
+    bool held = false;           // all of the file is at data: nothing to read
     uint32_t bufStart = 0, bufLen = 0, bufPos = 0;
 };
+
+// A payload cabinet that the file task holds in memory: FDI reads it from
+// there instead of opening its copy again. FDI runs on one thread.
+const std::vector<char>* g_held = nullptr;
+const std::string* g_heldPath = nullptr;
 
 constexpr uint32_t kCabinetBuffer = 64 * 1024;
 
@@ -91,6 +98,14 @@ FNFREE(FdiFree) { std::free(pv); }
 FNOPEN(FdiOpen) {
     (void)pmode;
     if (oflag & (_O_WRONLY | _O_RDWR | _O_CREAT | _O_TRUNC)) return -1;
+    if (g_held && *g_heldPath == pszFile && g_held->size() <= 0x7FFFFFFF) {
+        FdiFile* f = new (std::nothrow) FdiFile;
+        if (!f) return -1;
+        f->data = g_held->data();
+        f->held = true;
+        f->bufLen = static_cast<uint32_t>(g_held->size());
+        return reinterpret_cast<INT_PTR>(f);
+    }
     HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -107,12 +122,13 @@ FNOPEN(FdiOpen) {
         CloseHandle(h);
         return -1;
     }
+    f->data = f->buf.data();
     return reinterpret_cast<INT_PTR>(f);
 }
 
 FNREAD(FdiRead) {
     FdiFile* f = AsFile(hf);
-    if (f->buf.empty()) {  // an output file, not read through the buffer
+    if (!f->data) {  // an output file, not read through the buffer
         DWORD got = 0;
         return ReadFile(f->h, pv, cb, &got, nullptr) ? got : static_cast<UINT>(-1);
     }
@@ -120,6 +136,7 @@ FNREAD(FdiRead) {
     UINT done = 0;
     while (done < cb) {
         if (f->bufPos == f->bufLen) {
+            if (f->held) break;
             DWORD got = 0;
             if (!ReadFile(f->h, f->buf.data(), kCabinetBuffer, &got, nullptr))
                 return static_cast<UINT>(-1);
@@ -129,7 +146,7 @@ FNREAD(FdiRead) {
             f->bufPos = 0;
         }
         UINT take = std::min<UINT>(cb - done, f->bufLen - f->bufPos);
-        std::memcpy(out + done, f->buf.data() + f->bufPos, take);
+        std::memcpy(out + done, f->data + f->bufPos, take);
         f->bufPos += take;
         done += take;
     }
@@ -162,7 +179,7 @@ FNCLOSE(FdiClose) {
 
 FNSEEK(FdiSeek) {
     FdiFile* f = AsFile(hf);
-    if (f->buf.empty()) {
+    if (!f->data) {
         DWORD method = seektype == SEEK_SET   ? FILE_BEGIN
                        : seektype == SEEK_CUR ? FILE_CURRENT
                                               : FILE_END;
@@ -172,7 +189,9 @@ FNSEEK(FdiSeek) {
     }
     int64_t target = dist;
     if (seektype == SEEK_CUR) target += f->bufStart + f->bufPos;
-    if (seektype == SEEK_END) {
+    if (seektype == SEEK_END && f->held) {
+        target += f->bufLen;
+    } else if (seektype == SEEK_END) {
         LARGE_INTEGER size;
         if (!GetFileSizeEx(f->h, &size)) return -1;
         target += size.QuadPart;
@@ -182,6 +201,7 @@ FNSEEK(FdiSeek) {
         f->bufPos = static_cast<uint32_t>(target - f->bufStart);
         return static_cast<__LONG32>(target);
     }
+    if (f->held) return -1;  // past the end of what is held
     if (SetFilePointer(f->h, static_cast<LONG>(target), nullptr, FILE_BEGIN) ==
             INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
@@ -394,8 +414,8 @@ public:
     }
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                       const std::string& target, const CabinetDirectory* known) override {
-        CabinetDirectory dir = known ? *known : ReadCabinetDirectory(cabinetPath);
+                       const std::string& target, const CabinetSeen& seen) override {
+        CabinetDirectory dir = seen.directory ? *seen.directory : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
@@ -403,9 +423,13 @@ public:
         x.singleName = storedName;
         x.singleTarget = target;
         x.singleSize = dir.files[0].size;
+        g_held = seen.bytes;
+        g_heldPath = &cabinetPath;
         try {
             Copy(x, cabinetPath);
+            g_held = nullptr;
         } catch (const CabinetError&) {
+            g_held = nullptr;
             // The file this extraction made, if it got as far as that.
             if (x.created) RemoveWritten(target);
             throw;

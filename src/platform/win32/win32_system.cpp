@@ -74,7 +74,8 @@ private:
 
 class Win32Output : public OutputFile {
 public:
-    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {
+    Win32Output(HANDLE h, std::string path, bool cut = false)
+        : h_(h), path_(std::move(path)), cut_(cut) {
         buf_.reserve(kFileBuffer);
     }
     ~Win32Output() override {
@@ -99,6 +100,8 @@ public:
     }
     void Close() override {
         Flush();
+        // Written from the start: the end of the file is where writing stopped.
+        if (cut_ && !SetEndOfFile(h_)) throw FileError(LastError("cannot write ", path_));
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(h)) throw FileError(LastError("cannot write ", path_));
@@ -117,6 +120,7 @@ private:
     }
     HANDLE h_;
     std::string path_;
+    bool cut_;
     std::vector<char> buf_;
 };
 
@@ -184,6 +188,13 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path));
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
+    return std::unique_ptr<OutputFile>(new Win32Output(h, path, true));
 }
 
 bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
