@@ -8,7 +8,6 @@
 #include "base/control_names.h"
 #include "engine/file_versions.h"
 #include "engine/uninstall_log.h"
-#include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
@@ -228,10 +227,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
 
     CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, &task);
 
-    // The payload copy, block by block, with progress and a look at Cancel;
-    // its directory is read on the way, so that the reader need not.
+    // The payload copy, block by block, with progress and a look at Cancel.
     const std::string copyPath = s.workDir + "\\qsfile.cab";
-    CabinetScanner scanner(static_cast<uint64_t>(size));
     const bool hold = size <= kHeldCabinet;
     task.held.clear();
     {
@@ -247,7 +244,6 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, size - copied));
                 size_t n = want ? package->Read(buf, want) : 0;
                 copy->Write(buf, n);
-                scanner.Feed(buf, n);
                 if (hold) task.held.insert(task.held.end(), buf, buf + n);
                 copied += static_cast<int64_t>(n);
                 const int position = ProgressPosition(i, filesCount, copied, size);
@@ -264,9 +260,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         }
     }
     w.ProcessMessagesIfDue();
-    CabinetDirectory scanned;
     CabinetSeen seen;
-    if (scanner.Result(&scanned)) seen.directory = &scanned;
     if (hold) seen.bytes = &task.held;
 
     const std::string name = FileName(dest);

@@ -19,25 +19,38 @@ uint32_t U32(const unsigned char* p) {
 
 // Where the directory's bytes come from: an open file, or the bytes of a
 // cabinet kept in memory while it is copied.
-struct FileBytes {
-    std::FILE* f;
-    bool Read(unsigned char* buf, size_t n) { return std::fread(buf, 1, n, f) == n; }
+class Bytes {
+public:
+    virtual bool Read(unsigned char* buf, size_t n) = 0;
+
+protected:
+    ~Bytes() = default;
 };
-struct HeldBytes {
-    const std::vector<unsigned char>& held;
-    size_t pos = 0;
-    bool ranOut = false;  // more bytes than held so far were asked for
-    bool Read(unsigned char* buf, size_t n) {
-        if (held.size() - pos < n) return !(ranOut = true);
-        std::memcpy(buf, held.data() + pos, n);
-        pos += n;
+class FileBytes final : public Bytes {
+public:
+    explicit FileBytes(std::FILE* f) : f_(f) {}
+    bool Read(unsigned char* buf, size_t n) override { return std::fread(buf, 1, n, f_) == n; }
+
+private:
+    std::FILE* f_;
+};
+class HeldBytes final : public Bytes {
+public:
+    HeldBytes(const unsigned char* p, size_t n) : p_(p), n_(n) {}
+    bool Read(unsigned char* buf, size_t n) override {
+        if (n_ - pos_ < n) return false;
+        std::memcpy(buf, p_ + pos_, n);
+        pos_ += n;
         return true;
     }
+
+private:
+    const unsigned char* p_;
+    size_t n_, pos_ = 0;
 };
 
 // Reads the header, folders and file table in order; their length is only
 // known as they are read.
-template <typename Bytes>
 class Reader {
 public:
     Reader(Bytes& bytes, uint64_t available) : bytes_(bytes), available_(available) {}
@@ -121,9 +134,8 @@ struct FirstFolder {
     unsigned dataReserve = 0;
 };
 
-template <typename Bytes>
 CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* first) {
-    Reader<Bytes> r(bytes, available);
+    Reader r(bytes, available);
     unsigned char h[36];
     r.Read(h, sizeof h, "the header");
     if (std::memcmp(h, "MSCF", 4) != 0) throw CabinetError("not a cabinet: no MSCF signature");
@@ -187,7 +199,7 @@ CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* f
 
 CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     const long base = std::ftell(f);
-    FileBytes bytes{f};
+    FileBytes bytes(f);
     FirstFolder first;
     CabinetDirectory dir = ParseDirectory(bytes, available, &first);
     // What a payload cabinet, one file in one folder, is checked against; a
@@ -199,73 +211,27 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     return dir;
 }
 
-CabinetScanner::CabinetScanner(uint64_t size) : size_(size) {}
-
-void CabinetScanner::Feed(const void* data, size_t n) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    const uint64_t at = fed_;
-    fed_ += n;
-    if (failed_) return;
-    if (!dir_) {
-        // The bytes up to the end of the file table are held; a cabinet
-        // whose table lies further in is left to a read of the file.
-        if (held_.size() + n > kMaxHeld) {
-            failed_ = true;
-            return;
+CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const std::string& path) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(cabinet.data());
+    HeldBytes bytes(p, cabinet.size());
+    FirstFolder first;
+    try {
+        CabinetDirectory dir = ParseDirectory(bytes, cabinet.size(), &first);
+        if (first.folders != 1) return dir;
+        // The data blocks' headers, as SumDataBlocks reads them from a file.
+        const uint64_t end = std::min<uint64_t>(cabinet.size(), dir.cabinetSize);
+        uint64_t pos = first.dataStart, total = 0;
+        for (unsigned b = 0; b < first.dataBlocks; ++b) {
+            if (pos + 8 > end) return dir;
+            total += U16(p + pos + 6);
+            pos += 8 + first.dataReserve + U16(p + pos + 4);
         }
-        held_.insert(held_.end(), p, p + n);
-        HeldBytes bytes{held_};
-        FirstFolder first;
-        try {
-            dir_ = ParseDirectory(bytes, size_, &first);
-        } catch (const CabinetError&) {
-            if (!bytes.ranOut) failed_ = true;  // a real fault: the file read reports it
-            return;
-        }
-        if (first.folders == 1) {
-            walking_ = true;
-            nextBlock_ = first.dataStart;
-            blocksLeft_ = first.dataBlocks;
-            dataReserve_ = first.dataReserve;
-        }
-        // The data block headers among the bytes held so far.
-        p = held_.data();
-        n = held_.size();
-        Walk(p, n, 0);
-        std::vector<unsigned char>().swap(held_);
-        return;
+        dir.dataSizeKnown = pos <= end;
+        if (dir.dataSizeKnown) dir.dataSize = total;
+        return dir;
+    } catch (const CabinetError& e) {
+        throw CabinetError(path + ": " + e.what());
     }
-    Walk(p, n, at);
-}
-
-void CabinetScanner::Walk(const unsigned char* p, size_t n, uint64_t at) {
-    // Each block header is 8 bytes at nextBlock_; it may straddle two feeds.
-    while (walking_ && blocksLeft_ > 0) {
-        uint64_t want = nextBlock_ + headerHave_;
-        if (want >= at + n) return;
-        if (want < at) {  // cannot happen for bytes fed in order; give up
-            failed_ = true;
-            return;
-        }
-        size_t take = static_cast<size_t>(std::min<uint64_t>(8 - headerHave_, at + n - want));
-        std::memcpy(header_ + headerHave_, p + (want - at), take);
-        headerHave_ += static_cast<unsigned>(take);
-        if (headerHave_ < 8) return;
-        headerHave_ = 0;
-        nextBlock_ += 8 + dataReserve_ + U16(header_ + 4);
-        dataSize_ += U16(header_ + 6);
-        --blocksLeft_;
-    }
-}
-
-bool CabinetScanner::Result(CabinetDirectory* dir) const {
-    if (failed_ || !dir_ || fed_ != size_) return false;
-    *dir = *dir_;
-    if (walking_)
-        dir->dataSizeKnown =
-            blocksLeft_ == 0 && nextBlock_ <= std::min<uint64_t>(size_, dir_->cabinetSize);
-    if (dir->dataSizeKnown) dir->dataSize = dataSize_;
-    return true;
 }
 
 CabinetDirectory ReadCabinetDirectory(const std::string& path) {

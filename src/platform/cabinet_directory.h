@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,31 +56,8 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available);
 // The same for a whole file.
 CabinetDirectory ReadCabinetDirectory(const std::string& path);
 
-// The directory of a cabinet read from its bytes as they pass, in order,
-// while the cabinet is copied: what ReadCabinetDirectory would read from
-// the copy, without opening it again.
-class CabinetScanner {
-public:
-    explicit CabinetScanner(uint64_t size);  // the cabinet's length in bytes
-    void Feed(const void* data, size_t n);
-    // False when the bytes fed do not give the directory here (not size
-    // bytes, a fault, a file table far in): read the file then, which
-    // reports the fault.
-    bool Result(CabinetDirectory* dir) const;
-
-private:
-    static constexpr size_t kMaxHeld = 64 * 1024;
-    void Walk(const unsigned char* p, size_t n, uint64_t at);
-    uint64_t size_, fed_ = 0;
-    bool failed_ = false;
-    std::vector<unsigned char> held_;
-    std::optional<CabinetDirectory> dir_;
-    // The first folder's data block headers, for the sum of their sizes.
-    bool walking_ = false;
-    uint64_t nextBlock_ = 0, dataSize_ = 0;
-    unsigned blocksLeft_ = 0, dataReserve_ = 0, headerHave_ = 0;
-    unsigned char header_[8] = {};
-};
+// The same for a whole cabinet held in memory; path names it in errors.
+CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const std::string& path);
 
 // True for a name that stays inside the folder it is extracted into: not
 // empty, not made of dots and blanks only ("." and ".."), no path separator,

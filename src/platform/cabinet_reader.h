@@ -10,14 +10,10 @@
 
 namespace sk {
 
-struct CabinetDirectory;
-
-// What the file task learnt of a payload cabinet while it wrote the copy,
-// so that the reader need not read the copy twice.
+// A payload cabinet as the file task has it after the copy: all of its
+// bytes, the same as the copy's, when it kept them (null: read the copy), so
+// that the reader need not read the copy again.
 struct CabinetSeen {
-    // Its directory (CabinetScanner); null: read it from the file.
-    const CabinetDirectory* directory = nullptr;
-    // All of its bytes, the same as the file's; null: read the file.
     const std::vector<char>* bytes = nullptr;
 };
 

@@ -241,8 +241,9 @@ public:
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
                        const std::string& target, const CabinetSeen& seen) override {
-        // libmspack reads the file itself; the bytes held are not needed.
-        CabinetDirectory dir = seen.directory ? *seen.directory : ReadCabinetDirectory(cabinetPath);
+        // libmspack reads the file itself.
+        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
+                                          : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         struct stat st;

@@ -415,7 +415,8 @@ public:
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
                        const std::string& target, const CabinetSeen& seen) override {
-        CabinetDirectory dir = seen.directory ? *seen.directory : ReadCabinetDirectory(cabinetPath);
+        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
+                                          : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
