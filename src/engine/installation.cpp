@@ -64,7 +64,10 @@ void RunInstallation(SetupContext& ctx) {
     // Numbers after the last line have nothing to read (start-up refuses a
     // count the lines do not meet).
     const int64_t last = std::min<int64_t>(int64_t(filesCount) - 1, LastFileLine(s.setupIni));
-    for (int32_t i = 0; i <= last; ++i) ProcessFileLine(ctx, package, i, filesCount);
+    FileTask task;
+    task.windowShown = w.Visible(kForm);
+    task.position = 0;
+    for (int32_t i = 0; i <= last; ++i) ProcessFileLine(ctx, package, i, filesCount, task);
     package.reset();
     w.ProcessMessages();
 

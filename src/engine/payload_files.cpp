@@ -1,5 +1,6 @@
 #include "engine/payload_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace sk {
 namespace {
 
 constexpr size_t kBlock = 2048;
+// A payload cabinet up to this size is kept in memory while it is copied,
+// so that its extraction need not read the copy back.
+constexpr int32_t kHeldCabinet = 1 << 20;
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
@@ -55,12 +59,22 @@ std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
 
 // Extracts the payload's one file beside dest and puts it in dest's place
 // only when it is complete, so that a failure leaves the installed file as
-// it was; true when dest now holds the new file.
-bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest) {
+// it was; true when dest now holds the new file. Where no file was, it goes
+// straight to dest: the reader removes what it does not write in full.
+bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest,
+                    bool destExists, const CabinetSeen& seen) {
     FileSystem& fs = ctx.platform.files;
+    if (!destExists) {
+        try {
+            ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, seen);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
-        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp);
+        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, seen);
     } catch (const Error&) {
         Discard(fs, temp);
         return false;
@@ -108,6 +122,14 @@ std::string ShortenDisplayPath(const std::string& path) {
 
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
                           FolderFailure onFailure) {
+    return CreateMissingFolders(ctx, filePath, record, onFailure, nullptr);
+}
+
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
+                          FolderFailure onFailure, FileTask* task) {
+    // The previous file's folder and those above it are there already.
+    const std::string folderOfFile = FolderOf(filePath);
+    if (task && !task->lastFolder.empty() && task->lastFolder == folderOfFile) return true;
     FileSystem& fs = ctx.platform.files;
     size_t start = 2;  // the backslash after a drive letter
     if (filePath.compare(0, 2, "\\\\") == 0) {
@@ -120,6 +142,7 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         std::string folder = filePath.substr(0, k);
         if (folder.empty() || fs.FolderExists(folder)) continue;
         if (fs.CreateFolder(folder)) {
+            if (task) task->MadeFolder(folder);
             if (record) AddLogRecord(ctx, "Folders", ctx.state.run.folderCount, folder);
             continue;
         }
@@ -130,11 +153,12 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
         return false;
     }
+    if (task) task->lastFolder = folderOfFile;
     return true;
 }
 
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
-                     int32_t filesCount) {
+                     int32_t filesCount, FileTask& task) {
     SetupState& s = ctx.state;
     RunState& run = s.run;
     FileSystem& fs = ctx.platform.files;
@@ -156,10 +180,12 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     const std::string dest = ExpandVariables(ctx, f[0]);
     std::string mode = UpperAscii(f[2]);
     const bool record = s.uninstallEnabled && IsYes(f[3]);
-    w.SetText(ctl::LFile, ShortenDisplayPath(dest));
+    // Nobody sees the item of a window that is not shown (a silent run).
+    if (task.windowShown) w.SetText(ctl::LFile, ShortenDisplayPath(dest));
 
     auto skipLine = [&] { s.packagePos += size; };
-    if (fs.FileExists(dest)) {
+    const bool destExists = task.FileExists(fs, dest);
+    if (destExists) {
         if (run.overwriteAll == OverwriteAllChoice::None && mode == "ASK") {
             MessageBoxRequest ask;
             ask.text = LanguageMessage(ctx, 12, dest);
@@ -199,25 +225,30 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         // is complete (InstallPayload).
     }
 
-    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort);
+    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, &task);
 
     // The payload copy, block by block, with progress and a look at Cancel.
     const std::string copyPath = s.workDir + "\\qsfile.cab";
+    const bool hold = size <= kHeldCabinet;
+    task.held.clear();
     {
         const std::string copyError =
             FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
         std::unique_ptr<OutputFile> copy;
         try {
             package->Seek(s.packagePos);
-            copy = fs.Create(copyPath);
-            std::vector<char> buf(kBlock);
+            copy = fs.Rewrite(copyPath);
+            char buf[kBlock];
             int64_t copied = 0;
             for (;;) {
                 size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, size - copied));
-                size_t n = want ? package->Read(buf.data(), want) : 0;
-                copy->Write(buf.data(), n);
+                size_t n = want ? package->Read(buf, want) : 0;
+                copy->Write(buf, n);
+                if (hold) task.held.insert(task.held.end(), buf, buf + n);
                 copied += static_cast<int64_t>(n);
-                w.SetPosition(ctl::ProgressBar1, ProgressPosition(i, filesCount, copied, size));
+                const int position = ProgressPosition(i, filesCount, copied, size);
+                if (position != task.position) w.SetPosition(ctl::ProgressBar1, position);
+                task.position = position;
                 w.ProcessMessagesIfDue();
                 if (run.cancelRequested) AbortSetup(ctx, kExitCancelled);
                 if (n < kBlock) break;
@@ -229,6 +260,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         }
     }
     w.ProcessMessagesIfDue();
+    CabinetSeen seen;
+    if (hold) seen.bytes = &task.held;
 
     const std::string name = FileName(dest);
     // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
@@ -250,7 +283,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         for (;;) {
             Discard(fs, fresh);
             try {
-                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh);
+                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh, seen);
                 break;
             } catch (const Error&) {
                 Discard(fs, fresh);
@@ -265,9 +298,10 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         }
     }
 
-    for (;;) {
+    // What step 4 found holds for the first attempt; a retry looks again.
+    for (bool exists = destExists;; exists = fs.FileExists(dest)) {
         w.ProcessMessagesIfDue();
-        if (InstallPayload(ctx, copyPath, dest)) break;
+        if (InstallPayload(ctx, copyPath, dest, exists, seen)) break;
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
             UnregisterComponent(ctx, dest);
@@ -277,8 +311,49 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         if (!retry()) return;
     }
     skipLine();
+    task.Installed(dest);
     if (record) AddLogRecord(ctx, "Files", run.fileCount, dest);
     w.ProcessMessagesIfDue();
+}
+
+namespace {
+
+// Upper-cased for a comparison as Windows makes it; false for a name
+// outside ASCII, whose letter case the system folds by rules of its own.
+bool Folded(const std::string& path, std::string* key) {
+    for (unsigned char c : path)
+        if (c >= 0x80) return false;
+    *key = UpperAscii(path);
+    return true;
+}
+
+bool Holds(const std::vector<std::string>& sorted, const std::string& key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), key);
+    return it != sorted.end() && *it == key;
+}
+
+void Insert(std::vector<std::string>& sorted, std::string key) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), key);
+    if (it == sorted.end() || *it != key) sorted.insert(it, std::move(key));
+}
+
+}  // namespace
+
+bool FileTask::FileExists(FileSystem& fs, const std::string& path) const {
+    std::string folder, file;
+    if (Folded(FolderOf(path), &folder) && Holds(madeFolders, folder) && Folded(path, &file))
+        return Holds(madeFiles, file);
+    return fs.FileExists(path);
+}
+
+void FileTask::MadeFolder(const std::string& folder) {
+    std::string key;
+    if (Folded(folder, &key)) Insert(madeFolders, std::move(key));
+}
+
+void FileTask::Installed(const std::string& path) {
+    std::string key;
+    if (Folded(path, &key)) Insert(madeFiles, std::move(key));
 }
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ini_file.h"
 #include "platform/system.h"
@@ -34,9 +35,30 @@ int32_t LastFileLine(const IniFile& script);
 // not there (gaps below the last line are allowed).
 bool FilesCountMeetsLines(const IniFile& script);
 
+// What the file task carries from one line to the next.
+struct FileTask {
+    bool windowShown = true;  // LFile is set only where someone sees it
+    int position = -1;        // the progress bar's position as last set
+    std::string lastFolder;   // the folder of the last file, there with its parents
+    // Folders this run created, which hold only the files it put there, and
+    // those files: upper-cased paths, sorted.
+    std::vector<std::string> madeFolders, madeFiles;
+    std::vector<char> held;   // the payload cabinet being copied, when small
+
+    // Whether a file is at path; answered from what the run made where it can.
+    bool FileExists(FileSystem& fs, const std::string& path) const;
+    void MadeFolder(const std::string& folder);
+    void Installed(const std::string& path);
+};
+
+// The same within the file task: the folders of the previous file are not
+// looked at again, and those made are remembered.
+bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
+                          FolderFailure onFailure, FileTask* task);
+
 // Processes [Files] line i against the open setup package.
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
-                     int32_t filesCount);
+                     int32_t filesCount, FileTask& task);
 
 // The position of the progress bar after c of s bytes of line i of n.
 int ProgressPosition(int32_t i, int32_t n, int64_t c, int64_t s);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/cabinet_reader.h"
 #include "base/ascii.h"
@@ -16,15 +17,46 @@ uint32_t U32(const unsigned char* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads the whole cabinet directory region into memory: header, folders and
-// the file table end well before the data, but their length is only known
-// once the header is read, so read in growing steps.
+// Where the directory's bytes come from: an open file, or the bytes of a
+// cabinet kept in memory while it is copied.
+class Bytes {
+public:
+    virtual bool Read(unsigned char* buf, size_t n) = 0;
+
+protected:
+    ~Bytes() = default;
+};
+class FileBytes final : public Bytes {
+public:
+    explicit FileBytes(std::FILE* f) : f_(f) {}
+    bool Read(unsigned char* buf, size_t n) override { return std::fread(buf, 1, n, f_) == n; }
+
+private:
+    std::FILE* f_;
+};
+class HeldBytes final : public Bytes {
+public:
+    HeldBytes(const unsigned char* p, size_t n) : p_(p), n_(n) {}
+    bool Read(unsigned char* buf, size_t n) override {
+        if (n_ - pos_ < n) return false;
+        std::memcpy(buf, p_ + pos_, n);
+        pos_ += n;
+        return true;
+    }
+
+private:
+    const unsigned char* p_;
+    size_t n_, pos_ = 0;
+};
+
+// Reads the header, folders and file table in order; their length is only
+// known as they are read.
 class Reader {
 public:
-    Reader(std::FILE* f, uint64_t available) : f_(f), available_(available) {}
+    Reader(Bytes& bytes, uint64_t available) : bytes_(bytes), available_(available) {}
 
     void Read(unsigned char* buf, size_t n, const char* what) {
-        if (pos_ + n > available_ || std::fread(buf, 1, n, f_) != n)
+        if (pos_ + n > available_ || !bytes_.Read(buf, n))
             throw CabinetError(std::string("not a complete cabinet: ") + what + " is cut short");
         pos_ += n;
     }
@@ -59,7 +91,7 @@ public:
     }
 
 private:
-    std::FILE* f_;
+    Bytes& bytes_;
     uint64_t available_;
     uint64_t pos_ = 0;
 };
@@ -97,9 +129,18 @@ bool SumDataBlocks(std::FILE* f, long base, uint64_t available, uint64_t pos, un
 
 }  // namespace
 
-CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
-    const long base = std::ftell(f);
-    Reader r(f, available);
+namespace {
+
+// Where the first folder's data blocks are, for the sum of their sizes.
+struct FirstFolder {
+    unsigned folders = 0;
+    uint32_t dataStart = 0;
+    unsigned dataBlocks = 0;
+    unsigned dataReserve = 0;
+};
+
+CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* first) {
+    Reader r(bytes, available);
     unsigned char h[36];
     r.Read(h, sizeof h, "the header");
     if (std::memcmp(h, "MSCF", 4) != 0) throw CabinetError("not a cabinet: no MSCF signature");
@@ -112,12 +153,13 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     dir.flags = U16(h + 30);
     if (dir.cabinetSize > available)
         throw CabinetError("damaged cabinet: the file is shorter than its header says");
-    unsigned cbFolderReserve = 0, cbDataReserve = 0;
+    unsigned cbFolderReserve = 0;
+    first->folders = cFolders;
     if (dir.flags & 0x0004) {
         unsigned char res[4];
         r.Read(res, sizeof res, "the header");
         cbFolderReserve = res[2];
-        cbDataReserve = res[3];
+        first->dataReserve = res[3];
         r.Skip(U16(res), "the header reserve");
     }
     if (dir.flags & 0x0001) {
@@ -128,14 +170,12 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
         r.ReadName("the next cabinet's name");
         r.ReadName("the next disk's name");
     }
-    uint32_t dataStart = 0;
-    unsigned dataBlocks = 0;
     for (unsigned i = 0; i < cFolders; ++i) {
         unsigned char fo[8];
         r.Read(fo, sizeof fo, "the folder table");
         if (i == 0) {
-            dataStart = U32(fo);
-            dataBlocks = U16(fo + 4);
+            first->dataStart = U32(fo);
+            first->dataBlocks = U16(fo + 4);
         }
         dir.folderCompression.push_back(U16(fo + 6));
         r.Skip(cbFolderReserve, "the folder table");
@@ -157,12 +197,46 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
                                "\" names a folder that does not exist");
         dir.files.push_back(std::move(e));
     }
+    return dir;
+}
+
+}  // namespace
+
+CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
+    const long base = std::ftell(f);
+    FileBytes bytes(f);
+    FirstFolder first;
+    CabinetDirectory dir = ParseDirectory(bytes, available, &first);
     // What a payload cabinet, one file in one folder, is checked against; a
     // cabinet whose blocks cannot be walked fails when it is extracted.
-    if (base >= 0 && cFolders == 1)
+    if (base >= 0 && first.folders == 1)
         dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize),
-                                          dataStart, dataBlocks, cbDataReserve, &dir.dataSize);
+                                          first.dataStart, first.dataBlocks, first.dataReserve,
+                                          &dir.dataSize);
     return dir;
+}
+
+CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const std::string& path) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(cabinet.data());
+    HeldBytes bytes(p, cabinet.size());
+    FirstFolder first;
+    try {
+        CabinetDirectory dir = ParseDirectory(bytes, cabinet.size(), &first);
+        if (first.folders != 1) return dir;
+        // The data blocks' headers, as SumDataBlocks reads them from a file.
+        const uint64_t end = std::min<uint64_t>(cabinet.size(), dir.cabinetSize);
+        uint64_t pos = first.dataStart, total = 0;
+        for (unsigned b = 0; b < first.dataBlocks; ++b) {
+            if (pos + 8 > end) return dir;
+            total += U16(p + pos + 6);
+            pos += 8 + first.dataReserve + U16(p + pos + 4);
+        }
+        dir.dataSizeKnown = pos <= end;
+        if (dir.dataSizeKnown) dir.dataSize = total;
+        return dir;
+    } catch (const CabinetError& e) {
+        throw CabinetError(path + ": " + e.what());
+    }
 }
 
 CabinetDirectory ReadCabinetDirectory(const std::string& path) {

@@ -56,6 +56,9 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available);
 // The same for a whole file.
 CabinetDirectory ReadCabinetDirectory(const std::string& path);
 
+// The same for a whole cabinet held in memory; path names it in errors.
+CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const std::string& path);
+
 // True for a name that stays inside the folder it is extracted into: not
 // empty, not made of dots and blanks only ("." and ".."), no path separator,
 // no drive or stream colon, no character Windows refuses in a file name, and

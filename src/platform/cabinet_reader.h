@@ -4,10 +4,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 
 namespace sk {
+
+// A payload cabinet as the file task has it after the copy: all of its
+// bytes, the same as the copy's, when it kept them (null: read the copy), so
+// that the reader need not read the copy again.
+struct CabinetSeen {
+    const std::vector<char>* bytes = nullptr;
+};
 
 // Raised for every failure of a cabinet operation; what() says what failed.
 class CabinetError : public Error {
@@ -31,9 +39,10 @@ public:
     // file is yet, with its stored date, time and attributes. The cabinet
     // must pass CheckSingleFile for storedName (cabinet_directory.h); one
     // that does not is refused before anything is written, and a file that
-    // is not written in full is removed. Throws CabinetError.
+    // is not written in full is removed; a file already at target is left
+    // alone. Throws CabinetError.
     virtual void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                               const std::string& target) = 0;
+                               const std::string& target, const CabinetSeen& seen) = 0;
 };
 
 // The backend that the program is linked with.

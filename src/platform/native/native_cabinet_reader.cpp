@@ -240,8 +240,10 @@ public:
     }
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                       const std::string& target) override {
-        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+                       const std::string& target, const CabinetSeen& seen) override {
+        // libmspack reads the file itself.
+        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
+                                          : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         struct stat st;

@@ -71,8 +71,8 @@ public:
         inner_->ExtractAll(fs_.HostPath(cabinetPath), fs_.HostPath(destFolder));
     }
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                       const std::string& target) override {
-        inner_->ExtractSingle(fs_.HostPath(cabinetPath), storedName, fs_.HostPath(target));
+                       const std::string& target, const CabinetSeen& seen) override {
+        inner_->ExtractSingle(fs_.HostPath(cabinetPath), storedName, fs_.HostPath(target), seen);
     }
 
 private:

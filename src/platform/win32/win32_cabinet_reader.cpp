@@ -50,8 +50,15 @@ struct FdiFile {
     // round trip to its server). The file's own position is always
     // bufStart + bufLen.
     std::vector<char> buf;
+    const char* data = nullptr;  // buf, or a cabinet held in memory
+    bool held = false;           // all of the file is at data: nothing to read
     uint32_t bufStart = 0, bufLen = 0, bufPos = 0;
 };
+
+// A payload cabinet that the file task holds in memory: FDI reads it from
+// there instead of opening its copy again. FDI runs on one thread.
+const std::vector<char>* g_held = nullptr;
+const std::string* g_heldPath = nullptr;
 
 constexpr uint32_t kCabinetBuffer = 64 * 1024;
 
@@ -60,7 +67,9 @@ struct Extraction {
     std::string destFolder;  // ends with a backslash
     // For a payload cabinet: the one name it may hold and where it goes.
     std::string singleName, singleTarget;
+    uint32_t singleSize = 0;
     int copies = 0;
+    bool created = false;  // a file was made at a target
     std::string error;  // the first failure; later ones only follow from it
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
@@ -89,6 +98,14 @@ FNFREE(FdiFree) { std::free(pv); }
 FNOPEN(FdiOpen) {
     (void)pmode;
     if (oflag & (_O_WRONLY | _O_RDWR | _O_CREAT | _O_TRUNC)) return -1;
+    if (g_held && *g_heldPath == pszFile && g_held->size() <= 0x7FFFFFFF) {
+        FdiFile* f = new (std::nothrow) FdiFile;
+        if (!f) return -1;
+        f->data = g_held->data();
+        f->held = true;
+        f->bufLen = static_cast<uint32_t>(g_held->size());
+        return reinterpret_cast<INT_PTR>(f);
+    }
     HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -105,12 +122,13 @@ FNOPEN(FdiOpen) {
         CloseHandle(h);
         return -1;
     }
+    f->data = f->buf.data();
     return reinterpret_cast<INT_PTR>(f);
 }
 
 FNREAD(FdiRead) {
     FdiFile* f = AsFile(hf);
-    if (f->buf.empty()) {  // an output file, not read through the buffer
+    if (!f->data) {  // an output file, not read through the buffer
         DWORD got = 0;
         return ReadFile(f->h, pv, cb, &got, nullptr) ? got : static_cast<UINT>(-1);
     }
@@ -118,6 +136,7 @@ FNREAD(FdiRead) {
     UINT done = 0;
     while (done < cb) {
         if (f->bufPos == f->bufLen) {
+            if (f->held) break;
             DWORD got = 0;
             if (!ReadFile(f->h, f->buf.data(), kCabinetBuffer, &got, nullptr))
                 return static_cast<UINT>(-1);
@@ -127,7 +146,7 @@ FNREAD(FdiRead) {
             f->bufPos = 0;
         }
         UINT take = std::min<UINT>(cb - done, f->bufLen - f->bufPos);
-        std::memcpy(out + done, f->buf.data() + f->bufPos, take);
+        std::memcpy(out + done, f->data + f->bufPos, take);
         f->bufPos += take;
         done += take;
     }
@@ -160,7 +179,7 @@ FNCLOSE(FdiClose) {
 
 FNSEEK(FdiSeek) {
     FdiFile* f = AsFile(hf);
-    if (f->buf.empty()) {
+    if (!f->data) {
         DWORD method = seektype == SEEK_SET   ? FILE_BEGIN
                        : seektype == SEEK_CUR ? FILE_CURRENT
                                               : FILE_END;
@@ -170,7 +189,9 @@ FNSEEK(FdiSeek) {
     }
     int64_t target = dist;
     if (seektype == SEEK_CUR) target += f->bufStart + f->bufPos;
-    if (seektype == SEEK_END) {
+    if (seektype == SEEK_END && f->held) {
+        target += f->bufLen;
+    } else if (seektype == SEEK_END) {
         LARGE_INTEGER size;
         if (!GetFileSizeEx(f->h, &size)) return -1;
         target += size.QuadPart;
@@ -180,6 +201,7 @@ FNSEEK(FdiSeek) {
         f->bufPos = static_cast<uint32_t>(target - f->bufStart);
         return static_cast<__LONG32>(target);
     }
+    if (f->held) return -1;  // past the end of what is held
     if (SetFilePointer(f->h, static_cast<LONG>(target), nullptr, FILE_BEGIN) ==
             INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
@@ -198,17 +220,19 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
                "\": not a plain file name inside the destination folder");
         return -1;
     }
-    std::string path = x.destFolder + name;
-    DWORD attrs = GetFileAttributesA(path.c_str());
+    std::string path;
+    DWORD attrs = INVALID_FILE_ATTRIBUTES;
     if (!x.singleTarget.empty()) {
         // The file table was checked; cabinet.dll must see the same. The
         // target is new: CREATE_NEW below refuses one that is there.
-        if (x.copies != 0 || !EqualsNoCase(name, x.singleName)) {
+        if (x.copies != 0 || !EqualsNoCase(name, x.singleName) || static_cast<uint32_t>(n.cb) != x.singleSize) {
             x.Fail(x.cabinetPath + ": its file table reads differently on a second look");
             return -1;
         }
         path = x.singleTarget;
-        attrs = INVALID_FILE_ATTRIBUTES;
+    } else {
+        path = x.destFolder + name;
+        attrs = GetFileAttributesA(path.c_str());
     }
     ++x.copies;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
@@ -230,6 +254,7 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         x.Fail("cannot create " + path + ": " + WindowsErrorText(GetLastError()));
         return -1;
     }
+    x.created = true;
     x.out.reset(new FdiFile);
     x.out->h = h;
     x.out->owner = &x;
@@ -265,9 +290,11 @@ INT_PTR CloseFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         x.DiscardOutput();
         return FALSE;
     }
-    // Last, since a read-only file cannot be written.
+    // Last, since a read-only file cannot be written. A new file has the
+    // archive attribute already.
     DWORD attrs = n.attribs & kCabAttrFileMask;
-    if (!SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+    if (attrs != FILE_ATTRIBUTE_ARCHIVE &&
+        !SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
         x.Fail("cannot set the attributes of " + x.outPath + ": " +
                WindowsErrorText(GetLastError()));
         x.DiscardOutput();
@@ -329,6 +356,12 @@ std::string FdiErrorText(int oper) {
     }
 }
 
+// A file this extraction wrote, read-only or not.
+void RemoveWritten(const std::string& path) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+}
+
 void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabinetPath) {
     for (const CabinetFileEntry& e : dir.files) {
         if (e.folder >= 0xFFFD)
@@ -381,19 +414,28 @@ public:
     }
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
-                       const std::string& target) override {
-        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+                       const std::string& target, const CabinetSeen& seen) override {
+        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
+                                          : ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         CheckSingleFile(dir, storedName, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
         Extraction x;
         x.singleName = storedName;
         x.singleTarget = target;
-        Copy(x, cabinetPath);
-        if (x.copies != 1) {
-            DeleteFileA(target.c_str());
-            throw CabinetError(cabinetPath + ": cabinet.dll gave no file");
+        x.singleSize = dir.files[0].size;
+        g_held = seen.bytes;
+        g_heldPath = &cabinetPath;
+        try {
+            Copy(x, cabinetPath);
+            g_held = nullptr;
+        } catch (const CabinetError&) {
+            g_held = nullptr;
+            // The file this extraction made, if it got as far as that.
+            if (x.created) RemoveWritten(target);
+            throw;
         }
+        if (x.copies != 1) throw CabinetError(cabinetPath + ": cabinet.dll gave no file");
     }
 };
 

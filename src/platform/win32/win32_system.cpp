@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -74,7 +75,10 @@ private:
 
 class Win32Output : public OutputFile {
 public:
-    Win32Output(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {
+    // oldSize: the length of the file written over, whose rest is cut at
+    // Close; 0 for a new or emptied file.
+    Win32Output(HANDLE h, std::string path, int64_t oldSize = 0)
+        : h_(h), path_(std::move(path)), oldSize_(oldSize) {
         buf_.reserve(kFileBuffer);
     }
     ~Win32Output() override {
@@ -96,9 +100,13 @@ public:
         li.QuadPart = size;
         if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_))
             throw FileError(LastError("cannot set the size of ", path_));
+        written_ = oldSize_ = size;  // writing goes on from there
     }
     void Close() override {
         Flush();
+        // Written from the start: the end of the file is where writing stopped.
+        if (written_ < oldSize_ && !SetEndOfFile(h_))
+            throw FileError(LastError("cannot write ", path_));
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(h)) throw FileError(LastError("cannot write ", path_));
@@ -114,9 +122,11 @@ private:
         DWORD done = 0;
         if (!WriteFile(h_, buf, static_cast<DWORD>(n), &done, nullptr) || done != n)
             throw FileError(LastError("cannot write ", path_));
+        written_ += static_cast<int64_t>(n);
     }
     HANDLE h_;
     std::string path_;
+    int64_t oldSize_, written_ = 0;
     std::vector<char> buf_;
 };
 
@@ -184,6 +194,15 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path));
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size)) size.QuadPart = INT64_MAX;  // cut it whatever it holds
+    return std::unique_ptr<OutputFile>(new Win32Output(h, path, size.QuadPart));
 }
 
 bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {

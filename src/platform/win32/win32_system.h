@@ -18,6 +18,9 @@ public:
     std::vector<DirEntry> List(const std::string& pattern) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
+    // Without the truncation of CREATE_ALWAYS, which costs more than the
+    // writing under Wine.
+    std::unique_ptr<OutputFile> Rewrite(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
     bool MoveReplacing(const std::string& from, const std::string& to) override;
     // GetDiskFreeSpaceExA where the system has it, else LegacyFreeSpace.
