@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (listed && dir.files.size() == 1) {
         const std::string target = out + "/single";
         try {
-            reader->ExtractSingle(cab, dir.files[0].name, target);
+            reader->ExtractSingle(cab, dir.files[0].name, target, {});
             struct stat st;
             Require(::stat(target.c_str(), &st) == 0 &&
                         static_cast<uint64_t>(st.st_size) == dir.files[0].size,

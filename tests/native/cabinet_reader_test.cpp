@@ -196,7 +196,7 @@ TEST(NativeCabinetReader, RefusesAFileTableThatDoesNotFollowTheFolders) {
     }
     TempDir t;
     EXPECT_THROW(sk::MakeCabinetReader()->ExtractAll(cab, t.dest()), sk::CabinetError);
-    EXPECT_THROW(sk::MakeCabinetReader()->ExtractSingle(cab, "ltxt", t.dest() + "/ltxt"),
+    EXPECT_THROW(sk::MakeCabinetReader()->ExtractSingle(cab, "ltxt", t.dest() + "/ltxt", {}),
                  sk::CabinetError);
     EXPECT_TRUE(List(t.dest()).empty());
 }
