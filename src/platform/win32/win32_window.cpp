@@ -354,10 +354,9 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
+    DropScaled(c);
     if (c.picture) DeleteObject(c.picture);
-    if (c.scaled) DeleteObject(c.scaled);
     c.picture = bmp;
-    c.scaled = nullptr;
     // Labels over the picture show it too.
     RECT r = RectInParent(c.hwnd);
     RedrawWindow(GetParent(c.hwnd), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

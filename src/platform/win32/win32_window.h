@@ -137,6 +137,7 @@ private:
 
     void PaintPanel(HDC dc, const Control& panel, POINT offset, const RECT& area) const;
     HBITMAP Scaled(const Control& image, int w, int h) const;
+    static void DropScaled(const Control& image);
     void PaintImage(HDC dc, const Control& image, const RECT& dest) const;
     void PaintLabel(HDC dc, const Control& label) const;
     COLORREF Backcolor(int index) const;

@@ -129,8 +129,8 @@ Win32Window::~Win32Window() {
     if (hwnd_) DestroyWindow(hwnd_);
     for (Control& c : controls_) {
         if (c.hfont) DeleteObject(c.hfont);
+        DropScaled(c);
         if (c.picture) DeleteObject(c.picture);
-        if (c.scaled) DeleteObject(c.scaled);
     }
     if (formHfont_) DeleteObject(formHfont_);
 }
