@@ -24,14 +24,14 @@ static double now_ms(void) {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-static int ignore_errors(Display *d, XErrorEvent *e) {
+static int ignore_errors(Display* d, XErrorEvent* e) {
     (void)d;
     (void)e;
-    return 0;  /* a window gone before it was asked about */
+    return 0; /* a window gone before it was asked about */
 }
 
-static int name_matches(Display *d, Window w, const char *title) {
-    char *name = NULL;
+static int name_matches(Display* d, Window w, const char* title) {
+    char* name = NULL;
     int ok = 0;
     if (XFetchName(d, w, &name) && name) {
         ok = strncmp(name, title, strlen(title)) == 0;
@@ -41,14 +41,14 @@ static int name_matches(Display *d, Window w, const char *title) {
         XTextProperty p;
         Atom net = XInternAtom(d, "_NET_WM_NAME", False);
         if (XGetTextProperty(d, w, &p, net) && p.value) {
-            ok = strncmp((const char *)p.value, title, strlen(title)) == 0;
+            ok = strncmp((const char*)p.value, title, strlen(title)) == 0;
             XFree(p.value);
         }
     }
     return ok;
 }
 
-static int viewable(Display *d, Window w) {
+static int viewable(Display* d, Window w) {
     XWindowAttributes a;
     return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
 }
@@ -57,7 +57,7 @@ static long peak_kib(pid_t pid) {
     char path[64], line[256];
     long kib = -1;
     snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-    FILE *f = fopen(path, "r");
+    FILE* f = fopen(path, "r");
     if (!f) return -1;
     while (fgets(line, sizeof line, f))
         if (sscanf(line, "VmHWM: %ld", &kib) == 1) break;
@@ -65,15 +65,15 @@ static long peak_kib(pid_t pid) {
     return kib;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc < 5) {
         fprintf(stderr, "usage: first_window TITLE SETTLE_MS TIMEOUT_S CMD [ARGS..]\n");
         return 2;
     }
-    const char *title = argv[1];
+    const char* title = argv[1];
     int settle = atoi(argv[2]);
     double limit = atof(argv[3]) * 1e3;
-    Display *d = XOpenDisplay(NULL);
+    Display* d = XOpenDisplay(NULL);
     if (!d) {
         fprintf(stderr, "first_window: no X display\n");
         return 2;

@@ -586,10 +586,9 @@ TYPED_TEST_P(WindowContract, AMessageBoxGivesTheUsersAnswer) {
 
 REGISTER_TYPED_TEST_SUITE_P(
     WindowContract, StartsAsTheTableSaysAndKnowsOnlyItsControls, ChangesByTheProgramRaiseNoEvents,
-    APageShowsEveryChangeMadeWhileItWasHidden,
-    TheLanguageListTakesOnlyItsItemsAsText, TheEditableComboBoxTakesAnyText,
-    EachControlKeepsOnlyWhatItsKindHolds, AMemoShowsLinesAndARichTextViewItsFile,
-    AClickReachesTheHandlerOnlyWhereAUserCouldClick,
+    APageShowsEveryChangeMadeWhileItWasHidden, TheLanguageListTakesOnlyItsItemsAsText,
+    TheEditableComboBoxTakesAnyText, EachControlKeepsOnlyWhatItsKindHolds,
+    AMemoShowsLinesAndARichTextViewItsFile, AClickReachesTheHandlerOnlyWhereAUserCouldClick,
     FocusGoesOnlyWhereAUserCouldPutItAndMovesOnWhenItGoes,
     EnterPressesTheFocusedButtonOrTheDefaultOne,
     EnterInTheLanguageListOrTheFolderFieldGoesToItsHandler, EscIsCancelWhereverTheFocusIs,

@@ -73,8 +73,8 @@ private:
     struct Control {
         const ControlSpec* row = nullptr;
         HWND hwnd = nullptr;
-        int parent = -1;  // index of the parent control, -1 for the form
-        int page = -1;    // the page panel it is made with, -1: made with the window
+        int parent = -1;      // index of the parent control, -1 for the form
+        int page = -1;        // the page panel it is made with, -1: made with the window
         bool isPage = false;  // a page panel
         bool made = false;    // a page panel whose controls are made
         bool ownFont = false;

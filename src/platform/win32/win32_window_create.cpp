@@ -159,7 +159,8 @@ void Win32Window::Create() {
         Control& c = controls_[i];
         c.row = &layout[i];
         for (size_t j = 0; j < i; ++j)
-            if (std::strcmp(controls_[j].row->name, c.row->parent) == 0) c.parent = static_cast<int>(j);
+            if (std::strcmp(controls_[j].row->name, c.row->parent) == 0)
+                c.parent = static_cast<int>(j);
         if (c.parent < 0) continue;
         const Control& up = controls_[c.parent];
         c.page = up.page >= 0 ? up.page : up.isPage ? c.parent : -1;
