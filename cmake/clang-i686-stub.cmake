@@ -45,6 +45,11 @@ list(APPEND SK_STUB_COMPILE_OPTIONS
   # A frame pointer costs a few bytes a function but spares the unwind
   # tables a rule for every push.
   -fno-omit-frame-pointer
+  # No C function unwinds: an exception could not pass a Windows DLL's frames
+  # (libgcc's unwinder has no tables for them), so a call to the system or
+  # the C runtime needs no landing pad, and a function that makes only such
+  # calls no unwind table (3 KB).
+  "SHELL:-Xclang -fexternc-nounwind"
   -flto
   # clang's -Os inlines far more than GCC's; its -Oz gives the smaller program.
   -Oz)

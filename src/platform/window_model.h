@@ -137,6 +137,9 @@ public:
     // around every file: a window may skip it when it looked at its queue
     // only a moment ago.
     virtual void ProcessMessagesIfDue() { ProcessMessages(); }
+    // The panel of the page shown first: a window that makes a page's
+    // controls only when the page is shown makes these before it shows.
+    virtual void PreparePage(const std::string& panel) { (void)panel; }
     virtual void Show() = 0;
     virtual void Close() = 0;
 };

@@ -39,6 +39,11 @@ void TForm1::FormCreate() {
             ctx_.platform.window.ShowMessage(box);
             AbortSetup(ctx_, kExitFailed);
         }
+        // The first page is set up when the window first becomes active, just
+        // after it shows: its controls are made before, so that they are
+        // there as soon as the window is.
+        const PageSpec& first = Page(LandingPage(ctx_.state.wizard, kFirstPage, true));
+        if (first.frame == PageFrame::Header) ctx_.platform.window.PreparePage(first.panel);
     });
 }
 

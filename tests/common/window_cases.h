@@ -163,6 +163,37 @@ TYPED_TEST_P(WindowContract, ChangesByTheProgramRaiseNoEvents) {
     EXPECT_TRUE(this->ev.log.empty()) << this->ev.log[0];
 }
 
+// Start-up fills in pages long before they show, in this order.
+TYPED_TEST_P(WindowContract, APageShowsEveryChangeMadeWhileItWasHidden) {
+    sk::WindowModel& w = this->W();
+    w.SetText(ctl::EUser, "Ann");
+    w.SetEnabled(ctl::ECompany, false);
+    w.SetVisible(ctl::LCustomInfo, false);
+    w.SetItems(ctl::ComboBox1, {"Accessories", "Games"});
+    w.SetSelected(ctl::ComboBox1, 1);
+    w.SetText(ctl::ComboBox1, "My Program");
+    w.SetVisible(ctl::CheckBox3, true);
+    w.SetChecked(ctl::CheckBox3, true);
+    w.SetText(ctl::CheckBox5, "Open .txt files");
+    w.SetVisible(ctl::CheckBox5, true);
+    w.SetVisible(ctl::CheckBox5, false);
+    this->Show();
+    this->ShowPage(ctl::P5);
+    EXPECT_EQ(w.Items(ctl::ComboBox1), (Strings{"Accessories", "Games"}));
+    EXPECT_EQ(w.Text(ctl::ComboBox1), "My Program");
+    EXPECT_TRUE(w.Visible(ctl::CheckBox3));
+    EXPECT_TRUE(w.Checked(ctl::CheckBox3));
+    EXPECT_FALSE(w.Visible(ctl::CheckBox5));
+    EXPECT_EQ(w.Text(ctl::CheckBox5), "Open .txt files");
+    EXPECT_FALSE(w.Visible(ctl::CheckBox4));
+    this->ShowPage(ctl::P3);
+    EXPECT_EQ(w.Text(ctl::EUser), "Ann");
+    EXPECT_TRUE(w.Visible(ctl::EUser));
+    EXPECT_FALSE(w.Enabled(ctl::ECompany));
+    EXPECT_FALSE(w.Visible(ctl::LCustomInfo));
+    EXPECT_TRUE(w.Visible(ctl::ECustomInfo));
+}
+
 TYPED_TEST_P(WindowContract, TheLanguageListTakesOnlyItsItemsAsText) {
     sk::WindowModel& w = this->W();
     w.SetItems(ctl::ComboLng, {"English", "Deutsch"});
@@ -555,9 +586,9 @@ TYPED_TEST_P(WindowContract, AMessageBoxGivesTheUsersAnswer) {
 
 REGISTER_TYPED_TEST_SUITE_P(
     WindowContract, StartsAsTheTableSaysAndKnowsOnlyItsControls, ChangesByTheProgramRaiseNoEvents,
-    TheLanguageListTakesOnlyItsItemsAsText, TheEditableComboBoxTakesAnyText,
-    EachControlKeepsOnlyWhatItsKindHolds, AMemoShowsLinesAndARichTextViewItsFile,
-    AClickReachesTheHandlerOnlyWhereAUserCouldClick,
+    APageShowsEveryChangeMadeWhileItWasHidden, TheLanguageListTakesOnlyItsItemsAsText,
+    TheEditableComboBoxTakesAnyText, EachControlKeepsOnlyWhatItsKindHolds,
+    AMemoShowsLinesAndARichTextViewItsFile, AClickReachesTheHandlerOnlyWhereAUserCouldClick,
     FocusGoesOnlyWhereAUserCouldPutItAndMovesOnWhenItGoes,
     EnterPressesTheFocusedButtonOrTheDefaultOne,
     EnterInTheLanguageListOrTheFolderFieldGoesToItsHandler, EscIsCancelWhereverTheFocusIs,

@@ -64,9 +64,24 @@ Win32Window::Control& Win32Window::Get(const std::string& name) {
 }
 
 const Win32Window::Control& Win32Window::Get(const std::string& name) const {
+    const Control& c = Find(name);
+    if (Unmade(c)) const_cast<Win32Window*>(this)->MakePage(c.page);
+    return c;
+}
+
+const Win32Window::Control& Win32Window::Find(const std::string& name) const {
     for (const Control& c : controls_)
         if (name == c.row->name) return c;
     Fail<ProgramError>("no control named ", name);
+}
+
+bool Win32Window::Keep(const std::string& name, Change what, int value, const std::string& text,
+                       const std::vector<std::string>& items) {
+    if (name == kForm) return false;
+    const Control& c = Find(name);
+    if (!Unmade(c)) return false;
+    pendingChanges_.push_back({static_cast<int>(&c - controls_.data()), what, text, items, value});
+    return true;
 }
 
 int Win32Window::IndexOf(HWND h) const {
@@ -133,6 +148,7 @@ void Win32Window::SetText(const std::string& name, const std::string& text) {
         SetWindowTextA(hwnd_, text.c_str());
         return;
     }
+    if (Keep(name, Change::Text, 0, text)) return;
     Control& c = Get(name);
     if (c.row->kind == K::ComboList) {
         LRESULT i = SendMessageA(c.hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -170,6 +186,10 @@ void Win32Window::SetVisible(const std::string& name, bool visible) {
             ShowWindow(hwnd_, SW_HIDE);
         return;
     }
+    if (Keep(name, Change::Visible, visible)) return;
+    const Control& page = Find(name);
+    if (visible && page.isPage && !page.made && hwnd_)
+        MakePage(static_cast<int>(&page - controls_.data()));
     HWND h = Get(name).hwnd;
     HWND f = GetFocus();
     bool had = f && (f == h || IsChild(h, f));
@@ -182,6 +202,7 @@ bool Win32Window::Enabled(const std::string& name) const {
 }
 
 void Win32Window::SetEnabled(const std::string& name, bool enabled) {
+    if (Keep(name, Change::Enabled, enabled)) return;
     HWND h = Handle(name);
     HWND f = GetFocus();
     bool had = name != kForm && f && (f == h || IsChild(h, f));
@@ -197,6 +218,7 @@ bool Win32Window::Checked(const std::string& name) const {
 }
 
 void Win32Window::SetChecked(const std::string& name, bool checked) {
+    if (Keep(name, Change::Checked, checked)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::CheckBox)
         SendMessageA(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -232,6 +254,7 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
+    if (Keep(name, Change::Items, 0, {}, items)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -269,6 +292,7 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
+    if (Keep(name, Change::Selected, index)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -290,6 +314,7 @@ int Win32Window::Position(const std::string& name) const {
 }
 
 void Win32Window::SetPosition(const std::string& name, int position) {
+    if (Keep(name, Change::Position, position)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::ProgressBar && SendMessageA(c.hwnd, PBM_GETPOS, 0, 0) != position)
         SendMessageA(c.hwnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
@@ -354,10 +379,9 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
+    DropScaled(c);
     if (c.picture) DeleteObject(c.picture);
-    if (c.scaled) DeleteObject(c.scaled);
     c.picture = bmp;
-    c.scaled = nullptr;
     // Labels over the picture show it too.
     RECT r = RectInParent(c.hwnd);
     RedrawWindow(GetParent(c.hwnd), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);

@@ -58,6 +58,7 @@ public:
                                                const std::string& startFolder) override;
     void ProcessMessages() override;
     void ProcessMessagesIfDue() override;
+    void PreparePage(const std::string& panel) override;
     void Show() override;
     void Close() override;
 
@@ -72,7 +73,10 @@ private:
     struct Control {
         const ControlSpec* row = nullptr;
         HWND hwnd = nullptr;
-        int parent = -1;  // index of the parent control, -1 for the form
+        int parent = -1;      // index of the parent control, -1 for the form
+        int page = -1;        // the page panel it is made with, -1: made with the window
+        bool isPage = false;  // a page panel
+        bool made = false;    // a page panel whose controls are made
         bool ownFont = false;
         FontSpec font;
         HFONT hfont = nullptr;      // own font, or null
@@ -127,6 +131,24 @@ private:
 
     void Create();
     void CreateControl(size_t index);
+    // The controls of a page (a hidden panel on a panel) are made when the
+    // page is first shown or one of them is read: start-up makes only what
+    // the first page needs. Until then the program's changes to them are
+    // kept, and made in order after.
+    enum class Change { Text, Visible, Enabled, Checked, Items, Selected, Position };
+    struct PendingChange {
+        int index;
+        Change what;
+        std::string text;
+        std::vector<std::string> items;
+        int value;
+    };
+    std::vector<PendingChange> pendingChanges_;
+    bool Unmade(const Control& c) const { return c.page >= 0 && hwnd_ && !controls_[c.page].made; }
+    bool Keep(const std::string& name, Change what, int value, const std::string& text = {},
+              const std::vector<std::string>& items = {});
+    void MakePage(int page);
+    void LowerDrawn(int page);
     void LoadRichEditLibrary();
     void BuildRadios(Control& c);
     void ArrangeRadios(Control& c);
@@ -137,12 +159,15 @@ private:
 
     void PaintPanel(HDC dc, const Control& panel, POINT offset, const RECT& area) const;
     HBITMAP Scaled(const Control& image, int w, int h) const;
+    static void DropScaled(const Control& image);
     void PaintImage(HDC dc, const Control& image, const RECT& dest) const;
     void PaintLabel(HDC dc, const Control& label) const;
     COLORREF Backcolor(int index) const;
 
+    // Get makes the control's page first; Find does not.
     Control& Get(const std::string& name);
     const Control& Get(const std::string& name) const;
+    const Control& Find(const std::string& name) const;
     int IndexOf(HWND h) const;
     // The control a window belongs to: itself, a radio item's group, an
     // editable combo box's edit; -1 for none.

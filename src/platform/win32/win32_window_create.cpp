@@ -129,8 +129,8 @@ Win32Window::~Win32Window() {
     if (hwnd_) DestroyWindow(hwnd_);
     for (Control& c : controls_) {
         if (c.hfont) DeleteObject(c.hfont);
+        DropScaled(c);
         if (c.picture) DeleteObject(c.picture);
-        if (c.scaled) DeleteObject(c.scaled);
     }
     if (formHfont_) DeleteObject(formHfont_);
 }
@@ -152,25 +152,85 @@ void Win32Window::Create() {
 
     const std::vector<ControlSpec>& layout = WizardLayout();
     controls_.resize(layout.size());
+    // The pages: hidden panels on a panel. A page holding a control with a
+    // font of its own is made now, so that the font comes from the window's
+    // design font, as it would have.
     for (size_t i = 0; i < layout.size(); ++i) {
-        controls_[i].row = &layout[i];
-        CreateControl(i);
+        Control& c = controls_[i];
+        c.row = &layout[i];
+        for (size_t j = 0; j < i; ++j)
+            if (std::strcmp(controls_[j].row->name, c.row->parent) == 0)
+                c.parent = static_cast<int>(j);
+        if (c.parent < 0) continue;
+        const Control& up = controls_[c.parent];
+        c.page = up.page >= 0 ? up.page : up.isPage ? c.parent : -1;
+        c.isPage = c.page < 0 && c.row->kind == K::Panel && Is(*c.row, kHidden);
     }
-    // Pictures, labels and lines are drawn on their panel: below every
-    // control of its own, and each over the ones before it in the table.
+    for (const Control& c : controls_)
+        if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
+    for (Control& c : controls_)
+        if (c.page >= 0 && controls_[c.page].made) c.page = -1;
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].page < 0) CreateControl(i);
+    LowerDrawn(-1);
+}
+
+// Pictures, labels and lines are drawn on their panel: below every control
+// of its own, and each over the ones before it in the table.
+void Win32Window::LowerDrawn(int page) {
     for (size_t i = controls_.size(); i-- > 0;) {
-        K k = controls_[i].row->kind;
-        if (k == K::Image || k == K::Label || k == K::Line)
-            SetWindowPos(controls_[i].hwnd, HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const Control& c = controls_[i];
+        K k = c.row->kind;
+        if (c.page == page && (k == K::Image || k == K::Label || k == K::Line))
+            SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
+}
+
+void Win32Window::MakePage(int page) {
+    controls_[page].made = true;
+    for (size_t i = static_cast<size_t>(page); i < controls_.size(); ++i)
+        if (controls_[i].page == page) CreateControl(i);
+    LowerDrawn(page);
+    std::vector<PendingChange> changes, rest;
+    for (PendingChange& p : pendingChanges_)
+        (controls_[p.index].page == page ? changes : rest).push_back(std::move(p));
+    pendingChanges_.swap(rest);
+    for (const PendingChange& p : changes) {
+        const std::string name = controls_[p.index].row->name;
+        switch (p.what) {
+            case Change::Text:
+                SetText(name, p.text);
+                break;
+            case Change::Visible:
+                SetVisible(name, p.value != 0);
+                break;
+            case Change::Enabled:
+                SetEnabled(name, p.value != 0);
+                break;
+            case Change::Checked:
+                SetChecked(name, p.value != 0);
+                break;
+            case Change::Items:
+                SetItems(name, p.items);
+                break;
+            case Change::Selected:
+                SetSelected(name, p.value);
+                break;
+            case Change::Position:
+                SetPosition(name, p.value);
+                break;
+        }
+    }
+}
+
+void Win32Window::PreparePage(const std::string& panel) {
+    const Control& c = Find(panel);
+    if (c.isPage && !c.made && hwnd_) MakePage(static_cast<int>(&c - controls_.data()));
 }
 
 void Win32Window::CreateControl(size_t index) {
     Control& c = controls_[index];
     const ControlSpec& s = *c.row;
-    for (size_t i = 0; i < index; ++i)
-        if (std::strcmp(controls_[i].row->name, s.parent) == 0) c.parent = static_cast<int>(i);
     HWND parent = c.parent < 0 ? hwnd_ : controls_[c.parent].hwnd;
 
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -342,6 +402,7 @@ HFONT Win32Window::EffectiveFont(const Control& c) const {
 }
 
 void Win32Window::ApplyFont(Control& c) {
+    if (!c.hwnd) return;  // not made yet: it takes the font then
     switch (c.row->kind) {
         case K::Panel:
         case K::Image:

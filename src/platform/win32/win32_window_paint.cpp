@@ -14,13 +14,24 @@ COLORREF Win32Window::Backcolor(int index) const {
 }
 
 // The picture stretched to the image's size, made once per picture and size:
-// the image and the labels over it draw from it one to one.
+// the image and the labels over it draw from it one to one. A picture of the
+// image's size is that already; a copy would only double its memory.
 HBITMAP Win32Window::Scaled(const Control& image, int w, int h) const {
     if (image.scaled && image.scaledW == w && image.scaledH == h) return image.scaled;
-    if (image.scaled) DeleteObject(image.scaled);
-    image.scaled = nullptr;
+    DropScaled(image);
     BITMAP bm;
     if (w <= 0 || h <= 0 || !GetObjectA(image.picture, sizeof bm, &bm)) return nullptr;
+    if (bm.bmWidth == w && bm.bmHeight == h) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, image.picture);
+        image.key = GetPixel(dc, 0, h - 1);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        image.scaled = image.picture;
+        image.scaledW = w;
+        image.scaledH = h;
+        return image.scaled;
+    }
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
@@ -45,6 +56,11 @@ HBITMAP Win32Window::Scaled(const Control& image, int w, int h) const {
     DeleteDC(from);
     DeleteDC(to);
     return image.scaled;
+}
+
+void Win32Window::DropScaled(const Control& image) {
+    if (image.scaled && image.scaled != image.picture) DeleteObject(image.scaled);
+    image.scaled = nullptr;
 }
 
 void Win32Window::PaintImage(HDC dc, const Control& image, const RECT& d) const {
