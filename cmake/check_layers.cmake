@@ -4,6 +4,7 @@
 #   RULES_FILE  a file that sets RULES: "folder=allowed1,allowed2,...;..."
 #               (folders relative to SRC; a folder may always include itself)
 #   STAMP  the file written when every include is allowed
+cmake_policy(SET CMP0007 NEW)
 include("${RULES_FILE}")
 set(bad "")
 foreach(rule IN LISTS RULES)
