@@ -19,9 +19,9 @@ void RunFinishActions(SetupContext& ctx, bool choices) {
         static const struct {
             const char* box;
             const char* commandKey;
-        } kLaunches[] = {{ctl::CheckLaunchFile, "LaunchFileName"},
-                         {ctl::CheckViewReadme, "ViewReadmeFile"},
-                         {ctl::CheckCustomRun, "CustomActionCommand"}};
+        } kLaunches[] = {{ctl::CheckLaunchFile, key::LaunchFileName},
+                         {ctl::CheckViewReadme, key::ViewReadmeFile},
+                         {ctl::CheckCustomRun, key::CustomActionCommand}};
         for (const auto& l : kLaunches)
             if (chosen(l.box))
                 LaunchCommand(ctx,

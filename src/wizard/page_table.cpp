@@ -8,8 +8,8 @@ namespace {
 
 // The keys behind pageEnabled[1..8].
 const char* const kDialogKeys[8] = {
-    "DialogWelcome",           "DialogLicense",      "DialogReadme", "DialogUserInfo",
-    "DialogDestinationFolder", "DialogProgramGroup", "DialogReady",  "DialogFinish"};
+    key::DialogWelcome,           key::DialogLicense,      key::DialogReadme, key::DialogUserInfo,
+    key::DialogDestinationFolder, key::DialogProgramGroup, key::DialogReady,  key::DialogFinish};
 
 }  // namespace
 

@@ -58,11 +58,11 @@ const char* SetUpFinishPage(SetupContext& ctx) {
               ExpandVariables(ctx, LanguageText(ctx, "SetupComplete", 1) + "<#><#>" + result));
     w.SetText(ctl::CheckLaunchFile, Expanded(ctx, "SetupComplete", 4));
     w.SetText(ctl::CheckViewReadme, Expanded(ctx, "SetupComplete", 5));
-    w.SetText(ctl::CheckCustomRun, ExpandVariables(ctx, ReadSetupText(ini, "CustomActionName")));
+    w.SetText(ctl::CheckCustomRun, ExpandVariables(ctx, ReadSetupText(ini, key::CustomActionName)));
     w.SetVisible(ctl::BtnBack, false);
     w.SetVisible(ctl::BtnCancel, false);
     w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 8));
-    if (ReadSetupFlag(ini, "RestartComputer")) {
+    if (ReadSetupFlag(ini, key::RestartComputer)) {
         w.SetVisible(ctl::RadioGroup1, true);
         // The restart text replaces the whole result, a warning included.
         w.SetText(ctl::Label2, Expanded(ctx, "SetupComplete", 6));
@@ -74,9 +74,9 @@ const char* SetUpFinishPage(SetupContext& ctx) {
         const char* box;
         const char* showKey;
         const char* tickKey;
-    } choices[] = {{ctl::CheckLaunchFile, "LaunchFile", "LaunchFileChecked"},
-                   {ctl::CheckViewReadme, "ViewReadme", "ViewReadmeChecked"},
-                   {ctl::CheckCustomRun, "CustomAction", "CustomActionChecked"}};
+    } choices[] = {{ctl::CheckLaunchFile, key::LaunchFile, key::LaunchFileChecked},
+                   {ctl::CheckViewReadme, key::ViewReadme, key::ViewReadmeChecked},
+                   {ctl::CheckCustomRun, key::CustomAction, key::CustomActionChecked}};
     for (const auto& c : choices) {
         if (ReadSetupFlag(ini, c.showKey)) w.SetVisible(c.box, true);
         if (ReadSetupFlag(ini, c.tickKey)) w.SetChecked(c.box, true);  // never unticked here

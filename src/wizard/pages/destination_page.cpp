@@ -86,7 +86,7 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
         // A default path built on the user information follows what the
         // user typed there, and /P wins on every showing.
         if (ctx.state.wizard.userInfoChanged)
-            w.SetText(ctl::Edit1, ExpandVariables(ctx, ReadSetupText(ini, "InstallationPath")));
+            w.SetText(ctl::Edit1, ExpandVariables(ctx, ReadSetupText(ini, key::InstallationPath)));
         if (int p = FindSwitch(ctx, "/P"))
             w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     }
@@ -97,7 +97,7 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
     w.SetText(ctl::GroupBox1, Expanded(ctx, "DestinationFolder", 4));
     w.SetText(ctl::Button4, Expanded(ctx, "Buttons", 7));
     w.SetText(ctl::LSpaceRequired,
-              Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, "FilesSize"))));
+              Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, key::FilesSize))));
     SetFreeSpaceText(ctx);
     return ctl::BtnNext;
 }
@@ -107,7 +107,7 @@ void Button4Click(SetupContext& ctx) {
     std::string current = w.Text(ctl::Edit1);
     if (!current.empty() && current.back() == '\\') current.pop_back();
     const std::string name = current.substr(current.find_last_of("\\:") + 1);
-    const int mode = ReadSetupInteger(ctx.state.setupIni, "SelectFolderMode");
+    const int mode = ReadSetupInteger(ctx.state.setupIni, key::SelectFolderMode);
     std::optional<std::string> picked = w.BrowseForFolder(w.Text(ctl::Text1) + ":", "");
     if (!picked || picked->size() < 2) return;
     std::string result = *picked;
@@ -141,7 +141,7 @@ bool LeaveDestinationPage(SetupContext& ctx) {
     }
     if (folder[1] != ':') return true;  // a network path: no space check
     const int64_t free = GetDriveFreeSpace(ctx, folder[0]);
-    if (free >= ReadSetupInteger(ctx.state.setupIni, "FilesSize")) return true;
+    if (free >= ReadSetupInteger(ctx.state.setupIni, key::FilesSize)) return true;
     w.SetText(ctl::LSpaceFree, Formatted(ctx, 6, FormatByteSize(ctx, free)));
     ShowWarning(ctx, Formatted(ctx, 7, folder.substr(0, 2)));
     if (w.CanFocus(ctl::Button4)) w.SetFocus(ctl::Button4);

@@ -40,7 +40,7 @@ const char* SetUpLicensePage(SetupContext& ctx) {
     w.SetVisible(ctl::Label11, false);
     w.SetVisible(ctl::CheckBox1, false);
     const char* focus;
-    if (ReadSetupFlag(ctx.state.setupIni, "AcceptAgreement")) {
+    if (ReadSetupFlag(ctx.state.setupIni, key::AcceptAgreement)) {
         // Asked again on every showing, also after Back.
         w.SetChecked(ctl::CheckBox1, false);
         w.SetVisible(ctl::CheckBox1, true);

@@ -12,10 +12,11 @@ namespace sk {
 
 void FillProgramGroupList(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    const std::string d = ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, "ProgramGroup"));
+    const std::string d =
+        ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, key::ProgramGroup));
     std::vector<std::string> items{d};
     std::string menu;
-    switch (ReadSetupInteger(ctx.state.setupIni, "UserMenu")) {
+    switch (ReadSetupInteger(ctx.state.setupIni, key::UserMenu)) {
         case 0:
         case 2:
             menu = GetVariableValue(ctx, "<ProgramsMenu>");
@@ -55,7 +56,7 @@ void CheckBox2Click(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     // Ticked or unticked, the field goes back to the default group.
     w.SetText(ctl::ComboBox1,
-              ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, "ProgramGroup")));
+              ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, key::ProgramGroup)));
     w.SetEnabled(ctl::ComboBox1, !w.Checked(ctl::CheckBox2));
 }
 

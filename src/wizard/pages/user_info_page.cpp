@@ -18,9 +18,9 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {ctl::LUser, ctl::EUser, "InfoUserName", "InfoUserNameReq"},
-    {ctl::LCompany, ctl::ECompany, "InfoCompany", "InfoCompanyReq"},
-    {ctl::LCustomInfo, ctl::ECustomInfo, "InfoCustom", "InfoCustomReq"},
+    {ctl::LUser, ctl::EUser, key::InfoUserName, key::InfoUserNameReq},
+    {ctl::LCompany, ctl::ECompany, key::InfoCompany, key::InfoCompanyReq},
+    {ctl::LCustomInfo, ctl::ECustomInfo, key::InfoCustom, key::InfoCustomReq},
 };
 
 }  // namespace
@@ -39,9 +39,9 @@ const char* SetUpUserInfoPage(SetupContext& ctx) {
         w.SetVisible(f.edit, shown);
         if (!shown) continue;
         // The custom label is the script's name and the colon, expanded together.
-        std::string label = i < 2
-                                ? ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 3 + i))
-                                : ExpandVariables(ctx, ReadSetupText(ini, "InfoCustomName") + ":");
+        std::string label =
+            i < 2 ? ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 3 + i))
+                  : ExpandVariables(ctx, ReadSetupText(ini, key::InfoCustomName) + ":");
         if (ReadSetupFlag(ini, f.requiredKey)) label += "*";
         w.SetText(f.label, label);
         if (!focus) focus = f.edit;
