@@ -102,6 +102,16 @@ public:
             throw FileError(LastError("cannot set the size of ", path_));
         written_ = oldSize_ = size;  // writing goes on from there
     }
+    void Rewind() override {
+        Flush();
+        LARGE_INTEGER zero;
+        zero.QuadPart = 0;
+        if ((written_ < oldSize_ && !SetEndOfFile(h_)) ||
+            !SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN))
+            throw FileError(LastError("cannot write ", path_));
+        oldSize_ = written_;
+        written_ = 0;
+    }
     void Close() override {
         Flush();
         // Written from the start: the end of the file is where writing stopped.
@@ -197,7 +207,8 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    // Readers welcome: the cabinet reader opens the file by name while it is held.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     LARGE_INTEGER size;
