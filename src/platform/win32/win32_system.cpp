@@ -76,7 +76,7 @@ private:
 class Win32Output : public OutputFile {
 public:
     // oldSize: the length of the file written over, whose rest is cut at
-    // Close; 0 for a new or emptied file.
+    // Rewind or Close; 0 for a new or emptied file.
     Win32Output(HANDLE h, std::string path, int64_t oldSize = 0)
         : h_(h), path_(std::move(path)), oldSize_(oldSize) {
         buf_.reserve(kFileBuffer);
@@ -104,6 +104,7 @@ public:
     }
     void Rewind() override {
         Flush();
+        // Written from the start: the end of the file is where writing stopped.
         LARGE_INTEGER zero;
         zero.QuadPart = 0;
         if ((written_ < oldSize_ && !SetEndOfFile(h_)) ||
@@ -113,10 +114,7 @@ public:
         written_ = 0;
     }
     void Close() override {
-        Flush();
-        // Written from the start: the end of the file is where writing stopped.
-        if (written_ < oldSize_ && !SetEndOfFile(h_))
-            throw FileError(LastError("cannot write ", path_));
+        Rewind();
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(h)) throw FileError(LastError("cannot write ", path_));
