@@ -43,7 +43,7 @@ struct FileTask {
     // Folders this run created, which hold only the files it put there, and
     // those files: upper-cased paths, sorted.
     std::vector<std::string> madeFolders, madeFiles;
-    std::vector<char> held;   // the payload cabinet being copied, when small
+    std::vector<char> held;  // the payload cabinet being copied, when small
     // The work folder's payload copy, open from the first line that copies
     // to the end of the task (each open and close is a round trip to the
     // server under Wine); an exit closes it as it unwinds, before the work

@@ -207,7 +207,7 @@ public:
                        const std::string& target, const sk::CabinetSeen&) override {
         std::string bytes;
         sizes.push_back(sk::ReadWholeFile(fs_, cabinet, &bytes) ? std::to_string(bytes.size())
-                                                               : "unreadable");
+                                                                : "unreadable");
         inner_->ExtractSingle(cabinet, name, target, sk::CabinetSeen{});
     }
     std::vector<std::string> sizes;
