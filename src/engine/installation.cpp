@@ -68,6 +68,7 @@ void RunInstallation(SetupContext& ctx) {
     task.windowShown = w.Visible(kForm);
     task.position = 0;
     for (int32_t i = 0; i <= last; ++i) ProcessFileLine(ctx, package, i, filesCount, task);
+    task.copy.reset();
     package.reset();
     w.ProcessMessages();
 

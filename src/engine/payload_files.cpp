@@ -234,10 +234,10 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     {
         const std::string copyError =
             FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
-        std::unique_ptr<OutputFile> copy;
         try {
             package->Seek(s.packagePos);
-            copy = fs.Rewrite(copyPath);
+            if (!task.copy) task.copy = fs.Rewrite(copyPath);
+            OutputFile* copy = task.copy.get();
             char buf[kBlock];
             int64_t copied = 0;
             for (;;) {
@@ -253,7 +253,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                 if (run.cancelRequested) AbortSetup(ctx, kExitCancelled);
                 if (n < kBlock) break;
             }
-            copy->Close();
+            copy->Rewind();  // this line's cabinet alone, for the reader to open
         } catch (const FileError&) {
             ShowRunError(ctx, copyError);
             AbortSetup(ctx, kExitFailed);

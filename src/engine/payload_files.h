@@ -43,7 +43,12 @@ struct FileTask {
     // Folders this run created, which hold only the files it put there, and
     // those files: upper-cased paths, sorted.
     std::vector<std::string> madeFolders, madeFiles;
-    std::vector<char> held;   // the payload cabinet being copied, when small
+    std::vector<char> held;  // the payload cabinet being copied, when small
+    // The work folder's payload copy, open from the first line that copies
+    // to the end of the task (each open and close is a round trip to the
+    // server under Wine); an exit closes it as it unwinds, before the work
+    // folder is removed.
+    std::unique_ptr<OutputFile> copy;
 
     // Whether a file is at path; answered from what the run made where it can.
     bool FileExists(FileSystem& fs, const std::string& path) const;

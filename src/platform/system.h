@@ -34,7 +34,11 @@ public:
     virtual ~OutputFile() = default;
     virtual void Write(const void* buf, size_t n) = 0;  // throws FileError
     virtual void SetSize(int64_t size) = 0;             // cut or extend; throws FileError
-    virtual void Close() = 0;                           // throws FileError
+    // Puts out what was written, cuts the file where it ends and starts
+    // over at the first byte, the file kept open: a reader that opens it by
+    // name now sees what was written. Throws FileError.
+    virtual void Rewind() = 0;
+    virtual void Close() = 0;  // throws FileError
 };
 
 struct DirEntry {
@@ -63,8 +67,9 @@ public:
     virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;  // throws FileError
     virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;   // throws FileError
     // The same file as Create gives, written over the old bytes of one that
-    // is there and cut to what was written when it is closed: cheaper for a
-    // file that is written again and again. Throws FileError.
+    // is there and cut to what was written at each Rewind and at Close, and
+    // open to readers meanwhile: for a file that is written again and again,
+    // kept open. Throws FileError.
     virtual std::unique_ptr<OutputFile> Rewrite(const std::string& path) { return Create(path); }
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).

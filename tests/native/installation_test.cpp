@@ -20,6 +20,7 @@
 #include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
+#include "setup/work_folder.h"
 #include "startup/command_line.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
@@ -191,6 +192,55 @@ TEST_F(Install, InstallsEveryLineAndRecordsItInOrder) {
     EXPECT_EQ(window_.Text("LTask"), "Finishing setup...");
     EXPECT_FALSE(form_->context().state.run.installErrors);
     EXPECT_TRUE(window_.Messages().empty());
+}
+
+// Extracts every payload from the work folder's copy by name, as
+// cabinet.dll does with a cabinet over 1 MiB, noting the copy's size then.
+class ReadsTheCopy : public sk::CabinetReader {
+public:
+    ReadsTheCopy(sk::FileSystem& fs, std::unique_ptr<sk::CabinetReader> inner)
+        : fs_(fs), inner_(std::move(inner)) {}
+    void ExtractAll(const std::string& cabinet, const std::string& folder) override {
+        inner_->ExtractAll(cabinet, folder);
+    }
+    void ExtractSingle(const std::string& cabinet, const std::string& name,
+                       const std::string& target, const sk::CabinetSeen&) override {
+        std::string bytes;
+        sizes.push_back(sk::ReadWholeFile(fs_, cabinet, &bytes) ? std::to_string(bytes.size())
+                                                                : "unreadable");
+        inner_->ExtractSingle(cabinet, name, target, sk::CabinetSeen{});
+    }
+    std::vector<std::string> sizes;
+
+private:
+    sk::FileSystem& fs_;
+    std::unique_ptr<sk::CabinetReader> inner_;
+};
+
+TEST_F(Install, ExtractsEachLineFromItsOwnCabinetInTheWorkFolder) {
+    // Noise, so that each cabinet is about as long as its file: a long one,
+    // a short one after it, a longer one again.
+    std::string noise(300000, '\0');
+    uint32_t x = 1;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    auto spy = std::make_unique<ReadsTheCopy>(*fs_, std::move(cab_));
+    ReadsTheCopy& reader = *spy;
+    cab_ = std::move(spy);
+    Build("", {{"<InstallDir>\\a.bin??Overwrite?Yes", noise},
+               {"<InstallDir>\\b.txt??Overwrite?Yes", "short"},
+               {"<InstallDir>\\c.bin??Overwrite?Yes", noise.substr(1000, 150000)}});
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(Installed("a.bin"), noise);
+    EXPECT_EQ(Installed("b.txt"), "short");
+    EXPECT_EQ(Installed("c.bin"), noise.substr(1000, 150000));
+    std::vector<std::string> cabinetSizes;
+    for (const char* line : {"0", "1", "2"})
+        cabinetSizes.push_back(
+            sk::SplitFields(form_->context().state.setupIni.ReadText("Files", line), "?")[1]);
+    EXPECT_EQ(reader.sizes, cabinetSizes);
+    // The task has let go of the copy: the work folder can go.
+    sk::RemoveWorkFolder(form_->context());
+    EXPECT_FALSE(fs_->FolderExists(form_->context().state.workDir));
 }
 
 TEST_F(Install, FollowsTheExistModesAndTheOverwriteQuestion) {

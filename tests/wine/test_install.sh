@@ -14,7 +14,9 @@ work_folders() { find "$temp" -maxdepth 1 -name 'QSTMP[0-9][0-9][0-9]' | wc -l; 
 
 mkdir -p "$t/pkg/files"
 printf 'first file\r\n' >"$t/pkg/files/a.txt"
-head -c 300000 /dev/urandom >"$t/pkg/files/b.bin"
+# Over 1 MiB: cabinet.dll reads its cabinet from the work folder's copy,
+# which the setup holds open for writing, between two small ones.
+head -c 1300000 /dev/urandom >"$t/pkg/files/b.bin"
 printf 'read only\r\n' >"$t/pkg/files/ro.txt"
 chmod 444 "$t/pkg/files/ro.txt"
 touch -d '2019-05-06 07:08:10' "$t/pkg/files/a.txt"

@@ -105,6 +105,11 @@ public:
         if (::ftruncate(fd_, size) != 0 || ::lseek(fd_, size, SEEK_SET) < 0)
             throw FileError(Errno("cannot set the size of " + path_));
     }
+    void Rewind() override {
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd_, end) != 0 || ::lseek(fd_, 0, SEEK_SET) < 0)
+            throw FileError(Errno("cannot write " + path_));
+    }
     void Close() override {
         int fd = fd_;
         fd_ = -1;

@@ -106,8 +106,9 @@ FNOPEN(FdiOpen) {
         f->bufLen = static_cast<uint32_t>(g_held->size());
         return reinterpret_cast<INT_PTR>(f);
     }
-    HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Write sharing: the file task keeps its payload copy open for writing.
+    HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
     FdiFile* f = new (std::nothrow) FdiFile;
     if (!f) {

@@ -76,7 +76,7 @@ private:
 class Win32Output : public OutputFile {
 public:
     // oldSize: the length of the file written over, whose rest is cut at
-    // Close; 0 for a new or emptied file.
+    // Rewind or Close; 0 for a new or emptied file.
     Win32Output(HANDLE h, std::string path, int64_t oldSize = 0)
         : h_(h), path_(std::move(path)), oldSize_(oldSize) {
         buf_.reserve(kFileBuffer);
@@ -102,11 +102,19 @@ public:
             throw FileError(LastError("cannot set the size of ", path_));
         written_ = oldSize_ = size;  // writing goes on from there
     }
-    void Close() override {
+    void Rewind() override {
         Flush();
         // Written from the start: the end of the file is where writing stopped.
-        if (written_ < oldSize_ && !SetEndOfFile(h_))
+        LARGE_INTEGER zero;
+        zero.QuadPart = 0;
+        if ((written_ < oldSize_ && !SetEndOfFile(h_)) ||
+            !SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN))
             throw FileError(LastError("cannot write ", path_));
+        oldSize_ = written_;
+        written_ = 0;
+    }
+    void Close() override {
+        Rewind();
         HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(h)) throw FileError(LastError("cannot write ", path_));
@@ -197,7 +205,8 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    // Readers welcome: the cabinet reader opens the file by name while it is held.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     LARGE_INTEGER size;
