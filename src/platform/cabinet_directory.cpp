@@ -210,9 +210,9 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     // What a payload cabinet, one file in one folder, is checked against; a
     // cabinet whose blocks cannot be walked fails when it is extracted.
     if (base >= 0 && first.folders == 1)
-        dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize),
-                                          first.dataStart, first.dataBlocks, first.dataReserve,
-                                          &dir.dataSize);
+        dir.dataSizeKnown =
+            SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize), first.dataStart,
+                          first.dataBlocks, first.dataReserve, &dir.dataSize);
     return dir;
 }
 

@@ -70,7 +70,7 @@ struct Extraction {
     uint32_t singleSize = 0;
     int copies = 0;
     bool created = false;  // a file was made at a target
-    std::string error;  // the first failure; later ones only follow from it
+    std::string error;     // the first failure; later ones only follow from it
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
     std::string outPath;
@@ -226,7 +226,8 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     if (!x.singleTarget.empty()) {
         // The file table was checked; cabinet.dll must see the same. The
         // target is new: CREATE_NEW below refuses one that is there.
-        if (x.copies != 0 || !EqualsNoCase(name, x.singleName) || static_cast<uint32_t>(n.cb) != x.singleSize) {
+        if (x.copies != 0 || !EqualsNoCase(name, x.singleName) ||
+            static_cast<uint32_t>(n.cb) != x.singleSize) {
             x.Fail(x.cabinetPath + ": its file table reads differently on a second look");
             return -1;
         }
