@@ -22,7 +22,7 @@ WZ_APP="Demo Notes" WZ_VER=1.0
 WZ_TITLE="Setup - $WZ_APP $WZ_VER"
 cp "$root/examples/demo/"*.rtf "$root/data/Englishqs.lng" "$root/data/Germanqs.lng" "$WZ_PKG/"
 mkdir -p "$WZ_PKG/files"
-n=1500
+n=8000
 for ((i = 0; i < n; i++)); do printf 'file %d\r\n' $i >"$WZ_PKG/files/$i.txt"; done
 {
     cat <<'INI'
@@ -79,7 +79,7 @@ done
 wz_read "installing page" <<EOF
 click @BtnNext
 wait-text @Text1 "$(wz_lng "$root/data/Englishqs.lng" Install 0)" 10
-interval 1500
+interval 1000
 EOF
 shot 09-installing
 wz_read "finish page" <<<'wait-text @BtnNext Finish 120'
