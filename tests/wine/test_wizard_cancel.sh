@@ -2,7 +2,7 @@
 # Leaving the wizard of the real setup.exe under Wine: Cancel and the close
 # box before the installation (No keeps the page as it was, Yes ends with
 # nothing left), a script without pages that installs and ends by itself,
-# and Cancel during the file task of a run of 2,000 files, whose progress
+# and Cancel during the file task of a run of 5,000 files, whose progress
 # rises while the window keeps answering.
 source "$(dirname "$0")/harness.sh"
 sk_wine_init
@@ -70,7 +70,7 @@ rm -rf "$WZ_C/Tool"
 
 # ---- Cancel during the file task ---------------------------------------------
 wz_fresh
-n=2000
+n=5000
 mkdir -p "$WZ_PKG/f"
 for d in 0 1 2 3 4 5 6 7 8 9; do mkdir -p "$WZ_PKG/f/d$d"; done
 for ((i = 0; i < n; i++)); do printf 'file %d\r\n' $i >"$WZ_PKG/f/d$((i % 10))/$i.txt"; done
