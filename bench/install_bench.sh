@@ -29,7 +29,7 @@ kinds=(setup nsis)
 [ -z "${BASE_STUB:-}" ] || kinds+=(base)
 
 # name -> "files MiB [goal]": the goal is the highest setup/NSIS ratio wanted.
-declare -A spec=(
+declare -A payload_def=(
     [P]="2000 200 1.0"   # many small files
     [P20]="2000 20 1.1"  # the same count, a tenth of the bytes: almost all per-file cost
     [U200]="200 200 0.9" # fewer, larger files: almost all per-byte cost
@@ -58,7 +58,7 @@ tree_md5() {  # DIR
 
 make_payload() {  # NAME
     local name=$1 files mib goal
-    read -r files mib goal <<<"${spec[$name]}"
+    read -r files mib goal <<<"${payload_def[$name]}"
     local src=$t/src-$name
     # Each file half text, half noise, in folders of 100 files: the mix stays
     # the same whatever the count, so the fit sees files and bytes apart.
@@ -128,7 +128,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { m = int((NR + 1) / 2); print (NR 
 
 echo "install_bench: $(nproc) cores, $(wine --version), load $(cut -d' ' -f1-3 /proc/loadavg), $runs runs each, interleaved"
 for name in "${payloads[@]}"; do
-    [ -n "${spec[$name]:-}" ] || sk_fail "unknown payload $name (one of ${!spec[*]})"
+    [ -n "${payload_def[$name]:-}" ] || sk_fail "unknown payload $name (one of ${!payload_def[*]})"
     make_payload "$name"
     for run in $(seq "$runs"); do
         for kind in "${kinds[@]}"; do run_one "$kind" "$name"; done
@@ -138,7 +138,7 @@ done
 # The table, the fit.
 {
     for name in "${payloads[@]}"; do
-        read -r files mib goal <<<"${spec[$name]}"
+        read -r files mib goal <<<"${payload_def[$name]}"
         line="$name $files $mib ${goal:--}"
         for kind in "${kinds[@]}"; do
             line+=" $(cut -d' ' -f1 "$t/times-$kind-$name" | median)"

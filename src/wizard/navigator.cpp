@@ -55,9 +55,9 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
         if (!AnyEnabled(wiz, 1, page - 1)) w.SetVisible(ctl::BtnBack, false);
     }
 
-    const PageSpec& spec = Page(page);
-    const char* focus = spec.setUp(ctx);
-    ShowFrame(w, spec);
+    const PageSpec& row = Page(page);
+    const char* focus = row.setUp(ctx);
+    ShowFrame(w, row);
     if (focus && w.CanFocus(focus)) w.SetFocus(focus);
 
     if (page == kInstallingPage) {
@@ -88,8 +88,8 @@ void FormActivate(SetupContext& ctx) {
 void BtnNextClick(SetupContext& ctx) {
     const int page = ctx.state.wizard.currentPage;
     if (page < kFirstPage) return;
-    const PageSpec& spec = Page(page);
-    if (spec.leave && !spec.leave(ctx)) return;
+    const PageSpec& row = Page(page);
+    if (row.leave && !row.leave(ctx)) return;
     if (page == kFinishPage) {
         ctx.platform.window.Close();
         return;

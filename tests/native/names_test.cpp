@@ -20,9 +20,9 @@ bool Listed(const char* const (&list)[N], const char* name) {
 
 TEST(Names, ControlConstantsMatchTheLayoutTable) {
     for (const char* name : sk::ctl::kAll) {
-        const sk::ControlSpec* spec = sk::FindControlSpec(name);
-        ASSERT_NE(spec, nullptr) << name;
-        EXPECT_STREQ(spec->name, name);
+        const sk::ControlSpec* row = sk::FindControlSpec(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_STREQ(row->name, name);
     }
     const std::vector<sk::ControlSpec>& layout = sk::WizardLayout();
     EXPECT_EQ(std::size(sk::ctl::kAll), layout.size());
