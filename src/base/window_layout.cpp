@@ -95,4 +95,15 @@ int ControlId(const std::string& name) {
     return -1;
 }
 
+std::vector<std::string> TextLines(const std::string& s) {
+    std::vector<std::string> out;
+    for (size_t pos = 0; pos <= s.size();) {
+        size_t nl = s.find('\n', pos);
+        if (nl == std::string::npos) nl = s.size();
+        out.push_back(s.substr(pos, nl - pos));
+        pos = nl + 1;
+    }
+    return out;
+}
+
 }  // namespace sk

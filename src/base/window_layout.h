@@ -58,4 +58,8 @@ const ControlSpec* FindControlSpec(const std::string& name);
 // the window from another process address controls by it.
 int ControlId(const std::string& name);
 
+// The lines of a control's text (a list's items, a memo's lines), split at
+// line feeds; a last empty line counts.
+std::vector<std::string> TextLines(const std::string& s);
+
 }  // namespace sk

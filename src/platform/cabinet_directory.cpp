@@ -286,6 +286,15 @@ void CheckSingleFile(const CabinetDirectory& dir, const std::string& name,
     if (wrong) throw CabinetError(cabinetPath + ": not the cabinet of \"" + name + "\": " + wrong);
 }
 
+CabinetDirectory ReadPayloadDirectory(const std::string& cabinetPath, const std::string& name,
+                                      const std::vector<char>* bytes) {
+    CabinetDirectory dir =
+        bytes ? ReadCabinetDirectory(*bytes, cabinetPath) : ReadCabinetDirectory(cabinetPath);
+    CheckStoredNames(dir, cabinetPath);
+    CheckSingleFile(dir, name, cabinetPath);
+    return dir;
+}
+
 std::string CompressionName(uint16_t t) {
     switch (t & 0x000F) {
         case kCabCompressNone:

@@ -75,6 +75,12 @@ void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPat
 void CheckSingleFile(const CabinetDirectory& dir, const std::string& name,
                      const std::string& cabinetPath);
 
+// The directory of a payload cabinet, read from bytes when they are given
+// (the cabinet as it was copied) or else from cabinetPath, after both
+// checks above. Throws CabinetError.
+CabinetDirectory ReadPayloadDirectory(const std::string& cabinetPath, const std::string& name,
+                                      const std::vector<char>* bytes);
+
 // Human name of a folder's compression method, e.g. "MSZIP" or "LZX:21".
 std::string CompressionName(uint16_t typeCompress);
 

@@ -105,17 +105,6 @@ std::string LineFeeds(const std::string& s) {
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t pos = 0; pos <= s.size();) {
-        size_t nl = s.find('\n', pos);
-        if (nl == std::string::npos) nl = s.size();
-        out.push_back(s.substr(pos, nl - pos));
-        pos = nl + 1;
-    }
-    return out;
-}
-
 bool IsCombo(const HeadlessWindow::Control& c) {
     return c.Is(ControlKind::ComboList) || c.Is(ControlKind::ComboEdit);
 }
@@ -245,7 +234,7 @@ HeadlessWindow::HeadlessWindow() {
         c.visible = !(s.flags & kHidden);
         c.enabled = !(s.flags & kDisabled);
         if (s.kind == ControlKind::RadioGroup) {
-            c.items = Lines(s.text);
+            c.items = TextLines(s.text);
             c.selected = 0;
         } else {
             c.text = s.text;
@@ -312,7 +301,7 @@ void HeadlessWindow::SetChecked(const std::string& name, bool v) {
 
 std::vector<std::string> HeadlessWindow::Items(const std::string& name) const {
     const Control& c = Get(name);
-    if (c.Is(ControlKind::Memo)) return Lines(c.text);
+    if (c.Is(ControlKind::Memo)) return TextLines(c.text);
     return HasItems(c) ? c.items : std::vector<std::string>{};
 }
 

@@ -63,6 +63,7 @@ struct EventLog : sk::WindowEvents {
         if (keys) keys(c, key);
     }
     size_t Count(const std::string& e) const { return std::count(log.begin(), log.end(), e); }
+    bool Saw(const std::string& e) const { return Count(e) > 0; }
 };
 
 // A 24-bit Windows bitmap of one colour.

@@ -493,20 +493,12 @@ TEST_F(Install, InstallsEveryLineWhateverGapsTheNumberingHas) {
     // highest number and the setup passes over the numbers nobody used.
     const char* names[] = {"a.txt", "b.txt", "d.txt", "g.txt"};
     for (const char* n : names) WriteHost(root_ + "/src/" + n, std::string("contents of ") + n);
-    WriteHost(root_ + "/src/setup.ini",
-              "[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode="
-              "1\r\n[Files]\r\n"
-              "0=<InstallDir>\\a.txt??Overwrite?Yes\r\n3=<InstallDir>\\d.txt??Overwrite?Yes\r\n"
-              "1=<InstallDir>\\b.txt??Overwrite?Yes\r\n6=<InstallDir>\\g.txt??Overwrite?Yes\r\n"
-              "[Sources]\r\n0=a.txt\r\n1=b.txt\r\n3=d.txt\r\n6=g.txt\r\n");
-    WriteHost(root_ + "/stub.exe", "MZ");
-    mksetup::BuildOptions o;
-    o.scriptPath = root_ + "/src/setup.ini";
-    o.stubPath = root_ + "/stub.exe";
-    o.outputPath = root_ + "/c/Setup/setup.exe";
-    o.defaultsDir = SK_DATA_DIR;
-    mksetup::BuildPackage(o);
-    form_ = std::make_unique<sk::TForm1>(Platform());
+    BuildScript(
+        "[Setup]\r\nAppName=T\r\nUninstall=1\r\nInstallationPath=C:\\App\r\nUpgradeMode="
+        "1\r\n[Files]\r\n"
+        "0=<InstallDir>\\a.txt??Overwrite?Yes\r\n3=<InstallDir>\\d.txt??Overwrite?Yes\r\n"
+        "1=<InstallDir>\\b.txt??Overwrite?Yes\r\n6=<InstallDir>\\g.txt??Overwrite?Yes\r\n"
+        "[Sources]\r\n0=a.txt\r\n1=b.txt\r\n3=d.txt\r\n6=g.txt\r\n");
     form_->FormCreate();
     ASSERT_EQ(Run(), -1);
     EXPECT_TRUE(window_.Messages().empty());

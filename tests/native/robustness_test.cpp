@@ -23,31 +23,11 @@ namespace {
 
 using mksetup::CabEntry;
 using sk::MsgAnswer;
+using sk_test::Cabinet;
+using sk_test::Entry;
 using sk_test::ReadHost;
 using sk_test::Tree;
 using sk_test::WriteHost;
-
-CabEntry Entry(const std::string& name, const std::string& data) {
-    CabEntry e;
-    e.storedName = name;
-    e.data = data;
-    e.size = data.size();
-    e.date = 0x5A21;
-    e.time = 0x6000;
-    e.attribs = 0x20;
-    return e;
-}
-
-std::string Cabinet(const std::vector<CabEntry>& entries) {
-    std::FILE* f = std::tmpfile();
-    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
-    std::fseek(f, 0, SEEK_END);
-    std::string bytes(static_cast<size_t>(std::ftell(f)), '\0');
-    std::rewind(f);
-    EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-    return bytes;
-}
 
 // The one file's size in the file table, changed as a flipped bit or a slip
 // of the writer would change it.

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cab_writer.h"
 #include "package_builder.h"
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
@@ -43,6 +45,31 @@ inline void WriteHost(const std::string& path, const std::string& bytes) {
 
 // Every file under a folder with its contents ("/sub/" for a folder), to
 // see what a run changed.
+// A cabinet entry with a fixed date, time and the archive attribute.
+inline mksetup::CabEntry Entry(const std::string& name, const std::string& data) {
+    mksetup::CabEntry e;
+    e.storedName = name;
+    e.data = data;
+    e.size = data.size();
+    e.date = 0x5A21;
+    e.time = 0x6000;
+    e.attribs = 0x20;
+    return e;
+}
+
+// The bytes of a cabinet holding these entries.
+inline std::string Cabinet(const std::vector<mksetup::CabEntry>& entries,
+                           mksetup::CabMethod method = mksetup::CabMethod::Mszip) {
+    std::FILE* f = std::tmpfile();
+    mksetup::WriteCabinet(f, entries, method);
+    std::fseek(f, 0, SEEK_END);
+    std::string bytes(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    return bytes;
+}
+
 inline std::map<std::string, std::string> Tree(const std::string& dir,
                                                const std::string& rel = "") {
     std::map<std::string, std::string> out;
@@ -107,7 +134,13 @@ protected:
             WriteHost(root_ + "/src/f" + std::to_string(i), files[i].second);
             sources += std::to_string(i) + "=f" + std::to_string(i) + "\r\n";
         }
-        WriteHost(root_ + "/src/setup.ini", script + sources);
+        BuildScript(script + sources);
+    }
+
+    // Builds the package of a whole script, whose sources lie in src/, as the
+    // running program's file and makes the window's owner, not yet started.
+    void BuildScript(const std::string& text) {
+        WriteHost(root_ + "/src/setup.ini", text);
         WriteHost(root_ + "/stub.exe", "MZ");
         mksetup::BuildOptions o;
         o.scriptPath = root_ + "/src/setup.ini";

@@ -28,6 +28,8 @@
 namespace {
 
 using mksetup::CabEntry;
+using sk_test::Cabinet;
+using sk_test::Entry;
 using sk_test::Tree;
 
 std::string ReadHost(const std::string& path) {
@@ -35,30 +37,6 @@ std::string ReadHost(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-CabEntry Entry(const std::string& name, const std::string& data) {
-    CabEntry e;
-    e.storedName = name;
-    e.data = data;
-    e.size = data.size();
-    e.date = 0x5A21;
-    e.time = 0x6000;
-    e.attribs = 0x20;
-    return e;
-}
-
-// The bytes of a cabinet holding these entries.
-std::string Cabinet(const std::vector<CabEntry>& entries,
-                    mksetup::CabMethod method = mksetup::CabMethod::Mszip) {
-    std::FILE* f = std::tmpfile();
-    mksetup::WriteCabinet(f, entries, method);
-    std::fseek(f, 0, SEEK_END);
-    std::string bytes(static_cast<size_t>(std::ftell(f)), '\0');
-    std::rewind(f);
-    EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-    return bytes;
 }
 
 std::string Package(const std::string& image, const std::string& dataCab,

@@ -321,29 +321,7 @@ SK_WINDOW_CONTRACT(Win32, Win32Driver);
 
 namespace {
 
-struct Recorder : sk::WindowEvents {
-    Strings log;
-    bool allowClose = true;
-    std::function<void(const std::string&, char&)> keys;
-    std::function<void(const std::string&)> clicks;
-    void OnActivate() override { log.push_back("activate"); }
-    bool OnCloseQuery() override {
-        log.push_back("closequery");
-        return allowClose;
-    }
-    void OnClose() override { log.push_back("close"); }
-    void OnClick(const std::string& c) override {
-        log.push_back("click " + c);
-        if (clicks) clicks(c);
-    }
-    void OnChange(const std::string& c) override { log.push_back("change " + c); }
-    void OnKeyPress(const std::string& c, char& key) override {
-        log.push_back("key " + c + " " + std::to_string(static_cast<unsigned char>(key)));
-        if (keys) keys(c, key);
-    }
-    size_t Count(const std::string& e) const { return std::count(log.begin(), log.end(), e); }
-    bool Saw(const std::string& e) const { return Count(e) > 0; }
-};
+using Recorder = sk_test::EventLog;
 
 class WindowTest : public ::testing::Test {
 protected:

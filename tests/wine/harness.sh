@@ -170,6 +170,20 @@ sk__guard() {
 SK_AT_EXIT=()
 sk_at_exit() { SK_AT_EXIT+=("$1"); }
 
+# Drive D: of 1 MB for the full-drive cases: a tmpfs, which only root can
+# mount. SK_TINY is its folder, or empty when it could not be made.
+sk_tiny_drive() {
+    SK_TINY=$SK_TEST_TMP/tiny
+    mkdir -p "$SK_TINY"
+    if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$SK_TINY" 2>/dev/null; then
+        ln -s "$SK_TINY" "$WINEPREFIX/dosdevices/d:"
+        # Unmounted before the prefix is removed, or rm would stop at the mount.
+        sk_at_exit "umount '$SK_TINY'"
+    else
+        SK_TINY=
+    fi
+}
+
 sk_wine_cleanup() {
     local pid cmd rc=$?
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then

@@ -16,16 +16,9 @@ t=$SK_TEST_TMP
 c=$WINEPREFIX/drive_c
 temp=$(sk_wine_temp)
 
-tiny=$t/tiny
-mkdir -p "$tiny"
-if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; then
-    ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
-    # Unmount before the prefix is removed, or rm would stop at the mount.
-    sk_at_exit "umount '$tiny'"
-else
-    tiny=
-    echo "not root or no tmpfs: the full-drive case is skipped"
-fi
+sk_tiny_drive
+tiny=$SK_TINY
+[ -n "$tiny" ] || echo "not root or no tmpfs: the full-drive case is skipped"
 sk_x_start
 
 mkdir -p "$t/pkg/files"

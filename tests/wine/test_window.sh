@@ -8,13 +8,9 @@ exe=$SK_WIN32_BUILD_DIR/tests/win32/sk_win32_window_tests.exe
 
 sk_wine_init
 
-tiny=$SK_TEST_TMP/tiny
-mkdir -p "$tiny"
-if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; then
-    ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
+sk_tiny_drive
+if [ -n "$SK_TINY" ]; then
     export SK_TINY_DRIVE='D:'
-    # Unmount before the prefix is removed, or rm would stop at the mount.
-    sk_at_exit "umount '$tiny'"
 else
     echo "not root or no tmpfs: the tiny drive's free space is not checked"
 fi

@@ -13,16 +13,9 @@ L() { wz_lng "$en" "$@"; }
 
 # ---- Destination folder ----------------------------------------------------
 # A drive D: of 1 MB for a payload of 2 MB.
-tiny=$SK_TEST_TMP/tiny
-mkdir -p "$tiny"
-if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; then
-    ln -s "$tiny" "$WINEPREFIX/dosdevices/d:"
-    # Unmounted before the prefix is removed, or rm would stop at the mount.
-    sk_at_exit "umount '$tiny'"
-else
-    tiny=
-    echo "not root or no tmpfs: the check of a drive without room is skipped"
-fi
+sk_tiny_drive
+tiny=$SK_TINY
+[ -n "$tiny" ] || echo "not root or no tmpfs: the check of a drive without room is skipped"
 head -c 2000000 /dev/zero >"$WZ_PKG/big.bin"
 WZ_FILES=(big.bin)
 wz_script Welcome DestinationFolder Ready </dev/null

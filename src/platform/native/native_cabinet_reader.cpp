@@ -242,10 +242,7 @@ public:
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
                        const std::string& target, const CabinetSeen& seen) override {
         // libmspack reads the file itself.
-        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
-                                          : ReadCabinetDirectory(cabinetPath);
-        CheckStoredNames(dir, cabinetPath);
-        CheckSingleFile(dir, storedName, cabinetPath);
+        CabinetDirectory dir = ReadPayloadDirectory(cabinetPath, storedName, seen.bytes);
         struct stat st;
         if (::lstat(target.c_str(), &st) == 0)
             throw CabinetError("cannot create " + target + ": it exists");

@@ -16,6 +16,17 @@ bool ReadAll(FileSystem& fs, const std::string& path, std::string* text) {
     }
 }
 
+bool WriteAll(FileSystem& fs, const std::string& path, const std::string& text) {
+    try {
+        std::unique_ptr<OutputFile> f = fs.Create(path);
+        f->Write(text.data(), text.size());
+        f->Close();
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
 IniDocument Load(FileSystem& fs, const std::string& path) {
     std::string text;
     if (!fs.FileExists(path) || !ReadAll(fs, path, &text)) return IniDocument();
@@ -49,15 +60,7 @@ bool NativeIniFiles::WriteValue(const std::string& path, const std::string& sect
         }
     }
     doc.Set(section, name, value);
-    const std::string out = doc.Text();
-    try {
-        std::unique_ptr<OutputFile> f = fs_.Create(path);
-        f->Write(out.data(), out.size());
-        f->Close();
-    } catch (const FileError&) {
-        return false;
-    }
-    return true;
+    return WriteAll(fs_, path, doc.Text());
 }
 
 template <typename Change>
@@ -68,15 +71,7 @@ bool NativeIniFiles::Edit(const std::string& path, Change change) {
     if (!ReadAll(fs_, path, &text)) return false;
     IniDocument doc = IniDocument::Parse(text);
     if (!change(doc)) return true;
-    const std::string out = doc.Text();
-    try {
-        std::unique_ptr<OutputFile> f = fs_.Create(path);
-        f->Write(out.data(), out.size());
-        f->Close();
-    } catch (const FileError&) {
-        return false;
-    }
-    return true;
+    return WriteAll(fs_, path, doc.Text());
 }
 
 bool NativeIniFiles::DeleteKey(const std::string& path, const std::string& section,

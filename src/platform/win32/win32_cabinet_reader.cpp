@@ -417,10 +417,7 @@ public:
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
                        const std::string& target, const CabinetSeen& seen) override {
-        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
-                                          : ReadCabinetDirectory(cabinetPath);
-        CheckStoredNames(dir, cabinetPath);
-        CheckSingleFile(dir, storedName, cabinetPath);
+        CabinetDirectory dir = ReadPayloadDirectory(cabinetPath, storedName, seen.bytes);
         RefuseContinuedFiles(dir, cabinetPath);
         Extraction x;
         x.singleName = storedName;

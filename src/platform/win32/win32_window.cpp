@@ -245,7 +245,7 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
             out = c.items;
             break;
         case K::Memo:
-            out = Lines(Text(name));
+            out = TextLines(Text(name));
             break;
         default:
             break;

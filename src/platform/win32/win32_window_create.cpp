@@ -75,14 +75,7 @@ void DrawProgramFolder(HDC dc) {
 }
 
 HBITMAP Drawn(int w, int h, void (*draw)(HDC)) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = NewBitmap(w, h);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bmp);
     RECT r = {0, 0, w, h};
@@ -330,7 +323,7 @@ void Win32Window::CreateControl(size_t index) {
     }
     if (s.kind == K::ProgressBar) SendMessageA(c.hwnd, PBM_SETRANGE32, 0, 100);
     if (s.kind == K::RadioGroup) {
-        c.items = Lines(s.text);
+        c.items = TextLines(s.text);
         BuildRadios(c);
     }
     ApplyFont(c);

@@ -32,14 +32,7 @@ HBITMAP Win32Window::Scaled(const Control& image, int w, int h) const {
         image.scaledH = h;
         return image.scaled;
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    image.scaled = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    image.scaled = NewBitmap(w, h);
     image.scaledW = w;
     image.scaledH = h;
     HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);

@@ -30,23 +30,23 @@ inline HBRUSH BrushFor(COLORREF c) {
 
 inline void Fill(HDC dc, const RECT& r, COLORREF c) { FillRect(dc, &r, BrushFor(c)); }
 
+// A 24-bit bitmap of w x h pixels that GDI can draw into.
+inline HBITMAP NewBitmap(int w, int h) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 inline std::string WindowText(HWND h) {
     int n = GetWindowTextLengthA(h);
     std::string s(static_cast<size_t>(n) + 1, '\0');
     s.resize(static_cast<size_t>(GetWindowTextA(h, &s[0], n + 1)));
     return s;
-}
-
-// The lines of a text, split at line feeds; a last empty line counts.
-inline std::vector<std::string> Lines(const std::string& s) {
-    std::vector<std::string> out;
-    for (size_t pos = 0; pos <= s.size();) {
-        size_t nl = s.find('\n', pos);
-        if (nl == std::string::npos) nl = s.size();
-        out.push_back(s.substr(pos, nl - pos));
-        pos = nl + 1;
-    }
-    return out;
 }
 
 }  // namespace
