@@ -7,6 +7,20 @@
 namespace sk {
 using namespace win32ui;
 
+namespace {
+
+// The window a panel or image belongs to, kept in its user data from the
+// creation parameters on.
+Win32Window* OwnerOf(HWND h, UINT msg, LPARAM lp) {
+    if (msg == WM_NCCREATE)
+        SetWindowLongPtrA(
+            h, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
+    return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+}
+
+}  // namespace
+
 LRESULT CALLBACK Win32Window::FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* self =
@@ -69,11 +83,7 @@ LRESULT Win32Window::OnFormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK Win32Window::PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE)
-        SetWindowLongPtrA(
-            h, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    Win32Window* self = OwnerOf(h, msg, lp);
     if (self) {
         LRESULT result = 0;
         if (self->OnChildMessage(msg, wp, lp, &result)) return result;
@@ -93,11 +103,7 @@ LRESULT CALLBACK Win32Window::PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
 }
 
 LRESULT CALLBACK Win32Window::ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE)
-        SetWindowLongPtrA(
-            h, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    Win32Window* self = OwnerOf(h, msg, lp);
     int i = self ? self->IndexOf(h) : -1;
     if (i >= 0 && (msg == WM_PAINT || msg == WM_PRINTCLIENT)) {
         const Control& c = self->controls_[i];

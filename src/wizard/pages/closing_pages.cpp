@@ -8,19 +8,12 @@
 #include "wizard/pages/pages.h"
 
 namespace sk {
-namespace {
-
-std::string Expanded(SetupContext& ctx, const char* section, int index) {
-    return ExpandVariables(ctx, LanguageText(ctx, section, index));
-}
-
-}  // namespace
 
 const char* SetUpReadyPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, Expanded(ctx, "ReadyToInstall", 0));
-    w.SetText(ctl::Text2, Expanded(ctx, "ReadyToInstall", 1));
-    w.SetText(ctl::Label7, Expanded(ctx, "ReadyToInstall", 2));
+    w.SetText(ctl::Text1, PageText(ctx, "ReadyToInstall", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "ReadyToInstall", 1));
+    w.SetText(ctl::Label7, PageText(ctx, "ReadyToInstall", 2));
     // The headings come from the language file's own [Setup], as they stand.
     std::vector<std::string> m{LanguageText(ctx, "Setup", 0), "\t" + w.Text(ctl::Edit1), ""};
     if (!w.Checked(ctl::CheckBox2)) {
@@ -32,8 +25,8 @@ const char* SetUpReadyPage(SetupContext& ctx) {
     if (desktop || quickLaunch || fileType) {
         m.push_back("");
         m.push_back(LanguageText(ctx, "Setup", 2));
-        if (desktop) m.push_back("\t" + Expanded(ctx, "ShortcutsFolder", 4));
-        if (quickLaunch) m.push_back("\t" + Expanded(ctx, "ShortcutsFolder", 5));
+        if (desktop) m.push_back("\t" + PageText(ctx, "ShortcutsFolder", 4));
+        if (quickLaunch) m.push_back("\t" + PageText(ctx, "ShortcutsFolder", 5));
         if (fileType) m.push_back("\t" + w.Text(ctl::CheckBox5));
     }
     w.SetItems(ctl::Memo1, m);
@@ -42,22 +35,22 @@ const char* SetUpReadyPage(SetupContext& ctx) {
 
 const char* SetUpInstallingPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, Expanded(ctx, "Install", 0));
-    w.SetText(ctl::Text2, Expanded(ctx, "Install", 1));
-    w.SetText(ctl::LTask, Expanded(ctx, "Install", 2));
+    w.SetText(ctl::Text1, PageText(ctx, "Install", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "Install", 1));
+    w.SetText(ctl::LTask, PageText(ctx, "Install", 2));
     return ctl::BtnCancel;
 }
 
 const char* SetUpFinishPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     const IniFile& ini = ctx.state.setupIni;
-    w.SetText(ctl::Label1, Expanded(ctx, "SetupComplete", 0));
+    w.SetText(ctl::Label1, PageText(ctx, "SetupComplete", 0));
     const std::string result =
         LanguageText(ctx, "SetupComplete", ctx.state.run.installErrors ? 2 : 3);
     w.SetText(ctl::Label2,
               ExpandVariables(ctx, LanguageText(ctx, "SetupComplete", 1) + "<#><#>" + result));
-    w.SetText(ctl::CheckLaunchFile, Expanded(ctx, "SetupComplete", 4));
-    w.SetText(ctl::CheckViewReadme, Expanded(ctx, "SetupComplete", 5));
+    w.SetText(ctl::CheckLaunchFile, PageText(ctx, "SetupComplete", 4));
+    w.SetText(ctl::CheckViewReadme, PageText(ctx, "SetupComplete", 5));
     w.SetText(ctl::CheckCustomRun, ExpandVariables(ctx, ReadSetupText(ini, key::CustomActionName)));
     w.SetVisible(ctl::BtnBack, false);
     w.SetVisible(ctl::BtnCancel, false);
@@ -65,10 +58,10 @@ const char* SetUpFinishPage(SetupContext& ctx) {
     if (ReadSetupFlag(ini, key::RestartComputer)) {
         w.SetVisible(ctl::RadioGroup1, true);
         // The restart text replaces the whole result, a warning included.
-        w.SetText(ctl::Label2, Expanded(ctx, "SetupComplete", 6));
-        w.SetText(ctl::RadioGroup1, Expanded(ctx, "SetupComplete", 7));
+        w.SetText(ctl::Label2, PageText(ctx, "SetupComplete", 6));
+        w.SetText(ctl::RadioGroup1, PageText(ctx, "SetupComplete", 7));
         w.SetItems(ctl::RadioGroup1,
-                   {Expanded(ctx, "SetupComplete", 8), Expanded(ctx, "SetupComplete", 9)});
+                   {PageText(ctx, "SetupComplete", 8), PageText(ctx, "SetupComplete", 9)});
     }
     const struct {
         const char* box;

@@ -26,10 +26,6 @@ std::string Formatted(SetupContext& ctx, int index, const std::string& argument)
     return ExpandVariables(ctx, text);
 }
 
-std::string Expanded(SetupContext& ctx, const char* section, int index) {
-    return ExpandVariables(ctx, LanguageText(ctx, section, index));
-}
-
 bool HasDrive(const std::string& folder) { return folder.size() >= 2 && folder[1] == ':'; }
 
 void SetFreeSpaceText(SetupContext& ctx) {
@@ -90,12 +86,12 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
         if (int p = FindSwitch(ctx, "/P"))
             w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     }
-    w.SetText(ctl::Text1, Expanded(ctx, "DestinationFolder", 0));
-    w.SetText(ctl::Text2, Expanded(ctx, "DestinationFolder", 1));
-    w.SetText(ctl::Label10, Expanded(ctx, "DestinationFolder", 2));
-    if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, Expanded(ctx, "DestinationFolder", 3));
-    w.SetText(ctl::GroupBox1, Expanded(ctx, "DestinationFolder", 4));
-    w.SetText(ctl::Button4, Expanded(ctx, "Buttons", 7));
+    w.SetText(ctl::Text1, PageText(ctx, "DestinationFolder", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "DestinationFolder", 1));
+    w.SetText(ctl::Label10, PageText(ctx, "DestinationFolder", 2));
+    if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, PageText(ctx, "DestinationFolder", 3));
+    w.SetText(ctl::GroupBox1, PageText(ctx, "DestinationFolder", 4));
+    w.SetText(ctl::Button4, PageText(ctx, "Buttons", 7));
     w.SetText(ctl::LSpaceRequired,
               Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, key::FilesSize))));
     SetFreeSpaceText(ctx);
@@ -135,7 +131,7 @@ bool LeaveDestinationPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     const std::string folder = w.Text(ctl::Edit1);
     if (folder.size() < 2) {
-        ShowWarning(ctx, Expanded(ctx, "DestinationFolder", 1));
+        ShowWarning(ctx, PageText(ctx, "DestinationFolder", 1));
         if (w.CanFocus(ctl::Edit1)) w.SetFocus(ctl::Edit1);
         return false;
     }

@@ -7,12 +7,17 @@
 #include "wizard/pages/pages.h"
 
 namespace sk {
+
+std::string PageText(SetupContext& ctx, const char* section, int index) {
+    return ExpandVariables(ctx, LanguageText(ctx, section, index));
+}
+
 namespace {
 
 const char* SetUpPictureTexts(SetupContext& ctx, const char* section) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Label1, ExpandVariables(ctx, LanguageText(ctx, section, 0)));
-    w.SetText(ctl::Label2, ExpandVariables(ctx, LanguageText(ctx, section, 1)));
+    w.SetText(ctl::Label1, PageText(ctx, section, 0));
+    w.SetText(ctl::Label2, PageText(ctx, section, 1));
     return ctl::BtnNext;
 }
 

@@ -11,10 +11,6 @@
 namespace sk {
 namespace {
 
-std::string Expanded(SetupContext& ctx, const char* section, int index) {
-    return ExpandVariables(ctx, LanguageText(ctx, section, index));
-}
-
 // "L" or "R" + the language's name, or the default file when the language
 // has none of its own. A file that cannot be shown leaves the view as it was.
 void LoadText(SetupContext& ctx, const char* view, const char* prefix) {
@@ -32,11 +28,11 @@ void LoadText(SetupContext& ctx, const char* view, const char* prefix) {
 
 const char* SetUpLicensePage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, Expanded(ctx, "LicenseAgreement", 0));
-    w.SetText(ctl::Text2, Expanded(ctx, "LicenseAgreement", 1));
-    w.SetText(ctl::Label4, Expanded(ctx, "LicenseAgreement", 2));
-    w.SetText(ctl::Label11, Expanded(ctx, "LicenseAgreement", 3));
-    w.SetText(ctl::CheckBox1, Expanded(ctx, "LicenseAgreement", 4));
+    w.SetText(ctl::Text1, PageText(ctx, "LicenseAgreement", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "LicenseAgreement", 1));
+    w.SetText(ctl::Label4, PageText(ctx, "LicenseAgreement", 2));
+    w.SetText(ctl::Label11, PageText(ctx, "LicenseAgreement", 3));
+    w.SetText(ctl::CheckBox1, PageText(ctx, "LicenseAgreement", 4));
     w.SetVisible(ctl::Label11, false);
     w.SetVisible(ctl::CheckBox1, false);
     const char* focus;
@@ -67,9 +63,9 @@ void CheckBox1Click(SetupContext& ctx) {
 
 const char* SetUpReadmePage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, Expanded(ctx, "Readme", 0));
-    w.SetText(ctl::Text2, Expanded(ctx, "Readme", 1));
-    w.SetText(ctl::Label18, Expanded(ctx, "Readme", 2));
+    w.SetText(ctl::Text1, PageText(ctx, "Readme", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "Readme", 1));
+    w.SetText(ctl::Label18, PageText(ctx, "Readme", 2));
     LoadText(ctx, ctl::RichEdit2, "R");
     return ctl::BtnNext;
 }

@@ -10,6 +10,10 @@
 
 namespace sk {
 
+// Text number index of a section of the language file, its variables
+// expanded: what a page shows.
+std::string PageText(SetupContext& ctx, const char* section, int index);
+
 const char* SetUpLanguagePage(SetupContext& ctx);
 const char* SetUpWelcomePage(SetupContext& ctx);
 const char* SetUpLicensePage(SetupContext& ctx);

@@ -43,12 +43,12 @@ void FillProgramGroupList(SetupContext& ctx) {
 
 const char* SetUpProgramGroupPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 0)));
-    w.SetText(ctl::Text2, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 1)));
-    w.SetText(ctl::Label3, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 2)));
-    w.SetText(ctl::CheckBox2, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 3)));
-    w.SetText(ctl::CheckBox3, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 4)));
-    w.SetText(ctl::CheckBox4, ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 5)));
+    w.SetText(ctl::Text1, PageText(ctx, "ShortcutsFolder", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "ShortcutsFolder", 1));
+    w.SetText(ctl::Label3, PageText(ctx, "ShortcutsFolder", 2));
+    w.SetText(ctl::CheckBox2, PageText(ctx, "ShortcutsFolder", 3));
+    w.SetText(ctl::CheckBox3, PageText(ctx, "ShortcutsFolder", 4));
+    w.SetText(ctl::CheckBox4, PageText(ctx, "ShortcutsFolder", 5));
     return ctl::BtnNext;
 }
 
@@ -64,7 +64,7 @@ bool LeaveProgramGroupPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     if (!w.Text(ctl::ComboBox1).empty()) return true;
     MessageBoxRequest box;
-    box.text = ExpandVariables(ctx, LanguageText(ctx, "ShortcutsFolder", 0));
+    box.text = PageText(ctx, "ShortcutsFolder", 0);
     box.caption = w.Text(ctl::Form1);
     box.icon = MsgIcon::Warning;
     box.owned = true;

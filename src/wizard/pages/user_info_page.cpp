@@ -28,9 +28,9 @@ const Field kFields[] = {
 const char* SetUpUserInfoPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     const IniFile& ini = ctx.state.setupIni;
-    w.SetText(ctl::Text1, ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 0)));
-    w.SetText(ctl::Text2, ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 1)));
-    w.SetText(ctl::Label5, ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 2)));
+    w.SetText(ctl::Text1, PageText(ctx, "UserInformation", 0));
+    w.SetText(ctl::Text2, PageText(ctx, "UserInformation", 1));
+    w.SetText(ctl::Label5, PageText(ctx, "UserInformation", 2));
     const char* focus = nullptr;
     for (int i = 0; i < 3; ++i) {
         const Field& f = kFields[i];
@@ -40,7 +40,7 @@ const char* SetUpUserInfoPage(SetupContext& ctx) {
         if (!shown) continue;
         // The custom label is the script's name and the colon, expanded together.
         std::string label =
-            i < 2 ? ExpandVariables(ctx, LanguageText(ctx, "UserInformation", 3 + i))
+            i < 2 ? PageText(ctx, "UserInformation", 3 + i)
                   : ExpandVariables(ctx, ReadSetupText(ini, key::InfoCustomName) + ":");
         if (ReadSetupFlag(ini, f.requiredKey)) label += "*";
         w.SetText(f.label, label);
