@@ -66,10 +66,9 @@ public:
     virtual std::vector<DirEntry> List(const std::string& pattern) = 0;
     virtual std::unique_ptr<InputFile> OpenRead(const std::string& path) = 0;  // throws FileError
     virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;   // throws FileError
-    // The same file as Create gives, written over the old bytes of one that
-    // is there and cut to what was written at each Rewind and at Close, and
-    // open to readers meanwhile: for a file that is written again and again,
-    // kept open. Throws FileError.
+    // The same file as Create gives, open to readers meanwhile, and cut to
+    // what was written at each Rewind and at Close: for a file that is
+    // written again and again, kept open. Throws FileError.
     virtual std::unique_ptr<OutputFile> Rewrite(const std::string& path) { return Create(path); }
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).

@@ -206,12 +206,10 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
 
 std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
     // Readers welcome: the cabinet reader opens the file by name while it is held.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size)) size.QuadPart = INT64_MAX;  // cut it whatever it holds
-    return std::unique_ptr<OutputFile>(new Win32Output(h, path, size.QuadPart));
+    return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
 }
 
 bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
