@@ -591,6 +591,18 @@ TEST_F(Destination, TheDefaultFollowsTheUserFieldsAndSlashPWinsOnEveryShowing) {
     EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
 }
 
+// The default built on a user field is made again once the user changes the
+// field, and /P is laid over it again: the switch still wins.
+TEST_F(Destination, SlashPWinsOverADefaultBuiltOnAChangedUserField) {
+    StartOn("InstallationPath=C:\\<UserName>\r\nInfoUserName=1\r\n", {"/P", "D:\\Fixed"});
+    EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
+    Press("BtnBack");
+    form_->AtTop([this] { window_.UserType("EUser", "Ann"); });
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 6);
+    EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
+}
+
 TEST_F(Destination, EnterInTheFolderFieldIsNext) {
     fs_->SetFreeSpace('C', 1 << 20);
     StartOn("");
