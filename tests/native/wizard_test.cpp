@@ -454,6 +454,20 @@ TEST_F(Texts, TheLanguagesOwnTextOrTheDefault) {
                                  .ReadText("LicenseAgreement", "0"));
 }
 
+TEST_F(Texts, TheFileTypeChoiceFollowsTheLanguagePicked) {
+    Start({"ProgramGroup"}, "DefaultLanguage=English\r\n[Extensions]\r\n0=dat*?Tool file\r\n",
+          true);
+    EXPECT_EQ(Text("CheckBox5"), "Associate program with file type: .dat");
+    const std::vector<std::string> names = window_.Items("ComboLng");
+    const int german =
+        static_cast<int>(std::find(names.begin(), names.end(), "German") - names.begin());
+    ASSERT_LT(german, 2);
+    form_->AtTop([&] { window_.UserPick("ComboLng", german); });
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 7);
+    EXPECT_EQ(Text("CheckBox5"), "Programm mit dem Dateityp .dat verkn\xFCpfen");
+}
+
 class Destination : public Wizard {
 protected:
     // The builder sets FilesSize: the payload's size is the space needed.
