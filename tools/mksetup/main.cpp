@@ -215,6 +215,11 @@ int main(int argc, char** argv) {
                              std::strerror(errno));
                 return 1;
             }
+            if (!S_ISREG(st.st_mode)) {
+                std::fprintf(stderr, "mksetup: cannot read %s: it is %s, not a package\n",
+                             list.c_str(), FileKind(st.st_mode).c_str());
+                return 1;
+            }
             ListPackage(list, stdout);
             return 0;
         }
@@ -233,9 +238,7 @@ int main(int argc, char** argv) {
         o.jobs = jobs;
         if (!quiet && isatty(2)) o.progress = ShowProgress;
         RefuseEmptyStub(o.stubPath);
-        o.check = [&](const SetupScript& s, const std::vector<std::string>& sources) {
-            RefuseOutputOverInput(out, script, sources, o.stubPath);
-            RefuseSizelessSources(sources);
+        o.check = [&](const SetupScript& s, const std::vector<std::string>&) {
             ReportFindings(script, CheckScript(s, checks), strict, stderr);
         };
         BuildResult r = BuildPackage(o);
