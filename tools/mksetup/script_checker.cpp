@@ -100,18 +100,19 @@ private:
                 Error(l.number, "this is not a setup script: it holds binary data", true);
                 return false;
             }
-            // The setup ends a line at a line feed only: what follows a lone
-            // carriage return is read as part of this line, and is lost.
-            if (l.text.find('\r') != std::string::npos) {
-                Error(l.number,
-                      "a carriage return without a line feed (CR-only line endings): the setup "
-                      "ends lines at a line feed only, so it would read this line and the ones "
-                      "after it as one; save the script with CR LF or LF line endings",
-                      true);
-                return false;
-            }
             any |= l.parsed.kind != sk::IniFile::Line::kOther;
             section |= l.parsed.kind == sk::IniFile::Line::kSection;
+        }
+        // The setup ends a line at a line feed only: what follows a lone
+        // carriage return is read as part of the line before it.
+        for (const ScriptLine& l : script_.lines()) {
+            if (l.text.find('\r') == std::string::npos) continue;
+            Error(l.number,
+                  "a carriage return without a line feed (CR-only line endings): the setup ends "
+                  "lines at a line feed only, so it would read this line and the ones after it as "
+                  "one; save the script with CR LF or LF line endings",
+                  true);
+            return false;
         }
         if (!any) {
             Error(0, "the script is empty: it has no section and no key");
