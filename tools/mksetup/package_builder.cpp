@@ -209,7 +209,7 @@ std::vector<fs::path> FindSetupDataFiles(const fs::path& scriptDir,
         // Anything that cannot be looked at (a dangling link, a link loop) is no setup-data file;
         // a FIFO or a device of such a name is refused rather than read.
         struct stat st;
-        if (::stat(de.path().c_str(), &st) != 0) continue;
+        if (::stat(de.path().string().c_str(), &st) != 0) continue;
         if (!S_ISREG(st.st_mode))
             throw BuildError("the setup-data file " + de.path().string() + " is " +
                              FileKind(st.st_mode) + ", not a file");
@@ -225,7 +225,8 @@ std::vector<fs::path> FindSetupDataFiles(const fs::path& scriptDir,
     if (!haveHeader) found.push_back(defaults / "qsheader.bmp");
     for (const fs::path& p : found) {
         struct stat st;
-        if (EndsWithNoCase(p.filename().string(), "qs.lng") && ::stat(p.c_str(), &st) == 0 &&
+        if (EndsWithNoCase(p.filename().string(), "qs.lng") &&
+            ::stat(p.string().c_str(), &st) == 0 &&
             static_cast<uint64_t>(st.st_size) > kMaxLanguageFileSize)
             throw BuildError("the language file " + p.string() + " holds " +
                              std::to_string(st.st_size) + " bytes, more than the " +
@@ -380,7 +381,8 @@ BuildResult BuildPackage(const BuildOptions& o) {
     RefuseSizelessSources(sources);
     const std::vector<fs::path> setupData = FindSetupDataFiles(scriptDir, o.defaultsDir);
     {
-        std::vector<std::string> paths(setupData.begin(), setupData.end());
+        std::vector<std::string> paths;
+        for (const fs::path& p : setupData) paths.push_back(p.string());
         RefuseSizelessFiles(paths, "setup-data file");
     }
     RefuseOutputOverInputs(o.outputPath, BuildInputs(o, files, setupData));
