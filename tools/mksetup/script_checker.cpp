@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <unordered_set>
 
 #include "base/ascii.h"
 #include "cab_writer.h"
@@ -177,7 +178,7 @@ private:
                                 " fields, not four (destination?size?exist mode?uninstall)");
             return;
         }
-        destinations_.push_back(f[0]);
+        destinations_.insert(UpperAscii(f[0]));
         if (!InList(f[2], kExistModes)) {
             std::string m = "[Files] line " + l.parsed.name + ": exist mode \"" + f[2] +
                             "\" is not one of Overwrite, Overwrite only if newer, Ask, Skip";
@@ -256,8 +257,7 @@ private:
     }
 
     bool Installed(const std::string& path) const {
-        for (const std::string& d : destinations_)
-            if (EqualsNoCase(d, path)) return true;
+        if (destinations_.count(UpperAscii(path))) return true;
         // The builder adds the uninstaller to a script that keeps a log.
         return EqualsNoCase(path, "<InstallDir>\\Uninstall.exe") &&
                sk::ReadSetupFlag(Ini(), sk::key::Uninstall);
@@ -316,7 +316,9 @@ private:
 
     const SetupScript& script_;
     const CheckOptions& options_;
-    std::vector<std::string> keyNames_, variableNames_, destinations_;
+    std::vector<std::string> keyNames_, variableNames_;
+    // Upper-cased, looked up once per shortcut: not a scan of every line.
+    std::unordered_set<std::string> destinations_;
     std::vector<const ScriptLine*> shortcuts_;
     std::vector<Finding> findings_;
 };
