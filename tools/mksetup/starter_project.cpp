@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "cab_writer.h"
 
@@ -110,14 +112,16 @@ void WriteStarterProject(const std::string& dir) {
             throw BuildError(dir +
                              " exists already and is not a folder; mksetup new writes "
                              "into a new or empty folder");
-        std::string held;
-        int count = 0;
+        std::vector<std::string> names;
         for (const auto& de : fs::directory_iterator(root, ec))
-            if (count++ < 3) held += (held.empty() ? "" : ", ") + de.path().filename().string();
+            names.push_back(de.path().filename().string());
         if (ec) throw BuildError("cannot list " + dir + ": " + ec.message());
-        if (count > 0)
+        std::sort(names.begin(), names.end());
+        std::string held;
+        for (size_t i = 0; i < names.size() && i < 3; ++i) held += (i ? ", " : "") + names[i];
+        if (!names.empty())
             throw BuildError(dir + " exists already and is not empty (it holds " + held +
-                             (count > 3 ? ", ..." : "") +
+                             (names.size() > 3 ? ", ..." : "") +
                              "); mksetup new writes only into a new or empty folder, and leaves "
                              "this one as it is");
     } else {
