@@ -252,10 +252,12 @@ private:
                 if (!InFolder(p.prefix + lang + ".rtf"))
                     missing +=
                         (missing.empty() ? "" : ", ") + std::string(p.prefix) + lang + ".rtf";
+            // A warning: a page may be shown for its heading and agreement alone.
             if (!missing.empty())
-                Error(SetupLine(p.key), std::string(p.key) + " is on and the script's folder " +
-                                            dir_ + " holds no " + missing + " and no " + p.prefix +
-                                            "(Default).rtf: the page would show no text");
+                Warning(SetupLine(p.key), std::string(p.key) + " is on and the script's folder " +
+                                              dir_ + " holds no " + missing + " and no " +
+                                              p.prefix +
+                                              "(Default).rtf: the page would show no text");
         }
         // What the setup reads of the .rtf and .ttf files the builder packs.
         int fonts = 0;
