@@ -1,7 +1,5 @@
 #include "source_expansion.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -90,16 +88,17 @@ void Walk(const fs::path& dir, Parts& names, bool hidden, std::vector<Found>* ou
     for (; it != end; it.increment(ec)) {
         const fs::path p = it->path();
         std::string name = p.filename().string();
-        struct stat ls, st;
-        if (::lstat(p.c_str(), &ls) != 0) continue;
-        bool link = S_ISLNK(ls.st_mode);
-        bool target = ::stat(p.c_str(), &st) == 0;
+        std::error_code linkError, targetError;
+        fs::file_status ls = it->symlink_status(linkError);
+        if (linkError) continue;
+        bool link = fs::is_symlink(ls);
+        fs::file_status st = fs::status(p, targetError);
         names.push_back(name);
-        if (link && !target) {
+        if (link && (targetError || !fs::exists(st))) {
             special->push_back(p.string() + " is a symbolic link to nothing");
-        } else if (S_ISDIR(st.st_mode)) {
+        } else if (fs::is_directory(st)) {
             if (!link && (hidden || name[0] != '.')) Walk(p, names, hidden, out, special);
-        } else if (S_ISREG(st.st_mode)) {
+        } else if (fs::is_regular_file(st)) {
             out->push_back({names, p.string()});
         } else {
             special->push_back(p.string() + " is no regular file (a device, pipe or socket)");
@@ -280,12 +279,13 @@ private:
 
     // Two lines that install the same file, or one file installed twice.
     void ReportNamedTwice() {
-        std::map<std::pair<dev_t, ino_t>, const Origin*> byFile;
+        std::map<std::string, const Origin*> byFile;
         std::map<std::string, const Origin*> byDest;
         for (const Origin& o : origin_) {
-            struct stat st;
-            if (::stat(o.path.c_str(), &st) == 0) {
-                auto [it, fresh] = byFile.emplace(std::make_pair(st.st_dev, st.st_ino), &o);
+            std::error_code ec;
+            fs::path real = fs::canonical(o.path, ec);
+            if (!ec) {
+                auto [it, fresh] = byFile.emplace(real.string(), &o);
                 if (!fresh && it->second->line != o.line)
                     Note(*o.line, o.path + " is named by line " +
                                       std::to_string(it->second->line->number) +
