@@ -21,6 +21,7 @@
 #   sk_expect_eq WHAT EXPECTED ACTUAL   fail showing both unless they are equal
 #   sk_at_exit CMD                      run CMD when the test ends, its programs gone
 #   sk_fail MESSAGE
+# SK_X_DISPLAYS=FIRST-LAST keeps each test's X server to those display numbers.
 # Each test gets its own prefix, copied from a template made once per build
 # (making one costs about ten seconds). Every program of a test shares one
 # display and one wine server: a server that had to start anew for every
