@@ -155,6 +155,11 @@ public:
             any |= folder || IsSourcePattern(src->second->parsed.value);
         }
         if (!any) return script_;
+        // Its number would now belong to an expanded line.
+        for (auto& [key, sl] : sources)
+            if (!files.count(key))
+                throw BuildError(Where(script_, *sl) + ": [Sources] line " + sl->parsed.name +
+                                 " has no [Files] line");
 
         int32_t next = 0;
         for (auto& [key, fl] : files) {
