@@ -84,6 +84,13 @@ build 'a.txt' '<InstallDir>\copy\' || fail "a.txt twice: $(cat "$t/err")"
 grep -qF "setup.ini:8: warning: $q/a.txt is named by line 7 as well: it is installed twice (as <InstallDir>\\a.txt and <InstallDir>\\copy\\a.txt)" "$t/err" ||
     fail "a file named twice: $(cat "$t/err")"
 
+# --list finds the pictures in any letter case, as the setup does.
+cp "$src/data/qsheader.bmp" "$q/QSHeader.BMP"
+build 'd/*' || fail "QSHeader.BMP: $(cat "$t/err")"
+"$mk" --list "$t/q.exe" | grep -qF 'QSHeader.BMP' || fail "the picture was not packed under its name"
+"$mk" --list "$t/q.exe" | tail -1 | grep -qx OK || fail "--list refused QSHeader.BMP"
+rm "$q/QSHeader.BMP"
+
 # 3. A source in the wrong folder says where it was looked for.
 expect_refused "wrong folder" "setup.ini:11: source file $q/files\\one.txt is missing or not a file (relative to the script's folder $q); write / between folders" 'files\one.txt' '<InstallDir>\one.txt'
 

@@ -147,8 +147,13 @@ void ListPackage(const std::string& path, std::FILE* out) {
     // The setup loads both pictures before anything else and reports the
     // package damaged when it cannot.
     for (const char* picture : {"qswizard.bmp", "qsheader.bmp"}) {
-        std::ifstream in(data / picture, std::ios::binary);
-        if (!in) throw BuildError(std::string("the setup-data cabinet holds no ") + picture);
+        // Found in any letter case, as on Windows.
+        fs::path file;
+        for (const sk::CabinetFileEntry& e : dd.files)
+            if (sk::EqualsNoCase(e.name, picture)) file = data / e.name;
+        std::ifstream in(file, std::ios::binary);
+        if (file.empty() || !in)
+            throw BuildError(std::string("the setup-data cabinet holds no ") + picture);
         std::stringstream bytes;
         bytes << in.rdbuf();
         std::string problem = PictureProblem(bytes.str());
