@@ -113,6 +113,11 @@ TEST(ProjectChecks, EachMistakeGivesExactlyItsFinding) {
          {},
          "s.ini:7: warning: [Files] line 0: the destination <InstallDir>/bin/a.exe holds forward "
          "slashes; Windows paths are written with \\"},
+        {"UTF-8 name",
+         kSetup + "[Files]\n0=<InstallDir>\\caf\xc3\xa9.txt??Overwrite?Yes\n",
+         {},
+         "s.ini:7: warning: [Files] line 0: the destination <InstallDir>\\caf\xc3\xa9.txt is UTF-8 "
+         "text beyond ASCII; the setup reads the script in the Windows code page"},
         {"no AppName",
          "[Setup]\nAppVersion=1\nDisableUpdate=0\nDialogReady=1\nShowAddRemove=1\n" + kFiles,
          {},
@@ -238,7 +243,7 @@ TEST(ProjectChecks, CorrectProjectsGiveNoFinding) {
         "LaunchFile=1\nLaunchFileName=<InstallDir>\\app.exe\n"
         "ViewReadme=1\nViewReadmeFile=<InstallDir>\\docs\\readme.txt\n"
         "[Files]\n0=<InstallDir>\\??Overwrite only if newer?Yes\n"
-        "1=C:\\Tools\\tool.exe??Skip?no\n[Sources]\n0=dist/\n1=tool.exe\n"
+        "1=C:\\Tools\\t\xe9l\xe9.exe??Skip?no\n[Sources]\n0=dist/\n1=tool.exe\n"
         "[Shortcuts]\n0=<ProgramGroup>\\Full.lnk*?<InstallDir>\\app.exe*?Full*?*?<InstallDir>*?*?0*"
         "?"
         "Normal\n"
