@@ -25,12 +25,19 @@ build() {  # NAME [OPTION]: status; messages in $t/out
 # A PNG: eight bytes of signature and a header, no bitmap.
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\1\xf4\0\0\1\x3a\x08\x02\0\0\0' >"$t/wizard.png"
 project png qswizard.bmp "$t/wizard.png"
-# A bitmap cut short is refused by the builder as well, but is left out
-# here: Wine's LoadImage reads past the end of such a file and crashes.
 { printf 'BM'; head -c 200 /dev/zero; } >"$t/header.bmp"
 project header qsheader.bmp "$t/header.bmp"
+# A bitmap cut short: the system's loader would read past its end.
+python3 - "$t/short.bmp" <<'PY'
+import struct, sys
+w, h = 498, 55
+row = (w * 3 + 3) // 4 * 4
+open(sys.argv[1], "wb").write(b"BM" + struct.pack("<IHHI", 54 + row * h, 0, 0, 54) +
+    struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, row * h, 0, 0, 0, 0) + bytes(row * 2))
+PY
+project short qsheader.bmp "$t/short.bmp"
 
-for name in png:qswizard.bmp header:qsheader.bmp; do
+for name in png:qswizard.bmp header:qsheader.bmp short:qsheader.bmp; do
     case=${name%:*} picture=${name#*:}
     if build "$case"; then sk_fail "$case: built without --lax"; fi
     grep -qF "error: $picture is " "$t/out" || sk_fail "$case: the build said: $(cat "$t/out")"

@@ -8,7 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/ini_file.h"
-#include "platform/headless_window.h"
+#include "platform/bitmap_check.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 
