@@ -39,6 +39,9 @@ public:
     // name now sees what was written. Throws FileError.
     virtual void Rewind() = 0;
     virtual void Close() = 0;  // throws FileError
+    // Hands what was written to the system, so that it is in the file even
+    // when the process is ended right after. Throws FileError.
+    virtual void Flush() = 0;
 };
 
 struct DirEntry {
@@ -81,6 +84,9 @@ public:
     // The bytes free to this user (quotas counted) on the drive whose root
     // folder is given, such as "D:\\" for D; 0 when the system cannot tell.
     virtual int64_t FreeSpace(const std::string& root) = 0;
+    // The system's words for why the last call that failed failed ("Access
+    // is denied. (error 5)"); empty when it cannot tell.
+    virtual std::string LastErrorText() { return std::string(); }
 };
 
 class FontServices {

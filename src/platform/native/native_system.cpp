@@ -116,6 +116,8 @@ public:
         mark_.Release();
         if (::close(fd) != 0) throw FileError(Errno("cannot write " + path_));
     }
+    // Each write goes straight to the system.
+    void Flush() override {}
 
 private:
     int fd_;
@@ -259,6 +261,8 @@ bool NativeFileSystem::MoveReplacing(const std::string& from, const std::string&
         return false;
     return ::rename(f.c_str(), t.c_str()) == 0;
 }
+
+std::string NativeFileSystem::LastErrorText() { return errno ? std::strerror(errno) : ""; }
 
 int64_t NativeFileSystem::FreeSpace(const std::string& root) {
     if (root.size() < 2 || root[1] != ':') return 0;

@@ -42,6 +42,7 @@ public:
     // What statvfs says of the drive's folder, unless a test set the figure.
     int64_t FreeSpace(const std::string& root) override;
     void SetFreeSpace(char drive, int64_t bytes) { freeSpace_[UpperAscii(drive)] = bytes; }
+    std::string LastErrorText() override;
 
     // Removal at the next start of Windows is only recorded, in order; the
     // file system has no short names, so a long path is the path itself.

@@ -25,6 +25,7 @@ public:
     bool MoveReplacing(const std::string& from, const std::string& to) override;
     // GetDiskFreeSpaceExA where the system has it, else LegacyFreeSpace.
     int64_t FreeSpace(const std::string& root) override;
+    std::string LastErrorText() override;
 };
 
 // The free space by GetDiskFreeSpaceA's clusters, for systems without the

@@ -1,0 +1,89 @@
+#include "setup/run_log.h"
+
+#include "platform/system.h"
+#include "platform/system_queries.h"
+
+namespace sk {
+namespace {
+
+void Digits(std::string& out, int value, int width) {
+    char buf[8];
+    for (int i = width - 1; i >= 0; --i) {
+        buf[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buf, static_cast<size_t>(width));
+}
+
+}  // namespace
+
+std::string OneLine(const std::string& text) {
+    std::string out;
+    bool inBreak = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            inBreak = true;
+            continue;
+        }
+        if (inBreak && !out.empty()) out += " | ";
+        inBreak = false;
+        out += c;
+    }
+    return out;
+}
+
+bool RunLog::Open(FileSystem& fs, SystemQueries& clock, const std::string& path,
+                  const std::string& program) {
+    Close();
+    try {
+        file_ = fs.Rewrite(path);
+    } catch (const FileError&) {
+        return false;
+    }
+    clock_ = &clock;
+    path_ = path;
+    Line(program + " log, text in code page " + std::to_string(clock.AnsiCodePage()));
+    return IsOpen();
+}
+
+void RunLog::Line(const std::string& text) {
+    if (!file_) return;
+    int y, mo, d, h, mi, s, ms;
+    clock_->LocalDate(&y, &mo, &d);
+    clock_->LocalTime(&h, &mi, &s, &ms);
+    std::string line;
+    line.reserve(text.size() + 26);
+    Digits(line, y, 4);
+    line += '-';
+    Digits(line, mo, 2);
+    line += '-';
+    Digits(line, d, 2);
+    line += ' ';
+    Digits(line, h, 2);
+    line += ':';
+    Digits(line, mi, 2);
+    line += ':';
+    Digits(line, s, 2);
+    line += '.';
+    Digits(line, ms, 3);
+    line += ' ';
+    line += OneLine(text);
+    line += "\r\n";
+    try {
+        file_->Write(line.data(), line.size());
+        file_->Flush();
+    } catch (const FileError&) {
+        file_.reset();
+    }
+}
+
+void RunLog::Close() {
+    if (!file_) return;
+    try {
+        file_->Close();
+    } catch (const FileError&) {
+    }
+    file_.reset();
+}
+
+}  // namespace sk
