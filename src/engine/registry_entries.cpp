@@ -110,7 +110,11 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         return;
     }
     key.reset();
-    s.log.Line("Registry value written: " + fullKey + ": " + name);
+    const bool known =
+        type == "REG_SZ" || type == "REG_EXPAND_SZ" || type == "REG_DWORD" || type == "REG_BINARY";
+    s.log.Line(
+        (known ? "Registry value written: " : "Registry value of no known type, not written: ") +
+        fullKey + ": " + name);
     if (record)
         AddLogRecord(ctx, "RegistryValues", s.run.registryValueCount, fullKey + "*?" + name);
     ctx.platform.window.ProcessMessages();
