@@ -183,13 +183,17 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         if (filePath[k] != '\\') continue;
         std::string folder = filePath.substr(0, k);
         if (folder.empty() || fs.FolderExists(folder)) continue;
-        if (fs.CreateFolder(folder)) {
+        // A path Windows cannot take is not tried (a relative one would land
+        // beside wherever the setup was started).
+        const bool tried = !ctx.state.unattended.namesCauses || IsValidPath(folder + "\\");
+        if (tried && fs.CreateFolder(folder)) {
             if (task) task->MadeFolder(folder);
             if (record) AddLogRecord(ctx, "Folders", ctx.state.run.folderCount, folder);
             ctx.state.log.Line("Folder created: " + folder);
             continue;
         }
-        ctx.state.log.Line("Folder failed: " + folder + ": " + fs.LastErrorText());
+        ctx.state.log.Line("Folder failed: " + folder + ": " +
+                           (tried ? fs.LastErrorText() : std::string("not a valid path")));
         ShowRunError(ctx, FolderFailureMessage(ctx, folder));
         if (onFailure == FolderFailure::Abort) AbortSetup(ctx, kExitFailed);
         return false;

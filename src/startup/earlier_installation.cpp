@@ -74,6 +74,7 @@ std::string RegisteredUninstaller(SetupContext& ctx) {
 void CheckEarlierInstallation(SetupContext& ctx) {
     SetupState& st = ctx.state;
     WindowModel& w = ctx.platform.window;
+    bool uninstallerRan = false;
     for (;;) {
         if (ReadSetupInteger(st.setupIni, key::UpgradeMode) != 0) return;
         const std::string s = RegisteredUninstaller(ctx);
@@ -96,11 +97,14 @@ void CheckEarlierInstallation(SetupContext& ctx) {
             return;
         }
         // Under /Q nothing is removed unless /REMOVEEARLIER asks for it; the
-        // uninstaller then runs silently too.
+        // uninstaller then runs silently too, and once only: an installation
+        // it left in place ends the setup rather than asking for ever.
         const Unattended& u = st.unattended;
-        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo,
-                           u.removeEarlier ? MsgAnswer::Yes : MsgAnswer::No) != MsgAnswer::Yes)
+        const bool remove = u.removeEarlier && !uninstallerRan;
+        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo, remove ? MsgAnswer::Yes : MsgAnswer::No) !=
+            MsgAnswer::Yes)
             AbortSetup(ctx, kExitEarlierInstallation);
+        uninstallerRan = true;
         st.log.Line("Running the earlier uninstaller: " + s);
         RunAndWait(ctx, s, u.quiet ? "/S" : std::string(), 1);
         // The uninstaller may hand over to a second stage of that name.
