@@ -38,11 +38,11 @@ void WriteIniEntry(SetupContext& ctx, const std::string& line) {
 
     const std::string where = file + " [" + section + "] " + key;
     if (!ini.WriteValue(file, section, key, value)) {
-        ctx.state.log.Line("INI value failed: " + where);
+        ctx.state.log.Line("INI value failed: ", where);
         ShowRunError(ctx, LanguageMessage(ctx, 19, file + "<#>" + key));
         run.installErrors = true;
     } else {
-        ctx.state.log.Line("INI value written: " + where);
+        ctx.state.log.Line("INI value written: ", where);
         if (record)
             AddLogRecord(ctx, "INIValues", run.iniValueCount, file + "*?" + section + "*?" + key);
     }

@@ -189,11 +189,11 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         if (tried && fs.CreateFolder(folder)) {
             if (task) task->MadeFolder(folder);
             if (record) AddLogRecord(ctx, "Folders", ctx.state.run.folderCount, folder);
-            ctx.state.log.Line("Folder created: " + folder);
+            ctx.state.log.Line("Folder created: ", folder);
             continue;
         }
-        ctx.state.log.Line("Folder failed: " + folder + ": " +
-                           (tried ? fs.LastErrorText() : std::string("not a valid path")));
+        ctx.state.log.Line("Folder failed: ", folder,
+                           tried ? fs.LastErrorText() : std::string("not a valid path"));
         ShowRunError(ctx, FolderFailureMessage(ctx, folder));
         if (onFailure == FolderFailure::Abort) AbortSetup(ctx, kExitFailed);
         return false;
@@ -318,7 +318,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     // Ignore; Abort ends the setup here, Ignore skips the line.
     std::string reason;
     auto retry = [&] {
-        s.log.Line("File failed: " + dest + ": " + reason);
+        s.log.Line("File failed: ", dest, reason);
         // Under /Q: Abort, or Ignore where the script allows it.
         const MsgAnswer quiet =
             ReadSetupFlag(s.setupIni, key::QuietIgnore) ? MsgAnswer::Ignore : MsgAnswer::Abort;
@@ -326,7 +326,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
                                    MsgButtons::AbortRetryIgnore, 1, quiet);
         if (a == MsgAnswer::Abort) AbortSetup(ctx, kExitFailed);
         if (a == MsgAnswer::Retry) return true;
-        s.log.Line("File skipped: " + dest);
+        s.log.Line("File skipped: ", dest);
         skipLine();
         run.installErrors = true;
         return false;
@@ -359,7 +359,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     for (bool exists = destExists;; exists = fs.FileExists(dest)) {
         w.ProcessMessagesIfDue();
         if (InstallPayload(ctx, copyPath, dest, exists, seen, &reason)) {
-            s.log.Line((exists ? "File replaced: " : "File written: ") + dest);
+            s.log.Line(exists ? "File replaced: " : "File written: ", dest);
             break;
         }
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);

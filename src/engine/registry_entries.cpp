@@ -75,7 +75,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         }
         key = reg.CreateKey(root, subkey, view64, nullptr);
         if (!key) {
-            s.log.Line("Registry key failed: " + fullKey);
+            s.log.Line("Registry key failed: ", fullKey);
             ShowRunError(ctx,
                          LanguageMessage(ctx, 17, fullKey, "Error creating registry key:<#>%s"));
             s.run.installErrors = true;
@@ -85,7 +85,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
     }
 
     if (!IsYes(f[4]) && reg.ValueExists(root, subkey, name, view64)) {
-        s.log.Line("Registry value kept (it exists): " + fullKey + ": " + name);
+        s.log.Line("Registry value kept (it exists): ", fullKey, name);
         return;
     }
 
@@ -102,7 +102,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         ok = RegistryBinaryData(data, &bytes) && key->SetValue(name, RegType::Binary, bytes);
     }
     if (!ok) {
-        s.log.Line("Registry value failed: " + fullKey + ": " + name);
+        s.log.Line("Registry value failed: ", fullKey, name);
         key.reset();
         ShowRunError(ctx, LanguageMessage(ctx, 18, fullKey + ": " + name,
                                           "Error creating registry value:<#>%s"));
@@ -113,8 +113,8 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
     const bool known =
         type == "REG_SZ" || type == "REG_EXPAND_SZ" || type == "REG_DWORD" || type == "REG_BINARY";
     s.log.Line(
-        (known ? "Registry value written: " : "Registry value of no known type, not written: ") +
-        fullKey + ": " + name);
+        known ? "Registry value written: " : "Registry value of no known type, not written: ",
+        fullKey, name);
     if (record)
         AddLogRecord(ctx, "RegistryValues", s.run.registryValueCount, fullKey + "*?" + name);
     ctx.platform.window.ProcessMessages();

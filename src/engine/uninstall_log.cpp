@@ -211,9 +211,9 @@ void CloseUninstallLog(SetupContext& ctx) {
     run.logOpen = false;
     if (ctx.state.uninstallEnabled) {
         const std::string log = InstallDir(ctx) + "\\Uninstall.ini";
-        ctx.state.log.Line((fs.CopyFileReplacing(work, log) ? "Uninstall log written: "
-                                                            : "Uninstall log failed: ") +
-                           log);
+        ctx.state.log.Line(
+            fs.CopyFileReplacing(work, log) ? "Uninstall log written: " : "Uninstall log failed: ",
+            log);
     }
 }
 
@@ -230,8 +230,7 @@ void RegisterAddRemoveEntry(SetupContext& ctx) {
         }
     }
     const std::string fullPath = "HKEY_LOCAL_MACHINE\\" + keyPath;
-    ctx.state.log.Line((ok ? "Add/Remove entry written: " : "Add/Remove entry failed: ") +
-                       fullPath);
+    ctx.state.log.Line(ok ? "Add/Remove entry written: " : "Add/Remove entry failed: ", fullPath);
     if (ok) {
         AddLogRecordOnce(ctx, "RegistryKeys", fullPath);
         return;

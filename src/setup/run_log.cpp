@@ -77,6 +77,14 @@ void RunLog::Line(const std::string& text) {
     }
 }
 
+void RunLog::Line(const char* prefix, const std::string& subject) {
+    if (file_) Line(prefix + subject);
+}
+
+void RunLog::Line(const char* prefix, const std::string& subject, const std::string& detail) {
+    if (file_) Line(prefix + subject + ": " + detail);
+}
+
 void RunLog::Close() {
     if (!file_) return;
     try {

@@ -29,6 +29,10 @@ public:
     // made " | ". Nothing when no log is open; a log that cannot be written
     // any more is given up, and the run goes on.
     void Line(const std::string& text);
+    // The same for prefix + subject, and prefix + subject + ": " + detail,
+    // put together here rather than at every caller.
+    void Line(const char* prefix, const std::string& subject);
+    void Line(const char* prefix, const std::string& subject, const std::string& detail);
     void Close();
 
 private:

@@ -94,8 +94,8 @@ void ReadUnattendedSwitches(SetupContext& ctx) {
     RunLog& log = ctx.state.log;
     u.namesCauses = u.quiet || !logPath.empty();
     if (!logPath.empty() && log.Open(fs, ctx.platform.system, logPath, "Setup")) {
-        log.Line("Program: " + fs.ProgramPath());
-        log.Line("Command line: " + CommandLineText(ctx));
+        log.Line("Program: ", fs.ProgramPath());
+        log.Line("Command line: ", CommandLineText(ctx));
     }
     if (FindSwitch(ctx, "/?") == 0) return;
     if (FindSwitch(ctx, "/S") == 0) {

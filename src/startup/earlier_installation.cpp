@@ -84,7 +84,7 @@ void CheckEarlierInstallation(SetupContext& ctx) {
             ShowStartupBox(ctx, 25, MsgButtons::Ok);
             AbortSetup(ctx, kExitEarlierInstallation);
         }
-        st.log.Line("Earlier installation: " + s);
+        st.log.Line("Earlier installation: ", s);
         if (!ReadSetupFlag(st.setupIni, key::PromptUninstall)) {
             st.log.Line("Updating the earlier installation in place");
             const size_t slash = s.find_last_of('\\');
@@ -105,7 +105,7 @@ void CheckEarlierInstallation(SetupContext& ctx) {
             MsgAnswer::Yes)
             AbortSetup(ctx, kExitEarlierInstallation);
         uninstallerRan = true;
-        st.log.Line("Running the earlier uninstaller: " + s);
+        st.log.Line("Running the earlier uninstaller: ", s);
         RunAndWait(ctx, s, u.quiet ? "/S" : std::string(), 1);
         // The uninstaller may hand over to a second stage of that name.
         while (IsProcessRunning(ctx.platform.sysinfo, "QSUninstall.exe")) {

@@ -60,7 +60,7 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     if (!FilesCountMeetsLines(s.setupIni)) ReportDamagedPackage(ctx, kSetupDataStage);
     s.productTitle =
         GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
-    s.log.Line("Package: " + s.productTitle);
+    s.log.Line("Package: ", s.productTitle);
     s.is64BitSetup = ReadSetupFlag(s.setupIni, key::x64);
     s.uninstallEnabled = ReadSetupFlag(s.setupIni, key::Uninstall);
     WindowModel& w = ctx.platform.window;

@@ -72,7 +72,7 @@ const Prerequisite kPrerequisites[] = {
 
 // The log's line for one requirement checked; the answer passed on.
 bool Checked(SetupContext& ctx, const std::string& what, bool met) {
-    ctx.state.log.Line("Requirement " + what + ": " + (met ? "met" : "not met"));
+    ctx.state.log.Line("Requirement ", what, met ? "met" : "not met");
     return met;
 }
 
@@ -148,7 +148,7 @@ bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& v
     if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes)
         AbortSetup(ctx, kExitRequirements);
     const std::string link = ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, linkKey));
-    ctx.state.log.Line("Starting the prerequisite's installer: " + link);
+    ctx.state.log.Line("Starting the prerequisite's installer: ", link);
     if (LaunchCommand(ctx, link, true, true)) return true;
     AbortSetup(ctx, kExitRequirements);
 }
