@@ -248,6 +248,47 @@ TEST_F(Unattended, ListsTheSwitchesInABoxOrNowhere) {
     }
 }
 
+TEST_F(Unattended, TheWizardUnderQuietAsksNothingAndRestartsOnlyWhenTold) {
+    // Every page off: the run and the finish actions follow at once, and the
+    // restart the finish actions would make waits for /RESTART.
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        TearDown();
+        SetUp();
+        Build(
+            "[Setup]\r\nAppName=Tool\r\nAppVersion=2\r\nUpgradeMode=1\r\nInstallationPath=C:"
+            "\\App\r\n"
+            "RestartComputer=1\r\n",
+            {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
+        form_->context().arguments = {"/Q", "/LOG=C:\\setup.log"};
+        if (restart) form_->context().arguments.push_back("/RESTART");
+        form_->FormCreate();
+        form_->AtTop([this] { window_.Show(); });
+        EXPECT_TRUE(window_.closed());
+        EXPECT_EQ(sk::LogExit(form_->context(), form_->context().state.exitCode),
+                  restart ? sk::kExitSuccess : sk::kExitRestartNeeded);
+        EXPECT_EQ(sysinfo_.restartCalls.empty(), !restart);
+        EXPECT_EQ(Log().find("Windows must restart") != std::string::npos, !restart);
+    }
+    // Cancel on the welcome page: the abort question stands answered Yes.
+    TearDown();
+    SetUp();
+    Build(
+        "[Setup]\r\nAppName=Tool\r\nAppVersion=2\r\nUpgradeMode=1\r\nInstallationPath=C:\\App\r\n"
+        "DialogWelcome=1\r\n",
+        {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"}});
+    form_->context().arguments = {"/Q"};
+    form_->FormCreate();
+    form_->AtTop([this] {
+        window_.Show();
+        window_.Click("BtnCancel");
+    });
+    EXPECT_TRUE(window_.closed());
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_EQ(form_->context().state.exitCode, sk::kExitCancelled);
+    EXPECT_FALSE(fs_->FolderExists("C:\\App"));
+}
+
 TEST(RunLog, WritesTimeStampedLinesThroughAndGivesUpQuietly) {
     char tmpl[] = "/tmp/sk-runlog-XXXXXX";
     const std::string root = mkdtemp(tmpl);
