@@ -137,8 +137,9 @@ for mode in abort ignore; do
     answer=$([ $mode = ignore ] && echo Ignore || echo Abort)
     logged "held file, $mode" "File failed: C:\\Held\\a.txt: " "Error creating file: | C:\\Held\\a.txt | Access is denied. -> $answer (not shown: /Q)" \
         "Exit code $want: "
-    grep -E '^.{24}File failed: C:\\Held\\a.txt: .*[A-Za-z]{4}' "$t/log.txt" >/dev/null ||
+    reason=$(grep -E '^.{24}File failed: C:\\Held\\a.txt: .*[A-Za-z]{4}' "$t/log.txt") ||
         sk_fail "held file: the failure gives no reason: $(grep 'File failed' "$t/log.txt")"
+    echo "held file, $mode: ${reason:24}"
     if [ $mode = ignore ]; then
         logged "held file, ignore" "File skipped: C:\\Held\\a.txt" "File written: C:\\Held\\b.txt"
     else
@@ -161,6 +162,7 @@ if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,ro tmpfs "$ro" 2>/dev/null; t
     ln -s "$ro" "$WINEPREFIX/dosdevices/r:"
     quiet "read-only drive" 1 "$t/plain.exe" /P 'R:\App'
     logged "read-only drive" "Folder failed: R:\\App: " "Error creating directory: | R:\\App | Access is denied."
+    grep -F 'Folder failed' "$t/log.txt"
 else
     echo "read-only drive: skipped (needs root to mount a read-only tmpfs)"
 fi
