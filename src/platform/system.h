@@ -73,6 +73,10 @@ public:
     // what was written at each Rewind and at Close: for a file that is
     // written again and again, kept open. Throws FileError.
     virtual std::unique_ptr<OutputFile> Rewrite(const std::string& path) { return Create(path); }
+    // A file that must not be there yet: fails when anything has the name,
+    // a link too, so that no link planted there is followed. Open to
+    // readers meanwhile. Throws FileError.
+    virtual std::unique_ptr<OutputFile> CreateNew(const std::string& path) = 0;
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).
     virtual bool CopyFileReplacing(const std::string& from, const std::string& to) = 0;

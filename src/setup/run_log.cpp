@@ -35,13 +35,27 @@ std::string OneLine(const std::string& text) {
 bool RunLog::Open(FileSystem& fs, SystemQueries& clock, const std::string& path,
                   const std::string& program) {
     Close();
-    try {
-        file_ = fs.Rewrite(path);
-    } catch (const FileError&) {
-        return false;
+    // The setup runs as administrator, often as the system account, and the
+    // log's folder may be one that others can write to (the temporary
+    // folder): whatever has the name is removed, and the log made anew where
+    // nothing is, so that a link planted under the name is never written
+    // through. A name that stays taken gives way to "name-1.log" and on.
+    const size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && path.find('\\', dot) == std::string::npos;
+    for (int i = 0; i < 10 && !file_; ++i) {
+        std::string name = path;
+        if (i > 0)
+            name = hasExtension ? path.substr(0, dot) + "-" + std::to_string(i) + path.substr(dot)
+                                : path + "-" + std::to_string(i);
+        fs.RemoveFile(name);
+        try {
+            file_ = fs.CreateNew(name);
+            path_ = name;
+        } catch (const FileError&) {
+        }
     }
+    if (!file_) return false;
     clock_ = &clock;
-    path_ = path;
     Line(program + " log, text in code page " + std::to_string(clock.AnsiCodePage()));
     return IsOpen();
 }

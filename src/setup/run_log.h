@@ -18,9 +18,11 @@ class RunLog {
 public:
     // Copies write to the same file (the state of a run may be copied).
 
-    // Creates the log at path, replacing a file of that name, and writes its
-    // first line (what wrote it and the code page). False when it cannot be
-    // created; the run then goes on without a log.
+    // Creates the log at path, in place of a file of that name (removed
+    // first, never written through), or at path with "-1" to "-9" before its
+    // extension when the name stays taken; then writes its first line (what
+    // wrote it and the code page). False when it cannot be created; the run
+    // then goes on without a log.
     bool Open(FileSystem& fs, SystemQueries& clock, const std::string& path,
               const std::string& program);
     bool IsOpen() const { return file_ != nullptr; }

@@ -293,6 +293,7 @@ TEST(RunLog, WritesTimeStampedLinesThroughAndGivesUpQuietly) {
     char tmpl[] = "/tmp/sk-runlog-XXXXXX";
     const std::string root = mkdtemp(tmpl);
     std::system(("mkdir -p '" + root + "/c'").c_str());
+    WriteHost(root + "/c/Temp.log", "held");
     sk::NativeFileSystem fs(root, "C:\\", "C:\\setup.exe");
     sk::FixedSystemQueries clock;
     clock.year = 2027;
@@ -312,6 +313,21 @@ TEST(RunLog, WritesTimeStampedLinesThroughAndGivesUpQuietly) {
               "2027-01-02 03:04:05.006 Setup log, text in code page 1251\r\n"
               "2027-01-02 03:04:05.006 Box: line one | line two | three\r\n");
     log.Close();
+    // A link planted under the name is removed, not written through; a name
+    // that stays taken (a file open elsewhere) gives way to a numbered one.
+    WriteHost(root + "/target", "keep");
+    std::system(("ln -sf '" + root + "/target' '" + root + "/c/run.log'").c_str());
+    auto held = fs.OpenRead("C:\\Temp.log");
+    sk::RunLog again;
+    ASSERT_TRUE(again.Open(fs, clock, "C:\\run.log", "Setup"));
+    again.Close();
+    EXPECT_EQ(ReadHost(root + "/target"), "keep");
+    EXPECT_EQ(ReadHost(root + "/c/run.log").rfind("2027-01-02 03:04:05.006 Setup log", 0), 0u);
+    sk::RunLog beside;
+    ASSERT_TRUE(beside.Open(fs, clock, "C:\\Temp.log", "Setup"));
+    EXPECT_EQ(beside.Path(), "C:\\Temp-1.log");
+    beside.Close();
+    EXPECT_EQ(ReadHost(root + "/c/Temp.log"), "held");
     sk::RunLog nowhere;
     EXPECT_FALSE(nowhere.Open(fs, clock, "Q:\\no\\run.log", "Setup"));
     nowhere.Line("nothing");  // no log, no failure

@@ -233,6 +233,13 @@ std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
     return std::make_unique<NativeOutput>(fd, path, open_);
 }
 
+std::unique_ptr<OutputFile> NativeFileSystem::CreateNew(const std::string& path) {
+    int fd =
+        ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw FileError(Errno("cannot create " + path));
+    return std::make_unique<NativeOutput>(fd, path, open_);
+}
+
 bool NativeFileSystem::RemoveAtRestart(const std::string& path) {
     if (refuseRestartRemoval || (!FileExists(path) && !FolderExists(path))) return false;
     restartRemovals.push_back(path);

@@ -37,6 +37,7 @@ public:
     std::vector<DirEntry> List(const std::string& pattern) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
+    std::unique_ptr<OutputFile> CreateNew(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
     bool MoveReplacing(const std::string& from, const std::string& to) override;
     // What statvfs says of the drive's folder, unless a test set the figure.

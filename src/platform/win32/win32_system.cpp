@@ -212,6 +212,13 @@ std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
     return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
 }
 
+std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
+    return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
+}
+
 bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
     return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
