@@ -81,8 +81,8 @@ struct Unattended {
     bool restart = false;        // /RESTART: with /Q, Windows restarts when the package asks to
     bool restartNeeded = false;  // the package asked for a restart that was not made
     // /Q or /LOG: a folder that cannot be made is reported with its cause
-    // (a missing drive, a path that is not valid) where the Parts' runs keep
-    // their one message for every cause.
+    // (a missing drive, a path that is not valid), where a run without them
+    // keeps its one message for every cause.
     bool namesCauses = false;
 };
 

@@ -246,6 +246,14 @@ TEST_F(Unattended, ListsTheSwitchesInABoxOrNowhere) {
         EXPECT_TRUE(window_.Messages().empty());
         EXPECT_FALSE(fs_->FolderExists("C:\\App"));
     }
+    // /LOG alone: in the temporary folder, named after the program's file.
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Start("UpgradeMode=1\r\n", {"/S", "/LOG", "/?"}), sk::kExitHelp);
+    const std::string log = ReadHost(root_ + "/c/Temp/setup.log");
+    EXPECT_NE(log.find("Command line: /S /LOG /?\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Exit code 7: the switches shown, nothing installed\r\n"), std::string::npos)
+        << log;
 }
 
 TEST_F(Unattended, TheWizardUnderQuietAsksNothingAndRestartsOnlyWhenTold) {
