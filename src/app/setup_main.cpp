@@ -35,18 +35,21 @@ int RunSetup() {
         created = true;
         window.Show();
         window.RunMessageLoop();
-        return form.context().state.exitCode;
+        return sk::LogExit(form.context(), form.context().state.exitCode);
     } catch (const sk::ProcessExit& e) {
         // An exit in a handler: the window kept it and rethrew it here, with
         // every frame of the handler gone.
         if (created) sk::FinishExit(form.context(), e);
-        return e.code;
+        return sk::LogExit(form.context(), e.code);
     } catch (const std::exception& e) {
-        // A mistake of the program: reported, and no work folder left.
-        MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
+        // A mistake of the program: reported (in the log alone under /Q),
+        // and no work folder left.
+        if (!form.context().state.unattended.quiet)
+            MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
+        form.context().state.log.Line(std::string("Program error: ") + e.what());
         sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects |
                                                                             sk::kRemoveWorkFolder});
-        return sk::kExitFailed;
+        return sk::LogExit(form.context(), sk::kExitFailed);
     }
 }
 

@@ -27,8 +27,18 @@ void RunFinishActions(SetupContext& ctx, bool choices) {
                 LaunchCommand(ctx,
                               ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, l.commandKey)),
                               false, false);
-        if (choices && w.Visible(ctl::RadioGroup1) && w.Selected(ctl::RadioGroup1) == 0)
-            RestartWindows(ctx);
+        if (choices && w.Visible(ctl::RadioGroup1) && w.Selected(ctl::RadioGroup1) == 0) {
+            // Under /Q a restart nobody chose (the finish page off) waits for
+            // /RESTART; the exit code tells that it is needed.
+            Unattended& u = ctx.state.unattended;
+            if (u.quiet && !u.restart && !ReadSetupFlag(ctx.state.setupIni, key::DialogFinish)) {
+                u.restartNeeded = true;
+                if (ctx.state.exitCode == kExitSuccess) ctx.state.exitCode = kExitRestartNeeded;
+            } else {
+                ctx.state.log.Line("Restarting Windows");
+                RestartWindows(ctx);
+            }
+        }
     } catch (const Error&) {
         // A failing choice skips the rest of them; the clean-up still runs.
     }

@@ -29,14 +29,22 @@ void WriteIniEntry(SetupContext& ctx, const std::string& line) {
 
     if (!overwrite) {
         for (const std::string& k : ini.SectionKeys(file, section))
-            if (EqualsNoCase(k, key)) return;
+            if (EqualsNoCase(k, key)) {
+                ctx.state.log.Line("INI value kept (it exists): " + file + " [" + section + "] " +
+                                   key);
+                return;
+            }
     }
 
+    const std::string where = file + " [" + section + "] " + key;
     if (!ini.WriteValue(file, section, key, value)) {
+        ctx.state.log.Line("INI value failed: ", where);
         ShowRunError(ctx, LanguageMessage(ctx, 19, file + "<#>" + key));
         run.installErrors = true;
-    } else if (record) {
-        AddLogRecord(ctx, "INIValues", run.iniValueCount, file + "*?" + section + "*?" + key);
+    } else {
+        ctx.state.log.Line("INI value written: ", where);
+        if (record)
+            AddLogRecord(ctx, "INIValues", run.iniValueCount, file + "*?" + section + "*?" + key);
     }
     ctx.platform.window.ProcessMessages();
 }

@@ -45,6 +45,7 @@ void RunInstallation(SetupContext& ctx) {
     run.overwriteAll = OverwriteAllChoice::None;
 
     w.SetText(ctl::Edit1, NormaliseFolder(w.Text(ctl::Edit1)));
+    s.log.Line("Destination: ", w.Text(ctl::Edit1));
     w.SetPosition(ctl::ProgressBar1, 0);
     w.SetText(ctl::LTask, TaskText(ctx, 2, "Installing files..."));
 

@@ -61,27 +61,69 @@ std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
 // only when it is complete, so that a failure leaves the installed file as
 // it was; true when dest now holds the new file. Where no file was, it goes
 // straight to dest: the reader removes what it does not write in full.
+// On failure, reason holds the system's words for it.
 bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::string& dest,
-                    bool destExists, const CabinetSeen& seen) {
+                    bool destExists, const CabinetSeen& seen, std::string* reason) {
     FileSystem& fs = ctx.platform.files;
     if (!destExists) {
         try {
             ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, seen);
             return true;
-        } catch (const Error&) {
+        } catch (const Error& e) {
+            *reason = e.what();
             return false;
         }
     }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
         ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, seen);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        *reason = e.what();
         Discard(fs, temp);
         return false;
     }
     if (fs.MoveReplacing(temp, dest)) return true;
+    *reason = fs.LastErrorText();
     Discard(fs, temp);
     return false;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether Windows can take the path at all: a drive or a network share at
+// its start, and none of the characters it refuses in a name.
+bool IsValidPath(const std::string& path) {
+    size_t from;
+    if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\')
+        from = 3;
+    else if (path.compare(0, 2, "\\\\") == 0 && path.size() > 2)
+        from = 2;
+    else
+        return false;
+    for (size_t i = from; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c < 32 || std::string("<>:\"|?*").find(static_cast<char>(c)) != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+// The message for a folder that could not be made, naming its cause: a
+// drive that is not there, a path Windows cannot take, or else [Messages]
+// 13, the language file's text for a folder refused for lack of rights.
+std::string FolderFailureMessage(SetupContext& ctx, const std::string& folder) {
+    if (!ctx.state.unattended.namesCauses) return LanguageMessage(ctx, 13, folder);
+    if (folder.size() >= 2 && IsDriveLetter(folder[0]) && folder[1] == ':' &&
+        !ctx.platform.files.FolderExists(folder.substr(0, 2) + "\\"))
+        return LanguageMessage(ctx, 30, folder.substr(0, 2),
+                               "Drive %s does not exist on this computer.<#><#>Installation "
+                               "cannot continue. Choose a folder on a drive that exists.");
+    if (!IsValidPath(folder + "\\"))
+        return LanguageMessage(
+            ctx, 31, folder,
+            "The folder path is not valid:<#>%s<#><#>Installation cannot "
+            "continue. Choose a full path without the characters < > : \" | ? *.");
+    return LanguageMessage(ctx, 13, folder);
 }
 
 }  // namespace
@@ -141,16 +183,19 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
         if (filePath[k] != '\\') continue;
         std::string folder = filePath.substr(0, k);
         if (folder.empty() || fs.FolderExists(folder)) continue;
-        if (fs.CreateFolder(folder)) {
+        // A path Windows cannot take is not tried (a relative one would land
+        // beside wherever the setup was started).
+        const bool tried = !ctx.state.unattended.namesCauses || IsValidPath(folder + "\\");
+        if (tried && fs.CreateFolder(folder)) {
             if (task) task->MadeFolder(folder);
             if (record) AddLogRecord(ctx, "Folders", ctx.state.run.folderCount, folder);
+            ctx.state.log.Line("Folder created: ", folder);
             continue;
         }
-        if (onFailure == FolderFailure::Abort) {
-            ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
-            AbortSetup(ctx, kExitFailed);
-        }
-        ShowRunError(ctx, LanguageMessage(ctx, 13, folder));
+        ctx.state.log.Line("Folder failed: ", folder,
+                           tried ? fs.LastErrorText() : std::string("not a valid path"));
+        ShowRunError(ctx, FolderFailureMessage(ctx, folder));
+        if (onFailure == FolderFailure::Abort) AbortSetup(ctx, kExitFailed);
         return false;
     }
     if (task) task->lastFolder = folderOfFile;
@@ -174,7 +219,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         box.noCaption = true;
         box.icon = MsgIcon::Error;
         box.owned = true;
-        w.ShowMessage(box);
+        AskUser(ctx, box);
         AbortSetup(ctx, kExitDamagedPackage);
     }
     const std::string dest = ExpandVariables(ctx, f[0]);
@@ -184,6 +229,10 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     if (task.windowShown) w.SetText(ctl::LFile, ShortenDisplayPath(dest));
 
     auto skipLine = [&] { s.packagePos += size; };
+    auto kept = [&](const char* why) {
+        s.log.Line("File kept (" + std::string(why) + "): " + dest);
+        skipLine();
+    };
     const bool destExists = task.FileExists(fs, dest);
     if (destExists) {
         if (run.overwriteAll == OverwriteAllChoice::None && mode == "ASK") {
@@ -193,7 +242,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             ask.icon = MsgIcon::Warning;
             ask.buttons = MsgButtons::YesNoNoAllYesAll;
             ask.owned = true;
-            switch (w.ShowMessage(ask)) {
+            // Under /Q nobody is asked: the installed file stays.
+            switch (AskUser(ctx, ask, MsgAnswer::No)) {
                 case MsgAnswer::Yes:
                     mode = "OVERWRITE";
                     break;
@@ -218,7 +268,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             }
         }
         if (mode == "SKIP" || run.overwriteAll == OverwriteAllChoice::SkipAll) {
-            skipLine();
+            kept("it exists, not overwritten");
             return;
         }
         // Every other mode replaces the file, but only once its successor
@@ -266,11 +316,17 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     const std::string name = FileName(dest);
     // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
     // Ignore; Abort ends the setup here, Ignore skips the line.
+    std::string reason;
     auto retry = [&] {
+        s.log.Line("File failed: ", dest, reason);
+        // Under /Q: Abort, or Ignore where the script allows it.
+        const MsgAnswer quiet =
+            ReadSetupFlag(s.setupIni, key::QuietIgnore) ? MsgAnswer::Ignore : MsgAnswer::Abort;
         MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"),
-                                   MsgButtons::AbortRetryIgnore, 1);
+                                   MsgButtons::AbortRetryIgnore, 1, quiet);
         if (a == MsgAnswer::Abort) AbortSetup(ctx, kExitFailed);
         if (a == MsgAnswer::Retry) return true;
+        s.log.Line("File skipped: ", dest);
         skipLine();
         run.installErrors = true;
         return false;
@@ -285,7 +341,8 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
             try {
                 ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh, seen);
                 break;
-            } catch (const Error&) {
+            } catch (const Error& e) {
+                reason = e.what();
                 Discard(fs, fresh);
             }
             if (!retry()) return;
@@ -293,7 +350,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
         const bool newer = IsNewerFile(ctx, fresh, dest);
         Discard(fs, fresh);
         if (!newer) {
-            skipLine();
+            kept("the installed file is as new");
             return;
         }
     }
@@ -301,7 +358,10 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     // What step 4 found holds for the first attempt; a retry looks again.
     for (bool exists = destExists;; exists = fs.FileExists(dest)) {
         w.ProcessMessagesIfDue();
-        if (InstallPayload(ctx, copyPath, dest, exists, seen)) break;
+        if (InstallPayload(ctx, copyPath, dest, exists, seen, &reason)) {
+            s.log.Line(exists ? "File replaced: " : "File written: ", dest);
+            break;
+        }
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
             UnregisterComponent(ctx, dest);

@@ -75,6 +75,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         }
         key = reg.CreateKey(root, subkey, view64, nullptr);
         if (!key) {
+            s.log.Line("Registry key failed: ", fullKey);
             ShowRunError(ctx,
                          LanguageMessage(ctx, 17, fullKey, "Error creating registry key:<#>%s"));
             s.run.installErrors = true;
@@ -83,7 +84,10 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         if (record) AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, fullKey);
     }
 
-    if (!IsYes(f[4]) && reg.ValueExists(root, subkey, name, view64)) return;
+    if (!IsYes(f[4]) && reg.ValueExists(root, subkey, name, view64)) {
+        s.log.Line("Registry value kept (it exists): ", fullKey, name);
+        return;
+    }
 
     bool ok = true;
     if (type == "REG_SZ") {
@@ -98,6 +102,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         ok = RegistryBinaryData(data, &bytes) && key->SetValue(name, RegType::Binary, bytes);
     }
     if (!ok) {
+        s.log.Line("Registry value failed: ", fullKey, name);
         key.reset();
         ShowRunError(ctx, LanguageMessage(ctx, 18, fullKey + ": " + name,
                                           "Error creating registry value:<#>%s"));
@@ -105,6 +110,11 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         return;
     }
     key.reset();
+    const bool known =
+        type == "REG_SZ" || type == "REG_EXPAND_SZ" || type == "REG_DWORD" || type == "REG_BINARY";
+    s.log.Line(
+        known ? "Registry value written: " : "Registry value of no known type, not written: ",
+        fullKey, name);
     if (record)
         AddLogRecord(ctx, "RegistryValues", s.run.registryValueCount, fullKey + "*?" + name);
     ctx.platform.window.ProcessMessages();

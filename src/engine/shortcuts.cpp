@@ -76,10 +76,12 @@ void CreateShortcut(SetupContext& ctx, const std::string& line) {
     }
     std::string error;
     if (!ctx.platform.links.Save(link, &error)) {
+        ctx.state.log.Line("Shortcut failed: ", link.linkPath, error);
         ShowRunError(ctx, LanguageMessage(ctx, 16, link.linkPath, "Error creating shortcut:"));
         run.installErrors = true;
         return;
     }
+    ctx.state.log.Line("Shortcut created: " + link.linkPath + " -> " + link.target);
     if (ctx.state.uninstallEnabled) AddLogRecord(ctx, "Files", run.fileCount, link.linkPath);
     w.ProcessMessages();
 }

@@ -209,7 +209,12 @@ void CloseUninstallLog(SetupContext& ctx) {
     } catch (const FileError&) {
     }
     run.logOpen = false;
-    if (ctx.state.uninstallEnabled) fs.CopyFileReplacing(work, InstallDir(ctx) + "\\Uninstall.ini");
+    if (ctx.state.uninstallEnabled) {
+        const std::string log = InstallDir(ctx) + "\\Uninstall.ini";
+        ctx.state.log.Line(
+            fs.CopyFileReplacing(work, log) ? "Uninstall log written: " : "Uninstall log failed: ",
+            log);
+    }
 }
 
 void RegisterAddRemoveEntry(SetupContext& ctx) {
@@ -225,6 +230,7 @@ void RegisterAddRemoveEntry(SetupContext& ctx) {
         }
     }
     const std::string fullPath = "HKEY_LOCAL_MACHINE\\" + keyPath;
+    ctx.state.log.Line(ok ? "Add/Remove entry written: " : "Add/Remove entry failed: ", fullPath);
     if (ok) {
         AddLogRecordOnce(ctx, "RegistryKeys", fullPath);
         return;
@@ -234,7 +240,7 @@ void RegisterAddRemoveEntry(SetupContext& ctx) {
     box.caption = "Setup";
     box.icon = MsgIcon::Error;
     box.owned = true;
-    ctx.platform.window.ShowMessage(box);
+    AskUser(ctx, box);
     ctx.state.run.installErrors = true;
 }
 

@@ -39,6 +39,9 @@ public:
     // name now sees what was written. Throws FileError.
     virtual void Rewind() = 0;
     virtual void Close() = 0;  // throws FileError
+    // Hands what was written to the system, so that it is in the file even
+    // when the process is ended right after. Throws FileError.
+    virtual void Flush() = 0;
 };
 
 struct DirEntry {
@@ -70,6 +73,10 @@ public:
     // what was written at each Rewind and at Close: for a file that is
     // written again and again, kept open. Throws FileError.
     virtual std::unique_ptr<OutputFile> Rewrite(const std::string& path) { return Create(path); }
+    // A file that must not be there yet: fails when anything has the name,
+    // a link too, so that no link planted there is followed. Open to
+    // readers meanwhile. Throws FileError.
+    virtual std::unique_ptr<OutputFile> CreateNew(const std::string& path) = 0;
     // Copies a file over another of that name, as CopyFileA does without
     // bFailIfExists; false on failure (a read-only target is not replaced).
     virtual bool CopyFileReplacing(const std::string& from, const std::string& to) = 0;
@@ -81,6 +88,9 @@ public:
     // The bytes free to this user (quotas counted) on the drive whose root
     // folder is given, such as "D:\\" for D; 0 when the system cannot tell.
     virtual int64_t FreeSpace(const std::string& root) = 0;
+    // The system's words for why the last call that failed failed ("Access
+    // is denied. (error 5)"); empty when it cannot tell.
+    virtual std::string LastErrorText() { return std::string(); }
 };
 
 class FontServices {

@@ -107,6 +107,10 @@ public:
     virtual std::string ShortDate() = 0;
     // Today's local date.
     virtual void LocalDate(int* year, int* month, int* day) = 0;
+    // The local time of day.
+    virtual void LocalTime(int* hour, int* minute, int* second, int* millisecond) = 0;
+    // The ANSI code page the texts of the setup are written in.
+    virtual int AnsiCodePage() = 0;
     // The decimal separator of the user's locale.
     virtual std::string DecimalSeparator() = 0;
     // Waits, as a released component may need a moment to let go of its file.

@@ -99,7 +99,8 @@ bool ConfirmCancel(SetupContext& ctx) {
     box.buttons = MsgButtons::YesNo;
     box.defaultButton = 1;
     box.owned = true;
-    return ctx.platform.window.ShowMessage(box) == MsgAnswer::Yes;
+    // Someone pressed Cancel or closed the window: under /Q that stands.
+    return AskUser(ctx, box, MsgAnswer::Yes) == MsgAnswer::Yes;
 }
 
 }  // namespace sk

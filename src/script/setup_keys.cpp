@@ -31,6 +31,7 @@ const SetupKey kKeys[] = {
     {"PromptUninstall", F, "1", false},
     {"DisableUpdate", F, "1", false},
     {"SilentInstall", F, "0", false},
+    {"QuietIgnore", F, "0", false},
     {"UserMenu", I, "1", false},
     {"ProgramGroup", T, "", true},
     {"DefaultLanguage", T, "English", false},

@@ -47,6 +47,7 @@ inline constexpr char UpgradeMode[] = "UpgradeMode";
 inline constexpr char PromptUninstall[] = "PromptUninstall";
 inline constexpr char DisableUpdate[] = "DisableUpdate";
 inline constexpr char SilentInstall[] = "SilentInstall";
+inline constexpr char QuietIgnore[] = "QuietIgnore";
 inline constexpr char UserMenu[] = "UserMenu";
 inline constexpr char ProgramGroup[] = "ProgramGroup";
 inline constexpr char DefaultLanguage[] = "DefaultLanguage";
@@ -139,6 +140,7 @@ inline constexpr const char* kAll[] = {
     PromptUninstall,
     DisableUpdate,
     SilentInstall,
+    QuietIgnore,
     UserMenu,
     ProgramGroup,
     DefaultLanguage,

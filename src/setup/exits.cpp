@@ -22,7 +22,7 @@ void ReportDamagedPackage(SetupContext& ctx, int code) {
     box.icon = MsgIcon::Error;
     box.buttons = MsgButtons::Ok;
     box.owned = false;
-    ctx.platform.window.ShowMessage(box);
+    AskUser(ctx, box);
     EndProcess(kExitDamagedPackage, kRemoveWorkFolder);
 }
 
@@ -36,17 +36,93 @@ void FinishExit(SetupContext& ctx, const ProcessExit& exit) {
     if (exit.cleanup & kRemoveWorkFolder) RemoveWorkFolder(ctx);
 }
 
-MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons) {
+const char* ExitCodeMeaning(int code) {
+    switch (code) {
+        case kExitSuccess:
+            return "installed without errors";
+        case kExitFailed:
+            return "aborted by a failure";
+        case kExitCancelled:
+            return "cancelled";
+        case kExitCompletedWithErrors:
+            return "installed, items skipped";
+        case kExitRequirements:
+            return "a requirement not met";
+        case kExitEarlierInstallation:
+            return "earlier installation: none to update, or not removed";
+        case kExitDamagedPackage:
+            return "damaged package";
+        case kExitHelp:
+            return "the switches shown, nothing installed";
+        case kExitRestartStarted:
+            return "installed, Windows asked to restart";
+        case kExitRestartNeeded:
+            return "installed, Windows must restart";
+        default:
+            return "";
+    }
+}
+
+MsgAnswer QuietAnswer(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoNoAllYesAll:
+            return MsgAnswer::No;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+        default:
+            return MsgAnswer::Cancel;
+    }
+}
+
+namespace {
+
+const char* AnswerName(MsgAnswer a) {
+    static const char* const kNames[] = {"OK",    "Cancel", "Yes",        "No",        "Retry",
+                                         "Abort", "Ignore", "Yes to All", "No to All", "closed"};
+    return kNames[static_cast<int>(a)];
+}
+
+}  // namespace
+
+MsgAnswer AskUser(SetupContext& ctx, const MessageBoxRequest& box, MsgAnswer quietAnswer) {
+    RunLog& log = ctx.state.log;
+    const bool quiet = ctx.state.unattended.quiet;
+    if (quiet && quietAnswer == kByButtons) quietAnswer = QuietAnswer(box.buttons);
+    const std::string shown = "Box \"" + box.caption + "\": " + box.text;
+    if (quiet) {
+        log.Line(shown + " -> " + AnswerName(quietAnswer) + " (not shown: /Q)");
+        return quietAnswer;
+    }
+    log.Line(shown);
+    const MsgAnswer a = ctx.platform.window.ShowMessage(box);
+    log.Line(std::string("Answer: ") + AnswerName(a));
+    return a;
+}
+
+int LogExit(SetupContext& ctx, int code) {
+    RunLog& log = ctx.state.log;
+    if (ctx.state.unattended.restartNeeded)
+        log.Line("Windows must restart to complete the installation");
+    log.Line("Exit code " + std::to_string(code) + ": " + ExitCodeMeaning(code));
+    log.Close();
+    return code;
+}
+
+MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons,
+                       MsgAnswer quietAnswer) {
     MessageBoxRequest box;
     box.text = text;
     box.caption = "Setup - " + ctx.state.productTitle;
     box.icon = MsgIcon::Warning;
     box.buttons = buttons;
-    return ctx.platform.window.ShowMessage(box);
+    return AskUser(ctx, box, quietAnswer);
 }
 
 MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons,
-                       int defaultButton) {
+                       int defaultButton, MsgAnswer quietAnswer) {
     MessageBoxRequest box;
     box.text = text;
     box.caption = "Setup";
@@ -54,7 +130,7 @@ MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons bu
     box.buttons = buttons;
     box.defaultButton = defaultButton;
     box.owned = true;
-    return ctx.platform.window.ShowMessage(box);
+    return AskUser(ctx, box, quietAnswer);
 }
 
 }  // namespace sk

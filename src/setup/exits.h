@@ -21,7 +21,15 @@ enum ExitCode : int {
     kExitRequirements = 4,         // a requirement not met, or its prerequisite declined
     kExitEarlierInstallation = 5,  // no earlier installation to update, or its removal refused
     kExitDamagedPackage = 6,       // the damaged-package report, or a corrupted [Files] line
+    kExitHelp = 7,                 // /?: the switches were shown, nothing was installed
+    // With /Q only, as deployment tools read them: installed, and Windows
+    // must restart (not restarted), or was asked to restart (/RESTART).
+    kExitRestartStarted = 1641,
+    kExitRestartNeeded = 3010,
 };
+
+// What an exit code means, for the log's last line.
+const char* ExitCodeMeaning(int code);
 
 // What an exit leaves to do once the stack is unwound.
 enum ExitCleanup : unsigned {
@@ -58,12 +66,28 @@ ExitCode CompletedExitCode(const SetupContext& ctx);
 // the exit has unwound to there.
 void FinishExit(SetupContext& ctx, const ProcessExit& exit);
 
+// The answer a box gets under /Q where its caller names none: the one that
+// changes nothing or stops (OK, No, Cancel, Abort).
+MsgAnswer QuietAnswer(MsgButtons buttons);
+constexpr MsgAnswer kByButtons = MsgAnswer::Closed;  // QuietAnswer of the box's buttons
+
+// Every box of the setup goes through here: shown, or under /Q answered
+// with quietAnswer without being shown; logged with its answer either way.
+MsgAnswer AskUser(SetupContext& ctx, const MessageBoxRequest& box,
+                  MsgAnswer quietAnswer = kByButtons);
+
 // A message box before the window is shown: no owner, caption "Setup - " +
 // ProductTitle, warning icon.
-MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons);
+MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons,
+                       MsgAnswer quietAnswer = kByButtons);
 
 // A message box of the run: owned by the window, caption "Setup", error icon.
 MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text,
-                       MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0);
+                       MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0,
+                       MsgAnswer quietAnswer = kByButtons);
+
+// The last line of the log (the exit code and its meaning); closes the log.
+// Returns the code.
+int LogExit(SetupContext& ctx, int code);
 
 }  // namespace sk

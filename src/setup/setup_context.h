@@ -9,6 +9,7 @@
 
 #include "base/ini_document.h"
 #include "base/ini_file.h"
+#include "setup/run_log.h"
 
 namespace sk {
 
@@ -72,6 +73,19 @@ struct WizardState {
     void Reset() { *this = WizardState(); }
 };
 
+// What the command line asks of a run that nobody watches, beyond the
+// switches /S, /N and /P.
+struct Unattended {
+    bool quiet = false;          // /Q: no box is shown; each gets its documented answer
+    bool removeEarlier = false;  // /REMOVEEARLIER: with /Q, an earlier installation is removed
+    bool restart = false;        // /RESTART: with /Q, Windows restarts when the package asks to
+    bool restartNeeded = false;  // the package asked for a restart that was not made
+    // /Q or /LOG: a folder that cannot be made is reported with its cause
+    // (a missing drive, a path that is not valid), where a run without them
+    // keeps its one message for every cause.
+    bool namesCauses = false;
+};
+
 struct SetupState {
     std::string workDir;          // without a trailing backslash
     bool workDirCreated = false;  // only a folder this run made is ever removed
@@ -87,6 +101,8 @@ struct SetupState {
     bool uninstallEnabled = false;
     WizardState wizard;
     RunState run;
+    Unattended unattended;
+    RunLog log;  // open with /LOG
 };
 
 struct SetupContext {

@@ -1,11 +1,40 @@
 #include "startup/command_line.h"
 
+#include "completion/finish_actions.h"
 #include "engine/installation.h"
 #include "base/ini_file.h"
+#include "platform/system.h"
+#include "platform/window_model.h"
 #include "script/setup_keys.h"
+#include "setup/exits.h"
 #include "setup/work_folder.h"
 
 namespace sk {
+namespace {
+
+// The parameters as one text, each with blanks in quotation marks.
+std::string CommandLineText(const SetupContext& ctx) {
+    std::string text;
+    for (const std::string& a : ctx.arguments) {
+        if (!text.empty()) text += ' ';
+        text += a.find(' ') == std::string::npos && !a.empty() ? a : "\"" + a + "\"";
+    }
+    return text;
+}
+
+// The log's path for /LOG: the temporary folder and the program's file
+// name with ".log" for its extension.
+std::string DefaultLogPath(FileSystem& fs) {
+    std::string name = fs.ProgramPath();
+    const size_t slash = name.find_last_of('\\');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    if (name.empty()) name = "Setup";
+    return fs.TempPath() + name + ".log";
+}
+
+}  // namespace
 
 int FindSwitch(const SetupContext& ctx, const std::string& name) {
     for (size_t i = 0; i < ctx.arguments.size(); ++i)
@@ -18,14 +47,89 @@ std::string ParameterAfter(const SetupContext& ctx, int pos) {
                                                                        : std::string();
 }
 
+std::string CommandLineHelp() {
+    return "Setup [/S] [/Q] [/N] [/P folder] [/LOG[=file]] [/REMOVEEARLIER] [/RESTART]\r\n"
+           "\r\n"
+           "/S\tinstall without the wizard\r\n"
+           "/Q\tshow no message box: each gets the answer that changes nothing "
+           "(No, Cancel, Abort; OK)\r\n"
+           "/N\tskip the requirement checks\r\n"
+           "/P folder\tinstall into this folder\r\n"
+           "/LOG\twrite a log to the temporary folder, named after this file\r\n"
+           "/LOG=file\twrite the log to this file\r\n"
+           "/REMOVEEARLIER\twith /Q: remove an earlier installation first\r\n"
+           "/RESTART\twith /Q: restart Windows when the package asks for it\r\n"
+           "/?\tthis list\r\n"
+           "\r\n"
+           "Exit codes:\r\n"
+           "0\tinstalled without errors\r\n"
+           "1\taborted by a failure\r\n"
+           "2\tcancelled\r\n"
+           "3\tinstalled, but items were skipped\r\n"
+           "4\ta requirement not met, or a prerequisite missing\r\n"
+           "5\tno earlier installation to update, or the earlier one not removed\r\n"
+           "6\tthe setup file is damaged\r\n"
+           "7\tthis list shown, nothing installed\r\n"
+           "1641\t(with /Q) installed, Windows is restarting\r\n"
+           "3010\t(with /Q) installed, Windows must restart";
+}
+
+void ReadUnattendedSwitches(SetupContext& ctx) {
+    Unattended& u = ctx.state.unattended;
+    u.quiet = FindSwitch(ctx, "/Q") != 0;
+    u.removeEarlier = FindSwitch(ctx, "/REMOVEEARLIER") != 0;
+    u.restart = FindSwitch(ctx, "/RESTART") != 0;
+    FileSystem& fs = ctx.platform.files;
+    std::string logPath;
+    for (const std::string& a : ctx.arguments) {
+        if (EqualsNoCase(a, "/LOG")) {
+            logPath = DefaultLogPath(fs);
+            break;
+        }
+        if (a.size() > 5 && EqualsNoCase(a.substr(0, 5), "/LOG=")) {
+            logPath = a.substr(5);
+            break;
+        }
+    }
+    RunLog& log = ctx.state.log;
+    u.namesCauses = u.quiet || !logPath.empty();
+    if (!logPath.empty() && log.Open(fs, ctx.platform.system, logPath, "Setup")) {
+        log.Line("Program: ", fs.ProgramPath());
+        log.Line("Command line: ", CommandLineText(ctx));
+    }
+    if (FindSwitch(ctx, "/?") == 0) return;
+    if (FindSwitch(ctx, "/S") == 0) {
+        MessageBoxRequest box;
+        box.text = CommandLineHelp();
+        box.caption = "Setup";
+        box.icon = MsgIcon::Information;
+        AskUser(ctx, box);
+    }
+    EndProcess(kExitHelp);
+}
+
 void RunSilentInstallationStep(SetupContext& ctx) {
     if (!ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) && FindSwitch(ctx, "/S") == 0)
         return;
     RunInstallation(ctx);
+    ExitCode code = CompletedExitCode(ctx);
+    Unattended& u = ctx.state.unattended;
+    // A silent run never restarts (no finish action runs); under /Q the
+    // exit code tells that the package wants one, and /RESTART makes it.
+    if (u.quiet && ReadSetupFlag(ctx.state.setupIni, key::RestartComputer)) {
+        if (u.restart) {
+            ctx.state.log.Line("Restarting Windows (/RESTART)");
+            RestartWindows(ctx);
+            if (code == kExitSuccess) code = kExitRestartStarted;
+        } else {
+            u.restartNeeded = true;
+            if (code == kExitSuccess) code = kExitRestartNeeded;
+        }
+    }
     ctx.state.languageIni = IniFile();
     ctx.state.setupIni = IniFile();
     RemoveWorkFolder(ctx);
-    EndProcess(CompletedExitCode(ctx));
+    EndProcess(code);
 }
 
 }  // namespace sk

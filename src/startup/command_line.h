@@ -1,4 +1,6 @@
-// The command-line switches /S, /N and /P, and the silent installation.
+// The command-line switches /S, /N and /P, and the silent installation;
+// the switches of a run that nobody watches (/Q, /LOG, /REMOVEEARLIER,
+// /RESTART) and the list of them all (/?).
 #pragma once
 
 #include <string>
@@ -12,6 +14,16 @@ namespace sk {
 int FindSwitch(const SetupContext& ctx, const std::string& name);
 // The parameter after position pos, empty when there is none.
 std::string ParameterAfter(const SetupContext& ctx, int pos);
+
+// The first step of start-up: reads /Q, /REMOVEEARLIER and /RESTART, opens
+// the log that /LOG or /LOG=path asks for (by default in the temporary
+// folder, named after the program's file) and writes the command line to
+// it. With /? it shows the switches and the exit codes (under /S or /Q
+// nothing) and ends the process with kExitHelp.
+void ReadUnattendedSwitches(SetupContext& ctx);
+
+// The text of the /? box.
+std::string CommandLineHelp();
 
 // The last step of start-up: with /S or [Setup] SilentInstall the
 // installation runs at once and the process ends; otherwise nothing.

@@ -18,9 +18,10 @@
 namespace sk {
 namespace {
 
-MsgAnswer ShowStartupBox(SetupContext& ctx, int index, MsgButtons buttons) {
+MsgAnswer ShowStartupBox(SetupContext& ctx, int index, MsgButtons buttons,
+                         MsgAnswer quietAnswer = kByButtons) {
     return ShowSetupBox(ctx, LanguageMessage(ctx, index, GetVariableValue(ctx, "<AppName>")),
-                        buttons);
+                        buttons, quietAnswer);
 }
 
 // The earlier log's program group, relative to the Programs menu the script
@@ -73,15 +74,19 @@ std::string RegisteredUninstaller(SetupContext& ctx) {
 void CheckEarlierInstallation(SetupContext& ctx) {
     SetupState& st = ctx.state;
     WindowModel& w = ctx.platform.window;
+    bool uninstallerRan = false;
     for (;;) {
         if (ReadSetupInteger(st.setupIni, key::UpgradeMode) != 0) return;
         const std::string s = RegisteredUninstaller(ctx);
         if (s.empty() || !ctx.platform.files.FileExists(s)) {
+            st.log.Line("Earlier installation: none");
             if (!ReadSetupFlag(st.setupIni, key::DisableUpdate)) return;
             ShowStartupBox(ctx, 25, MsgButtons::Ok);
             AbortSetup(ctx, kExitEarlierInstallation);
         }
+        st.log.Line("Earlier installation: ", s);
         if (!ReadSetupFlag(st.setupIni, key::PromptUninstall)) {
+            st.log.Line("Updating the earlier installation in place");
             const size_t slash = s.find_last_of('\\');
             const std::string folder =
                 slash == std::string::npos ? std::string() : s.substr(0, slash);
@@ -91,9 +96,17 @@ void CheckEarlierInstallation(SetupContext& ctx) {
             FixProgramGroup(ctx, folder);
             return;
         }
-        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo) != MsgAnswer::Yes)
+        // Under /Q nothing is removed unless /REMOVEEARLIER asks for it; the
+        // uninstaller then runs silently too, and once only: an installation
+        // it left in place ends the setup rather than asking for ever.
+        const Unattended& u = st.unattended;
+        const bool remove = u.removeEarlier && !uninstallerRan;
+        if (ShowStartupBox(ctx, 11, MsgButtons::YesNo, remove ? MsgAnswer::Yes : MsgAnswer::No) !=
+            MsgAnswer::Yes)
             AbortSetup(ctx, kExitEarlierInstallation);
-        RunAndWait(ctx, s, std::string(), 1);
+        uninstallerRan = true;
+        st.log.Line("Running the earlier uninstaller: ", s);
+        RunAndWait(ctx, s, u.quiet ? "/S" : std::string(), 1);
         // The uninstaller may hand over to a second stage of that name.
         while (IsProcessRunning(ctx.platform.sysinfo, "QSUninstall.exe")) {
             ctx.platform.system.Sleep(500);

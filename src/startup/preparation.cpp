@@ -49,6 +49,7 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     if (!FilesCountMeetsLines(s.setupIni)) ReportDamagedPackage(ctx, kSetupDataStage);
     s.productTitle =
         GetVariableValue(ctx, "<AppName>") + " " + GetVariableValue(ctx, "<AppVersion>");
+    s.log.Line("Package: ", s.productTitle);
     s.is64BitSetup = ReadSetupFlag(s.setupIni, key::x64);
     s.uninstallEnabled = ReadSetupFlag(s.setupIni, key::Uninstall);
     WindowModel& w = ctx.platform.window;
@@ -57,7 +58,10 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     w.SetText(ctl::ECustomInfo, "");
     LoadLanguages(ctx);
     // Before the installation folder is set: <InstallDir> is empty here.
-    if (FindSwitch(ctx, "/N") == 0) CheckRequirements(ctx);
+    if (FindSwitch(ctx, "/N") == 0)
+        CheckRequirements(ctx);
+    else
+        s.log.Line("Requirements: not checked (/N)");
     w.SetText(ctl::Edit1, ExpandVariables(ctx, ReadSetupText(s.setupIni, key::InstallationPath)));
     if (int p = FindSwitch(ctx, "/P"))
         w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));

@@ -70,6 +70,12 @@ const Prerequisite kPrerequisites[] = {
      kSqlExpressVersionCount, nullptr},
 };
 
+// The log's line for one requirement checked; the answer passed on.
+bool Checked(SetupContext& ctx, const std::string& what, bool met) {
+    ctx.state.log.Line("Requirement ", what, met ? "met" : "not met");
+    return met;
+}
+
 // One pass; true when it got through every step.
 bool CheckPass(SetupContext& ctx) {
     SetupState& s = ctx.state;
@@ -77,26 +83,30 @@ bool CheckPass(SetupContext& ctx) {
     SystemInfoPlatform& sys = ctx.platform.sysinfo;
     ctx.platform.system.Sleep(50);
 
-    if (s.is64BitSetup && !TOSInfo::IsWow64(sys)) {
+    if (s.is64BitSetup && !Checked(ctx, "64-bit Windows", TOSInfo::IsWow64(sys))) {
         ShowSetupWarning(ctx, Message(ctx, 2));
         AbortSetup(ctx, kExitRequirements);
     }
     const std::string family = GetWindowsFamily(sys);
-    if (!ReadSetupFlag(ini, family)) {
+    if (!Checked(ctx, "Windows family allowed (" + family + ")", ReadSetupFlag(ini, family))) {
         ShowSetupWarning(ctx, Message(ctx, 3, AllowedFamilies(ini)));
         AbortSetup(ctx, kExitRequirements);
     }
-    if (ReadSetupFlag(ini, key::Admin) && !HasAdminRights(sys)) {
+    if (ReadSetupFlag(ini, key::Admin) &&
+        !Checked(ctx, "administrator rights", HasAdminRights(sys))) {
         ShowSetupWarning(ctx, Message(ctx, 4));
         AbortSetup(ctx, kExitRequirements);
     }
     if (ReadSetupFlag(ini, key::Internet) &&
-        !IsInternetConnected(sys, ReadSetupText(ini, key::InternetCheckURL))) {
+        !Checked(ctx, "internet connection",
+                 IsInternetConnected(sys, ReadSetupText(ini, key::InternetCheckURL)))) {
         ShowSetupWarning(ctx, Message(ctx, 5));
         AbortSetup(ctx, kExitRequirements);
     }
     if (ReadSetupFlag(ini, key::CloseApp) &&
-        IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppFile)))) {
+        !Checked(
+            ctx, ReadSetupText(ini, key::CloseAppFile) + " not running",
+            !IsProcessRunning(sys, ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppFile))))) {
         const std::string name = ExpandVariables(ctx, ReadSetupText(ini, key::CloseAppText));
         if (ShowSetupBox(ctx, Message(ctx, 6, name), MsgButtons::RetryCancel) == MsgAnswer::Retry)
             return false;
@@ -114,6 +124,7 @@ bool CheckPass(SetupContext& ctx) {
             version = ReadSetupText(ini, p.versionKey);
             met = IsVersionAtLeast(p.version(sys), version);
         }
+        Checked(ctx, std::string("prerequisite ") + p.flag + " " + version, met);
         if (!met && OfferPrerequisite(ctx, p.message, version, p.linkKey)) return false;
     }
     return true;
@@ -137,6 +148,7 @@ bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& v
     if (ShowSetupBox(ctx, Message(ctx, messageIndex, version), MsgButtons::YesNo) != MsgAnswer::Yes)
         AbortSetup(ctx, kExitRequirements);
     const std::string link = ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, linkKey));
+    ctx.state.log.Line("Starting the prerequisite's installer: ", link);
     if (LaunchCommand(ctx, link, true, true)) return true;
     AbortSetup(ctx, kExitRequirements);
 }

@@ -4,6 +4,7 @@
 #include "wizard/navigator.h"
 #include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
+#include "startup/command_line.h"
 #include "startup/preparation.h"
 #include "startup/unpacking.h"
 #include "platform/window_model.h"
@@ -25,6 +26,7 @@ void TForm1::RunAtTop(void (*operation)(void*), void* arg) {
 
 void TForm1::FormCreate() {
     AtTop([this] {
+        ReadUnattendedSwitches(ctx_);
         UnpackSetupData(ctx_);
         try {
             PrepareStartup(ctx_, StartupWizardSteps{FillPageFlags, FillProgramGroupList});
@@ -36,7 +38,7 @@ void TForm1::FormCreate() {
             box.text = e.what();
             box.caption = "Setup";
             box.icon = MsgIcon::Error;
-            ctx_.platform.window.ShowMessage(box);
+            AskUser(ctx_, box);
             AbortSetup(ctx_, kExitFailed);
         }
         // The first page is set up when the window first becomes active, just

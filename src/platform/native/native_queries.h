@@ -109,6 +109,15 @@ public:
     std::string DecimalSeparator() override { return decimalSeparator; }
     void Sleep(int milliseconds) override { sleptMs += milliseconds; }
     int sleptMs = 0;
+    int hour = 12, minute = 0, second = 0, millisecond = 0;
+    int codePage = 1252;
+    void LocalTime(int* h, int* m, int* s, int* ms) override {
+        *h = hour;
+        *m = minute;
+        *s = second;
+        *ms = millisecond;
+    }
+    int AnsiCodePage() override { return codePage; }
     void LocalDate(int* y, int* m, int* d) override {
         *y = year;
         *m = month;

@@ -116,6 +116,8 @@ public:
         mark_.Release();
         if (::close(fd) != 0) throw FileError(Errno("cannot write " + path_));
     }
+    // Each write goes straight to the system.
+    void Flush() override {}
 
 private:
     int fd_;
@@ -231,6 +233,13 @@ std::unique_ptr<OutputFile> NativeFileSystem::Create(const std::string& path) {
     return std::make_unique<NativeOutput>(fd, path, open_);
 }
 
+std::unique_ptr<OutputFile> NativeFileSystem::CreateNew(const std::string& path) {
+    int fd =
+        ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw FileError(Errno("cannot create " + path));
+    return std::make_unique<NativeOutput>(fd, path, open_);
+}
+
 bool NativeFileSystem::RemoveAtRestart(const std::string& path) {
     if (refuseRestartRemoval || (!FileExists(path) && !FolderExists(path))) return false;
     restartRemovals.push_back(path);
@@ -259,6 +268,8 @@ bool NativeFileSystem::MoveReplacing(const std::string& from, const std::string&
         return false;
     return ::rename(f.c_str(), t.c_str()) == 0;
 }
+
+std::string NativeFileSystem::LastErrorText() { return errno ? std::strerror(errno) : ""; }
 
 int64_t NativeFileSystem::FreeSpace(const std::string& root) {
     if (root.size() < 2 || root[1] != ':') return 0;

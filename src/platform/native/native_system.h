@@ -37,11 +37,13 @@ public:
     std::vector<DirEntry> List(const std::string& pattern) override;
     std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
     std::unique_ptr<OutputFile> Create(const std::string& path) override;
+    std::unique_ptr<OutputFile> CreateNew(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
     bool MoveReplacing(const std::string& from, const std::string& to) override;
     // What statvfs says of the drive's folder, unless a test set the figure.
     int64_t FreeSpace(const std::string& root) override;
     void SetFreeSpace(char drive, int64_t bytes) { freeSpace_[UpperAscii(drive)] = bytes; }
+    std::string LastErrorText() override;
 
     // Removal at the next start of Windows is only recorded, in order; the
     // file system has no short names, so a long path is the path itself.

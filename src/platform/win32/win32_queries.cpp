@@ -182,6 +182,17 @@ void Win32SystemQueries::LocalDate(int* year, int* month, int* day) {
     *day = t.wDay;
 }
 
+void Win32SystemQueries::LocalTime(int* hour, int* minute, int* second, int* millisecond) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    *hour = t.wHour;
+    *minute = t.wMinute;
+    *second = t.wSecond;
+    *millisecond = t.wMilliseconds;
+}
+
+int Win32SystemQueries::AnsiCodePage() { return static_cast<int>(GetACP()); }
+
 uint16_t Win32SystemQueries::SystemDefaultLangId() { return GetSystemDefaultLangID(); }
 
 std::string Win32SystemQueries::ShortDate() {

@@ -35,6 +35,8 @@ public:
     std::string ShortDate() override;
     std::string DecimalSeparator() override;
     void LocalDate(int* year, int* month, int* day) override;
+    void LocalTime(int* hour, int* minute, int* second, int* millisecond) override;
+    int AnsiCodePage() override;
     void Sleep(int milliseconds) override;
 };
 

@@ -119,13 +119,13 @@ public:
         h_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(h)) throw FileError(LastError("cannot write ", path_));
     }
-
-private:
-    void Flush() {
+    void Flush() override {
         if (buf_.empty()) return;
         WriteDirect(buf_.data(), buf_.size());
         buf_.clear();
     }
+
+private:
     void WriteDirect(const char* buf, size_t n) {
         DWORD done = 0;
         if (!WriteFile(h_, buf, static_cast<DWORD>(n), &done, nullptr) || done != n)
@@ -212,6 +212,13 @@ std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
     return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
 }
 
+std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
+    return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
+}
+
 bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
     return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
@@ -233,6 +240,18 @@ bool Win32FileSystem::MoveReplacing(const std::string& from, const std::string& 
         return true;
     if (cleared) SetFileAttributesA(to.c_str(), attrs);
     return false;
+}
+
+std::string Win32FileSystem::LastErrorText() {
+    const DWORD code = GetLastError();
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, text, sizeof text, nullptr);
+    // One line: the system ends its texts with a line break.
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+    char number[32];
+    wsprintfA(number, "(error %lu)", code);
+    return n ? std::string(text, n) + " " + number : std::string(number);
 }
 
 bool Win32Fonts::AddFont(const std::string& path) { return AddFontResourceA(path.c_str()) != 0; }

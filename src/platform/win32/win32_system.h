@@ -21,10 +21,12 @@ public:
     // Without the truncation of CREATE_ALWAYS, which costs more than the
     // writing under Wine.
     std::unique_ptr<OutputFile> Rewrite(const std::string& path) override;
+    std::unique_ptr<OutputFile> CreateNew(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
     bool MoveReplacing(const std::string& from, const std::string& to) override;
     // GetDiskFreeSpaceExA where the system has it, else LegacyFreeSpace.
     int64_t FreeSpace(const std::string& root) override;
+    std::string LastErrorText() override;
 };
 
 // The free space by GetDiskFreeSpaceA's clusters, for systems without the

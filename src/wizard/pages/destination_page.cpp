@@ -1,6 +1,7 @@
 // The destination page: the installation folder in Edit1, Browse, the space
 // the installation needs and the space free on the folder's drive.
 #include "base/control_names.h"
+#include "setup/exits.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
@@ -40,7 +41,7 @@ void ShowWarning(SetupContext& ctx, const std::string& text) {
     box.caption = ctx.platform.window.Text(ctl::Form1);
     box.icon = MsgIcon::Warning;
     box.owned = true;
-    ctx.platform.window.ShowMessage(box);
+    AskUser(ctx, box);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program group page: the group below the Programs menu, declining it,
 // and the desktop, Quick Launch and file-type choices prepared at start-up.
 #include "base/control_names.h"
+#include "setup/exits.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -68,7 +69,7 @@ bool LeaveProgramGroupPage(SetupContext& ctx) {
     box.caption = w.Text(ctl::Form1);
     box.icon = MsgIcon::Warning;
     box.owned = true;
-    w.ShowMessage(box);
+    AskUser(ctx, box);
     if (w.CanFocus(ctl::ComboBox1)) w.SetFocus(ctl::ComboBox1);
     return false;
 }

@@ -1,0 +1,1 @@
+sk_add_wine_test(unattended test_unattended.sh)
