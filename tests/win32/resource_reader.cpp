@@ -102,7 +102,7 @@ int wmain(int argc, wchar_t** argv) {
     if (module && groups) {
         Icon(module, 16, out);
         Icon(module, 32, out);
-        Icon(module, 256, out);
+        Icon(module, 48, out);
     }
     if (module) FreeLibrary(module);
     std::fclose(out);
