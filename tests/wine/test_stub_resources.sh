@@ -100,8 +100,8 @@ while IFS='|' read -r line stubfile want; do
     grep -qF "bad.ini:2: $want" "$t/err" || sk_fail "$line: the message reads: $(cat "$t/err")"
     [ -e "$t/bad.exe" ] && sk_fail "$line: a package was left"
 done <<CASES
-SetupIcon=missing.ico||SetupIcon $t/pkg/missing.ico: cannot read
-SetupIcon=a.txt||SetupIcon $t/pkg/a.txt: not an icon file
+SetupIcon=missing.ico||SetupIcon=missing.ico: cannot read $t/pkg/missing.ico
+SetupIcon=a.txt||SetupIcon=a.txt: not an icon file
 VersionInfoVersion=1.2.x||VersionInfoVersion=1.2.x: write up to four numbers
 VersionInfoVersion=1.70000||VersionInfoVersion=1.70000: write up to four numbers
 VersionInfo=yes||VersionInfo=yes: write 1
@@ -113,9 +113,20 @@ read -r n0 _ <<<"$(pe_facts "$t/plain.exe")"
 sk_expect_eq "VersionInfo=0: N" "$(stat -c %s "$stub")" "$n0"
 cmp -s -n "$n0" "$t/plain.exe" "$stub" || sk_fail "VersionInfo=0: the stub is not unchanged"
 
-# 3. Signed after the build: it verifies; --list still reads it.
+# A stub signed before the build: its signature cannot hold for the new
+# image and is dropped, and the package is no signed file.
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$t/key.pem" -out "$t/cert.pem" -days 2 \
     -subj "/CN=Setupkit Test Signer" 2>/dev/null
+osslsigncode sign -certs "$t/cert.pem" -key "$t/key.pem" -in "$stub" -out "$t/signed-stub.exe" >/dev/null
+"$mk" --stub "$t/signed-stub.exe" --no-uninstaller -o "$t/from-signed.exe" "$t/pkg/setup.ini" >/dev/null
+cmp -s "$t/from-signed.exe" "$t/setup.exe" || sk_fail "a signed stub gives another package"
+
+# The VersionInfo... keys override what AppName, AppVersion and CompanyName give.
+printf '%s\n' "$base" | sed '2i VersionInfoVersion=3.4.5.6\nVersionInfoProductName=Other\nVersionInfoDescription=Installs Other\nVersionInfoTextVersion=3.4 final\nVersionInfoCompany=' \
+    >"$t/pkg/override.ini"
+"$mk" --stub "$stub" --no-uninstaller -o "$t/override.exe" "$t/pkg/override.ini" >/dev/null
+
+# 3. Signed after the build: it verifies; --list still reads it.
 osslsigncode sign -certs "$t/cert.pem" -key "$t/key.pem" -n "Café Tool" \
     -in "$t/setup.exe" -out "$t/signed.exe" >/dev/null || sk_fail "osslsigncode could not sign"
 osslsigncode verify -CAfile "$t/cert.pem" "$t/signed.exe" >"$t/verify" 2>&1 ||
@@ -152,6 +163,16 @@ for pkg in setup signed; do
     sk_expect_eq "$pkg: the reader's exit code" 0 "$rc"
     sk_expect_eq "$pkg: what Windows reads of it" "$want" "$(tr -d '\r' <"$t/$pkg.txt")"
 done
+rc=0
+sk_wine_run 60 "$reader" "$t/override.exe" "$t/override.txt" || rc=$?
+sk_expect_eq "override: what Windows reads of it" "version 3.4.5.6 3.4.5.6
+translation 0409 04B0
+FileDescription=Installs Other
+FileVersion=3.4 final
+ProductName=Other
+ProductVersion=3.4 final
+groups 0
+extracted 0" "$(tr -d '\r' <"$t/override.txt")"
 rc=0
 sk_wine_run 120 "$t/setup.exe" /S || rc=$?
 sk_expect_eq "the package's exit code" 0 "$rc"
