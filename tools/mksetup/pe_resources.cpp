@@ -375,6 +375,9 @@ void PeChecksum::Add(const char* p, size_t n) {
         odd_ = -1;
         i = 1;
     }
+    // Two words at a time: 65536 is 1 modulo 65535, so a dword adds what
+    // its two words add to the folded sum.
+    for (; i + 3 < n; i += 4) sum_ += Get32(p + i);
     for (; i + 1 < n; i += 2) sum_ += Get16(p + i);
     if (i < n) odd_ = static_cast<uint8_t>(p[i]);
     if (sum_ > (uint64_t(1) << 60)) sum_ = (sum_ & 0xFFFF) + (sum_ >> 16);
@@ -395,8 +398,9 @@ void WritePeChecksum(const std::string& path, size_t offset) {
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
         // The field itself counts as 0.
-        for (size_t i = 0; i < n; ++i)
-            if (pos + i >= offset && pos + i < offset + 4) buf[i] = 0;
+        for (uint64_t at = std::max<uint64_t>(pos, offset);
+             at < std::min<uint64_t>(pos + n, offset + 4); ++at)
+            buf[at - pos] = 0;
         sum.Add(buf.data(), n);
         pos += n;
     }
