@@ -122,13 +122,24 @@ StubImage BrandStub(const SetupScript& script, const std::string& scriptDir,
     StubImage out;
     out.bytes = ReadAll(stubPath, "the stub");
     if (!icon && !version) return out;
+    // Only what the script asks for by name may stop the build; the version
+    // resource it gets by default is left out of a stub that cannot take it.
+    const bool asked = icon || namedVersion;
+    const std::string askedWhere = asked ? where(icon ? icon : named) + ": " : std::string();
     if (!PeImage::LooksLikePe(out.bytes)) {
-        if (!icon && !namedVersion) return out;
-        throw BuildError(where(icon ? icon : named) + ": the stub " + stubPath +
+        if (!asked) return out;
+        throw BuildError(askedWhere + "the stub " + stubPath +
                          " is no Windows program, so it can carry no " +
                          (icon ? "icon" : "version information"));
     }
-    PeImage image = PeImage::Parse(out.bytes);
+    PeImage image;
+    try {
+        image = PeImage::Parse(out.bytes);
+        image.Write();  // refuses a layout it cannot grow before the icon is read
+    } catch (const BuildError& e) {
+        if (!asked) return out;
+        throw BuildError(askedWhere + e.what());
+    }
     std::vector<Resource> resources;
     for (const Resource& r : image.resources()) {
         const bool replaced =
@@ -181,7 +192,7 @@ StubImage BrandStub(const SetupScript& script, const std::string& scriptDir,
         resources.push_back(std::move(r));
     }
     image.SetResources(std::move(resources));
-    out.bytes = image.Write();
+    out.bytes = image.Write();  // the layout passed above
     out.changed = true;
     out.checksumOffset = image.checksumOffset();
     return out;
