@@ -82,6 +82,8 @@ $(grep -A40 'Resource Directory section' <<<"$objdump")"
 done
 "$mk" --list "$t/setup.exe" >"$t/list" || sk_fail "--list refused the package: $(cat "$t/list")"
 grep -q "program image (N): $n bytes" "$t/list" || sk_fail "--list shows another N"
+grep -qx '  icon group 1: 3 images' "$t/list" && grep -qx '  version 2.5.1.0' "$t/list" ||
+    sk_fail "--list shows no icon or version: $(cat "$t/list")"
 # The builder-only keys stay out of the packaged script, as [Sources] does.
 c=$((10#$(dd if="$t/setup.exe" bs=1 skip="$n" count=10 2>/dev/null)))
 dd if="$t/setup.exe" of="$t/data.cab" bs=1M iflag=skip_bytes,count_bytes skip=$((n + 10)) count="$c" 2>/dev/null

@@ -125,6 +125,30 @@ sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len,
     return dir;
 }
 
+// The icon and version that Explorer shows of the package; nothing for an
+// image that is no Windows program.
+void PrintImageResources(FileSource& src, int32_t n, std::FILE* out) {
+    std::string image(static_cast<size_t>(n), '\0');
+    if (!src.ReadAt(0, &image[0], image.size()) || !PeImage::LooksLikePe(image)) return;
+    try {
+        PeImage pe = PeImage::Parse(image);
+        for (const Resource& r : pe.resources()) {
+            if (!r.type.name.empty()) continue;
+            const unsigned char* d = reinterpret_cast<const unsigned char*>(r.data.data());
+            if (r.type.id == kRtGroupIcon && r.data.size() >= 6)
+                std::fprintf(out, "  icon group %u: %u images\n", r.name.id, d[4] | d[5] << 8);
+            size_t at =
+                r.type.id == kRtVersion ? r.data.find("\xBD\x04\xEF\xFE") : std::string::npos;
+            if (at != std::string::npos && at + 16 <= r.data.size()) {
+                auto word = [&](size_t i) { return unsigned(d[at + i] | d[at + i + 1] << 8); };
+                std::fprintf(out, "  version %u.%u.%u.%u\n", word(10), word(8), word(14), word(12));
+            }
+        }
+    } catch (const BuildError&) {
+        // Its resources are the stub's own business; the layout is checked below.
+    }
+}
+
 }  // namespace
 
 void ListPackage(const std::string& path, std::FILE* out) {
@@ -161,6 +185,7 @@ void ListPackage(const std::string& path, std::FILE* out) {
 
     std::fprintf(out, "package %s, %" PRId64 " bytes\n", path.c_str(), len);
     std::fprintf(out, "program image (N): %d bytes\n", n);
+    PrintImageResources(src, n, out);
     TempFolder tmp;
     fs::path data;
     sk::CabinetDirectory dd = CheckCabinet(src, dataAt, c, "setup-data cabinet", tmp.path_, &data);
