@@ -128,6 +128,7 @@ sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len,
 // The icon and version that Explorer shows of the package; nothing for an
 // image that is no Windows program.
 void PrintImageResources(FileSource& src, int32_t n, std::FILE* out) {
+    if (n > (64 << 20) || n > src.Size()) return;  // no program image is this large
     std::string image(static_cast<size_t>(n), '\0');
     if (!src.ReadAt(0, &image[0], image.size()) || !PeImage::LooksLikePe(image)) return;
     try {

@@ -72,7 +72,7 @@ uint32_t PeImage::Rd(size_t at) const {
 
 const char* PeImage::At(uint32_t rva, uint32_t size) const {
     for (const Section& s : sections_) {
-        uint32_t span = std::min(s.rawSize, std::max(s.virtualSize, s.rawSize));
+        const uint32_t span = s.rawSize;  // the bytes the file has of it
         if (rva >= s.virtualAddress && rva - s.virtualAddress <= span &&
             size <= span - (rva - s.virtualAddress) &&
             uint64_t(s.rawPointer) + (rva - s.virtualAddress) + size <= bytes_.size())
@@ -94,12 +94,16 @@ PeImage PeImage::Parse(const std::string& bytes) {
     const size_t countAt = img.optional_ + (magic == 0x10B ? 92 : 108);
     img.dataDirs_ = countAt + 4;
     img.dataDirCount_ = img.Rd(countAt);
-    if (img.dataDirCount_ <= kRelocDir ||
+    if (img.dataDirCount_ <= kRelocDir || img.dataDirCount_ > 16 ||
         img.dataDirs_ + img.dataDirCount_ * 8 > img.optional_ + optionalSize)
-        throw Bad("too few data directories");
+        throw Bad("data directories that do not fit its header");
     img.sectionAlign_ = img.Rd(img.optional_ + 32);
     img.fileAlign_ = img.Rd(img.optional_ + 36);
-    if (img.sectionAlign_ == 0 || img.fileAlign_ == 0) throw Bad("an alignment of 0");
+    auto powerOfTwo = [](uint32_t v) { return v && (v & (v - 1)) == 0; };
+    if (!powerOfTwo(img.fileAlign_) || img.fileAlign_ > 0x10000 || !powerOfTwo(img.sectionAlign_) ||
+        img.sectionAlign_ > 0x200000)
+        throw Bad("an alignment that is no power of two up to 64 KiB (file) or 2 MiB (sections)");
+    if (img.Rd(img.optional_ + 60) > bytes.size()) throw Bad("its headers are cut short");
     const size_t table = img.sectionTable_ = img.optional_ + optionalSize;
     for (uint32_t i = 0; i < sectionCount; ++i) {
         Section s;
@@ -272,11 +276,12 @@ std::string PeImage::Write() const {
     uint32_t firstRaw = UINT32_MAX, rawEnd = 0;
     for (const Section& s : secs)
         if (s.rawSize) {
+            if (uint64_t(s.rawPointer) + s.rawSize > bytes_.size())
+                throw Bad("its section " + nameOf(s) + " runs past the end of the file");
             firstRaw = std::min(firstRaw, s.rawPointer);
             rawEnd = std::max(rawEnd, s.rawPointer + s.rawSize);
         }
     if (firstRaw == UINT32_MAX) firstRaw = Rd(optional_ + 60);
-    if (rawEnd > bytes_.size()) throw Bad("its sections run past the end of the file");
     if (index < secs.size()) {
         // The resources and what follows them must be the file's last
         // sections, in order, for them to grow.
@@ -302,7 +307,7 @@ std::string PeImage::Write() const {
     if (rsrc_ < 0) {
         // A section of its own after the last one, in the headers' free room.
         const size_t header = sectionTable_ + secs.size() * 40;
-        if (header + 40 > std::min<size_t>(firstRaw, Rd(optional_ + 60)))
+        if (header + 40 > std::min<size_t>({firstRaw, Rd(optional_ + 60), out.size()}))
             throw Bad("no room in its headers for a resource section");
         for (size_t i = header; i < header + 40; ++i)
             if (out[i] != '\0') throw Bad("no room in its headers for a resource section");
