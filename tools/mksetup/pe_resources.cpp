@@ -114,8 +114,12 @@ PeImage PeImage::Parse(const std::string& bytes) {
         s.virtualAddress = img.Rd(s.header + 12);
         s.rawSize = img.Rd(s.header + 16);
         s.rawPointer = img.Rd(s.header + 20);
-        if (i && s.virtualAddress < img.sections_.back().virtualAddress)
-            throw Bad("its sections are out of order");
+        if (i) {
+            const Section& prev = img.sections_.back();
+            if (s.virtualAddress < uint64_t(prev.virtualAddress) +
+                                       (prev.virtualSize ? prev.virtualSize : prev.rawSize))
+                throw Bad("its sections overlap or are out of order");
+        }
         img.sections_.push_back(s);
     }
     const uint32_t rsrcRva = img.Rd(img.dataDirs_ + kResourceDir * 8);
