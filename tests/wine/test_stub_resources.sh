@@ -109,6 +109,13 @@ VersionInfoVersion=1.70000||VersionInfoVersion=1.70000: write up to four numbers
 VersionInfo=yes||VersionInfo=yes: write 1
 SetupIcon=app.ico|$t/fake-stub.exe|the stub $t/fake-stub.exe is no Windows program
 CASES
+cp "$t/pkg/app.ico" "$t/keep.ico"
+if "$mk" --stub "$stub" --no-uninstaller -o "$t/pkg/app.ico" "$t/pkg/setup.ini" >/dev/null 2>"$t/err"; then
+    sk_fail "the package was written over its icon"
+fi
+grep -qF "is the icon $t/pkg/app.ico" "$t/err" || sk_fail "the message reads: $(cat "$t/err")"
+cmp -s "$t/pkg/app.ico" "$t/keep.ico" || sk_fail "the icon was changed"
+
 # A stub whose sections cannot be laid out again (here its relocations are
 # no longer named as such): the default version resource is left out, an
 # icon asked for stops the build.

@@ -16,6 +16,7 @@
 
 #include "base/ini_document.h"
 #include "cab_writer.h"
+#include "input_guards.h"
 #include "platform/cabinet_directory.h"
 #include "pe_resources.h"
 #include "setup_script.h"
@@ -348,6 +349,9 @@ BuildResult BuildPackage(const BuildOptions& o) {
     // version: N is its size.
     const StubImage stub = BrandStub(script, scriptDir.string(), o.stubPath);
     const uint64_t stubSize = stub.bytes.size();
+    if (!stub.iconPath.empty() && SameFile(o.outputPath, stub.iconPath))
+        throw BuildError("the output " + o.outputPath + " is the icon " + stub.iconPath +
+                         "; choose another -o");
 
     BuildResult r;
     uint64_t totalRaw = 0;

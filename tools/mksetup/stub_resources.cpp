@@ -150,6 +150,7 @@ StubImage BrandStub(const SetupScript& script, const std::string& scriptDir,
     if (icon) {
         fs::path p = icon->parsed.value;
         if (p.is_relative()) p = fs::path(scriptDir) / p;
+        out.iconPath = p.string();
         const std::string what = where(icon) + ": SetupIcon=" + icon->parsed.value;
         for (Resource& r : IconResources(ReadAll(p.string(), what), 1, 1, kLanguage, what))
             resources.push_back(std::move(r));

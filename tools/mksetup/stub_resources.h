@@ -18,6 +18,7 @@ struct StubImage {
     std::string bytes;     // the program image N bytes long
     bool changed = false;  // false: the stub as it is
     size_t checksumOffset = 0;
+    std::string iconPath;  // the icon file read, or empty
 };
 
 // The stub with the script's icon and version resource. The version
