@@ -103,8 +103,10 @@ PeImage PeImage::Parse(const std::string& bytes) {
     if (!powerOfTwo(img.fileAlign_) || img.fileAlign_ > 0x10000 || !powerOfTwo(img.sectionAlign_) ||
         img.sectionAlign_ > 0x200000)
         throw Bad("an alignment that is no power of two up to 64 KiB (file) or 2 MiB (sections)");
-    if (img.Rd(img.optional_ + 60) > bytes.size()) throw Bad("its headers are cut short");
+    const uint32_t headers = img.Rd(img.optional_ + 60);
     const size_t table = img.sectionTable_ = img.optional_ + optionalSize;
+    if (headers > bytes.size() || table + sectionCount * 40 > headers)
+        throw Bad("its headers are cut short");
     for (uint32_t i = 0; i < sectionCount; ++i) {
         Section s;
         s.header = table + i * 40;
@@ -114,6 +116,9 @@ PeImage PeImage::Parse(const std::string& bytes) {
         s.virtualAddress = img.Rd(s.header + 12);
         s.rawSize = img.Rd(s.header + 16);
         s.rawPointer = img.Rd(s.header + 20);
+        // Headers, sections and their bytes in the file each have their own place.
+        if (s.virtualAddress < headers || (s.rawSize && s.rawPointer < headers))
+            throw Bad("a section lies in its headers");
         if (i) {
             const Section& prev = img.sections_.back();
             if (s.virtualAddress < uint64_t(prev.virtualAddress) +
