@@ -119,7 +119,7 @@ cmp -s "$t/pkg/app.ico" "$t/keep.ico" || sk_fail "the icon was changed"
 # A stub whose sections cannot be laid out again (here its relocations are
 # no longer named as such): the default version resource is left out, an
 # icon asked for stops the build.
-python3 - "$stub" "$t/fixed-stub.exe" <<'PY'
+python3 - "$stub" "$t/rigid-stub.exe" <<'PY'
 import struct, sys
 d = bytearray(open(sys.argv[1], 'rb').read())
 pe = struct.unpack_from('<I', d, 0x3C)[0]
@@ -127,14 +127,14 @@ d[pe + 24 + 96 + 40:pe + 24 + 96 + 48] = bytes(8)
 open(sys.argv[2], 'wb').write(d)
 PY
 printf '%s\n' "$base" >"$t/pkg/base.ini"
-"$mk" --stub "$t/fixed-stub.exe" --no-uninstaller -o "$t/fixed.exe" "$t/pkg/base.ini" >/dev/null 2>&1 ||
+"$mk" --stub "$t/rigid-stub.exe" --no-uninstaller -o "$t/rigid.exe" "$t/pkg/base.ini" >/dev/null 2>&1 ||
     sk_fail "a stub that cannot take a version resource stopped a build that asks for none"
-cmp -s -n "$(stat -c %s "$t/fixed-stub.exe")" "$t/fixed.exe" "$t/fixed-stub.exe" || sk_fail "that stub was changed"
-printf '%s\n' "$base" | sed '2i SetupIcon=app.ico' >"$t/pkg/fixed.ini"
-if "$mk" --stub "$t/fixed-stub.exe" --no-uninstaller -o "$t/fixed.exe" "$t/pkg/fixed.ini" >/dev/null 2>"$t/err"; then
+cmp -s -n "$(stat -c %s "$t/rigid-stub.exe")" "$t/rigid.exe" "$t/rigid-stub.exe" || sk_fail "that stub was changed"
+printf '%s\n' "$base" | sed '2i SetupIcon=app.ico' >"$t/pkg/rigid.ini"
+if "$mk" --stub "$t/rigid-stub.exe" --no-uninstaller -o "$t/rigid.exe" "$t/pkg/rigid.ini" >/dev/null 2>"$t/err"; then
     sk_fail "an icon for a stub that cannot take it was accepted"
 fi
-grep -qF 'fixed.ini:2: the stub is no usable program: its section .reloc follows the resources' "$t/err" ||
+grep -qF 'rigid.ini:2: the stub is no usable program: its section .reloc follows the resources' "$t/err" ||
     sk_fail "the message reads: $(cat "$t/err")"
 printf '%s\n' "$base" | sed '2i VersionInfo=0' >"$t/pkg/plain.ini"
 "$mk" --stub "$stub" --no-uninstaller -o "$t/plain.exe" "$t/pkg/plain.ini" >/dev/null
