@@ -1,7 +1,7 @@
 # The libFuzzer targets; the whole build folder is compiled with
 # -fsanitize=fuzzer-no-link,address,undefined (scripts/fuzz.sh), and only
 # these executables link the fuzzer's main.
-foreach(t script package cabinet)
+foreach(t script package cabinet pe)
   add_executable(${t}_fuzz ${SK_FUZZ_DIR}/${t}_fuzz.cpp)
   target_link_libraries(${t}_fuzz PRIVATE sk_cabwriter)
   target_link_options(${t}_fuzz PRIVATE -fsanitize=fuzzer)

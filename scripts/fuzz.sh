@@ -2,7 +2,7 @@
 # Builds the fuzz targets of fuzz/ with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build/fuzz, seeds each from the project's
 # own fixtures and runs them side by side for SECONDS each (default 180).
-#   scripts/fuzz.sh [SECONDS] [TARGET ...]     TARGET: script package cabinet
+#   scripts/fuzz.sh [SECONDS] [TARGET ...]     TARGET: script package cabinet pe
 # (SECONDS 0 builds and seeds only.)
 # Prints the runs that libFuzzer reports for each target and any crash; the
 # crashing inputs land in build/fuzz/artifacts/TARGET/. Exits non-zero when
@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 secs=${1:-180}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(script package cabinet)
+[ ${#targets[@]} -gt 0 ] || targets=(script package cabinet pe)
 b="$root/build/fuzz"
 
 # The configure log lies beside the build folder: both may be new.
@@ -28,7 +28,7 @@ cmake --build "$b" -j 3 --target mksetup skcab "${targets[@]/%/_fuzz}"
 
 # Seeds, made anew from the fixtures each time; the corpora grow across runs.
 seeds="$b/seeds"
-rm -rf "$seeds"; mkdir -p "$seeds"/{script,package,cabinet} "$b/tmp"
+rm -rf "$seeds"; mkdir -p "$seeds"/{script,package,cabinet,pe} "$b/tmp"
 export TMPDIR="$b/tmp"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -76,6 +76,15 @@ for c in mszip lzx:15; do
   "$b/mksetup" --quiet --no-uninstaller --stub "$work/stub.exe" --compression "$c" \
     -o "$seeds/package/${c%%:*}.exe" "$work/pkg/setup.ini" >/dev/null
 done
+
+# A package of the real stub, with its version resource, when it is built.
+if [ -f "$root/build/win32/setup.exe" ]; then
+  "$b/mksetup" --quiet --no-uninstaller --stub "$root/build/win32/setup.exe" \
+    -o "$seeds/package/real-stub.exe" "$work/pkg/setup.ini" >/dev/null
+fi
+# The real programs, when they are built, and an icon.
+cp "$root/build/win32/setup.exe" "$root/build/win32/Uninstall.exe" "$seeds/pe/" 2>/dev/null || true
+convert -size 16x16 xc:red "$seeds/pe/red.ico" 2>/dev/null || true
 
 # SECONDS 0: build and seed only.
 [ "$secs" -gt 0 ] || exit 0

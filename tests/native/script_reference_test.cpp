@@ -16,6 +16,7 @@
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "script_checker.h"
+#include "stub_resources.h"
 
 namespace {
 
@@ -124,6 +125,14 @@ void CheckKeys(const Page& page, std::vector<std::string>* problems) {
         if (!rows.count(k))
             problems->push_back("[Setup] key " + k +
                                 " of other tools (tools/mksetup/script_checker.cpp) has no row "
+                                "under \"" +
+                                kKeysChapter + "\"");
+    }
+    for (const std::string& k : mksetup::BuilderOnlyKeys()) {
+        known.insert(k);
+        if (!rows.count(k))
+            problems->push_back("[Setup] key " + k +
+                                " of the builder (tools/mksetup/stub_resources.cpp) has no row "
                                 "under \"" +
                                 kKeysChapter + "\"");
     }

@@ -18,8 +18,10 @@
 #include "cab_writer.h"
 #include "input_guards.h"
 #include "platform/cabinet_directory.h"
+#include "pe_resources.h"
 #include "setup_script.h"
 #include "source_expansion.h"
+#include "stub_resources.h"
 #include "startup/package_layout.h"
 
 namespace fs = std::filesystem;
@@ -401,7 +403,13 @@ BuildResult BuildPackage(const BuildOptions& o) {
     struct stat st;
     if (::stat(o.stubPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         throw BuildError("the stub " + o.stubPath + " is missing");
-    const uint64_t stubSize = static_cast<uint64_t>(st.st_size);
+    // The package's own copy of the stub, with the packager's icon and
+    // version: N is its size.
+    const StubImage stub = BrandStub(script, scriptDir.string(), o.stubPath);
+    const uint64_t stubSize = stub.bytes.size();
+    if (!stub.iconPath.empty() && SameFile(o.outputPath, stub.iconPath))
+        throw BuildError("the output " + o.outputPath + " is the icon " + stub.iconPath +
+                         "; choose another -o");
 
     BuildResult r;
     uint64_t totalRaw = 0;
@@ -451,7 +459,8 @@ BuildResult BuildPackage(const BuildOptions& o) {
     std::string tmp = (work.path() / "package.tmp").string();
     {
         OutFile pkg(tmp);
-        AppendFile(pkg.get(), o.stubPath, tmp);
+        if (std::fwrite(stub.bytes.data(), 1, stub.bytes.size(), pkg.get()) != stub.bytes.size())
+            throw BuildError("cannot write " + tmp + ": " + std::strerror(errno));
         std::string prefix = sk::FormatTenDigits(static_cast<int32_t>(dataSize));
         std::fwrite(prefix.data(), 1, prefix.size(), pkg.get());
         AppendFile(pkg.get(), dataCab, tmp);
@@ -462,6 +471,8 @@ BuildResult BuildPackage(const BuildOptions& o) {
             throw BuildError("cannot write " + tmp + ": " + std::strerror(errno));
         pkg.Close();
     }
+    // The checksum covers the appended data as well.
+    if (stub.changed) WritePeChecksum(tmp, stub.checksumOffset);
     std::error_code ec;
     fs::permissions(tmp,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -13,6 +13,7 @@
 #include "cab_writer.h"
 #include "input_guards.h"
 #include "platform/cabinet_directory.h"
+#include "pe_resources.h"
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
 #include "engine/payload_files.h"
@@ -62,6 +63,20 @@ private:
     std::string path_;
     std::FILE* f_;
     int64_t size_ = 0;
+};
+
+// The first bytes of another source.
+class Prefix : public sk::ByteSource {
+public:
+    Prefix(sk::ByteSource& src, int64_t size) : src_(src), size_(size) {}
+    int64_t Size() const override { return size_; }
+    bool ReadAt(int64_t off, void* buf, size_t n) override {
+        return off >= 0 && off + int64_t(n) <= size_ && src_.ReadAt(off, buf, n);
+    }
+
+private:
+    sk::ByteSource& src_;
+    int64_t size_;
 };
 
 class TempFolder {
@@ -137,16 +152,54 @@ sk::CabinetDirectory CheckPayload(FileSource& src, int64_t off, int64_t len,
     }
 }
 
+// The icon and version that Explorer shows of the package; nothing for an
+// image that is no Windows program.
+void PrintImageResources(FileSource& src, int32_t n, std::FILE* out) {
+    if (n > (64 << 20) || n > src.Size()) return;  // no program image is this large
+    std::string image(static_cast<size_t>(n), '\0');
+    if (!src.ReadAt(0, &image[0], image.size()) || !PeImage::LooksLikePe(image)) return;
+    try {
+        PeImage pe = PeImage::Parse(image);
+        for (const Resource& r : pe.resources()) {
+            if (!r.type.name.empty()) continue;
+            const unsigned char* d = reinterpret_cast<const unsigned char*>(r.data.data());
+            if (r.type.id == kRtGroupIcon && r.data.size() >= 6)
+                std::fprintf(out, "  icon group %u: %u images\n", r.name.id, d[4] | d[5] << 8);
+            size_t at =
+                r.type.id == kRtVersion ? r.data.find("\xBD\x04\xEF\xFE") : std::string::npos;
+            if (at != std::string::npos && at + 16 <= r.data.size()) {
+                auto word = [&](size_t i) { return unsigned(d[at + i] | d[at + i + 1] << 8); };
+                std::fprintf(out, "  version %u.%u.%u.%u\n", word(10), word(8), word(14), word(12));
+            }
+        }
+    } catch (const BuildError&) {
+        // Its resources are the stub's own business; the layout is checked below.
+    }
+}
+
 }  // namespace
 
 void ListPackage(const std::string& path, std::FILE* out) {
     FileSource src(path);
     const int64_t len = src.Size();
+    // A signature sits behind the package, after up to 7 bytes of padding
+    // that bring it to an 8-byte boundary.
+    int64_t certAt = 0, certSize = 0, end = len;
+    const bool signature = FindCertificateTable(src, &certAt, &certSize);
+    if (signature) {
+        end = certAt;
+        char pad[8];
+        const int64_t from = std::max<int64_t>(0, certAt - 7);
+        if (src.ReadAt(from, pad, static_cast<size_t>(certAt - from)))
+            while (end > from && pad[end - 1 - from] == '\0') --end;
+    }
+    Prefix package(src, end);
     int32_t n = 0;
     int64_t trailerPos = 0;
-    if (!sk::FindPackageTrailer(src, &n, &trailerPos)) throw BuildError("no package trailer");
-    if (trailerPos != len - sk::kTrailerSize)
-        throw BuildError("the trailer is not in the last 13 bytes (found at " +
+    if (!sk::FindPackageTrailer(package, &n, &trailerPos)) throw BuildError("no package trailer");
+    if (trailerPos != end - sk::kTrailerSize)
+        throw BuildError(std::string("the trailer is not in the last 13 bytes") +
+                         (signature ? " before the signature" : "") + " (found at " +
                          std::to_string(trailerPos) + ")");
     char digits[10];
     if (int64_t(n) + sk::kTenDigits > trailerPos || !src.ReadAt(n, digits, sizeof digits))
@@ -160,6 +213,7 @@ void ListPackage(const std::string& path, std::FILE* out) {
 
     std::fprintf(out, "package %s, %" PRId64 " bytes\n", path.c_str(), len);
     std::fprintf(out, "program image (N): %d bytes\n", n);
+    PrintImageResources(src, n, out);
     TempFolder tmp;
     fs::path data;
     sk::CabinetDirectory dd = CheckCabinet(src, dataAt, c, "setup-data cabinet", tmp.path_, &data);
@@ -239,8 +293,11 @@ void ListPackage(const std::string& path, std::FILE* out) {
     if (pos != trailerPos)
         throw BuildError(std::to_string(trailerPos - pos) +
                          " bytes lie between the last cabinet and the trailer");
-    std::fprintf(out, "trailer: ZYX%s at %" PRId64 "\nOK\n", sk::FormatTenDigits(n).c_str(),
+    std::fprintf(out, "trailer: ZYX%s at %" PRId64 "\n", sk::FormatTenDigits(n).c_str(),
                  trailerPos);
+    if (signature)
+        std::fprintf(out, "signature: %" PRId64 " bytes at %" PRId64 "\n", certSize, certAt);
+    std::fprintf(out, "OK\n");
 }
 
 }  // namespace mksetup

@@ -12,6 +12,7 @@
 #include "engine/registry_entries.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
+#include "stub_resources.h"
 
 namespace mksetup {
 namespace {
@@ -137,7 +138,7 @@ private:
         const std::string& v = l.parsed.value;
         const sk::SetupKey* key = sk::FindSetupKey(k);
         if (!key) {
-            if (InList(k, kCarriedKeys) || InList(k, options_.allowedKeys) ||
+            if (InList(k, kCarriedKeys) || InList(k, options_.allowedKeys) || IsBuilderOnlyKey(k) ||
                 (k.size() > 2 && EqualsNoCase(k.substr(0, 2), kKeyPrefix)))
                 return;
             Error(l.number, "unknown [Setup] key " + k + "; the setup does not read it" +

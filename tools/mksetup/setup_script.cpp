@@ -11,6 +11,7 @@
 #include "base/ascii.h"
 #include "cab_writer.h"
 #include "input_guards.h"
+#include "stub_resources.h"
 
 namespace mksetup {
 
@@ -90,6 +91,10 @@ std::string SetupScript::Packaged(const std::vector<std::pair<int, uint32_t>>& f
     bool setupDone = false;
     for (const ScriptLine& l : lines_) {
         if (sk::EqualsNoCase(l.section, "Sources")) continue;
+        // The stub's icon and version went into the program image.
+        if (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, "Setup") &&
+            IsBuilderOnlyKey(l.parsed.name))
+            continue;
         std::string text = l.text;
         if (&l == countLine) text = countEntry;
         if (&l == sizeLine) text = sizeEntry;

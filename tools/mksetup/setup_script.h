@@ -36,8 +36,8 @@ public:
     // The first entry of a key in a section, or nullptr.
     const ScriptLine* Find(const std::string& section, const std::string& key) const;
 
-    // The packaged script: [Sources] left out, each [Files] line's size field
-    // set, and [Setup] FilesCount and FilesSize set (added when missing).
+    // The packaged script: [Sources] and the builder-only [Setup] keys left out, each [Files]
+    // line's size field set, and [Setup] FilesCount and FilesSize set (added when missing).
     // fileSizes maps the [Files] line numbers (keys) to their cabinet sizes.
     std::string Packaged(const std::vector<std::pair<int, uint32_t>>& fileSizes, int32_t filesCount,
                          int64_t filesSize) const;
