@@ -33,7 +33,7 @@ void WriteIniEntry(SetupContext& ctx, const std::string& line) {
     }
 
     if (!ini.WriteValue(file, section, key, value)) {
-        ShowRunError(ctx, LanguageMessage(ctx, 19, file + "<#>" + key));
+        ShowRunError(ctx, LanguageMessage(ctx, 19, file + "\r\n" + key));
         run.installErrors = true;
     } else if (record) {
         AddLogRecord(ctx, "INIValues", run.iniValueCount, file + "*?" + section + "*?" + key);

@@ -1,5 +1,7 @@
 #include "platform/headless_window.h"
 
+#include "base/rich_text_limits.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -403,6 +405,7 @@ void HeadlessWindow::LoadRichText(const std::string& name, const std::string& pa
     if (!readFile || !readFile(path, &bytes)) throw FileError("cannot open " + path);
     c.richFile = path;
     c.rtf = bytes;
+    c.plainRtf = !RichTextRefusal(bytes).empty();
     c.text = LineFeeds(RtfPlainText(bytes));
 }
 

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/ini_document.h"
+#include "base/rich_text_limits.h"
 #include "cab_writer.h"
 #include "platform/cabinet_directory.h"
 #include "setup_script.h"
@@ -191,6 +194,16 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
     return out;
 }
 
+// A license or readme text the setup would show without its formatting.
+void RefuseUnshownRichText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) throw BuildError("cannot read " + p.string());
+    const std::string refusal = sk::RichTextRefusal(rtf);
+    if (!refusal.empty())
+        throw BuildError(p.string() + ": the setup cannot show this RTF text: " + refusal);
+}
+
 // The setup-data files from the script's folder, with the project's defaults
 // for what is missing.
 std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::string& defaultsDir,
@@ -220,8 +233,10 @@ std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::strin
     if (!haveLanguage) found.push_back(defaults / "Englishqs.lng");
     if (!haveWizard) found.push_back(defaults / "qswizard.bmp");
     if (!haveHeader) found.push_back(defaults / "qsheader.bmp");
-    for (const fs::path& p : found)
+    for (const fs::path& p : found) {
+        if (EndsWithNoCase(p.filename().string(), ".rtf")) RefuseUnshownRichText(p);
         entries.push_back(EntryForFile(p.filename().string(), p.string()));
+    }
 
     CabEntry script = EntryForFile("qssetup.ini", scriptPath);
     script.sourcePath.clear();

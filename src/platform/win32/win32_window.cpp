@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "base/rich_text_limits.h"
+#include "platform/headless_window.h"
 #include "platform/system.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_system_dlls.h"
@@ -32,21 +34,49 @@ std::string LineEnds(const std::string& s, bool crlf) {
     return out;
 }
 
-DWORD CALLBACK ReadRtfFile(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
-    DWORD n = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(cookie), buf, static_cast<DWORD>(cb), &n, nullptr))
-        return 1;
+// What is left of a text being streamed into a control.
+struct Pending {
+    const char* at;
+    size_t left;
+};
+
+DWORD CALLBACK ReadPending(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
+    Pending& p = *reinterpret_cast<Pending*>(cookie);
+    const size_t n = p.left < static_cast<size_t>(cb) ? p.left : static_cast<size_t>(cb);
+    std::memcpy(buf, p.at, n);
+    p.at += n;
+    p.left -= n;
     *got = static_cast<LONG>(n);
     return 0;
 }
 
-// Rich text read in; false when the control did not take all of it.
-bool StreamIn(HWND h, EDITSTREAMCALLBACK read, DWORD_PTR cookie) {
+// Text read in, as RTF (SF_RTF) or as it stands (SF_TEXT: never taken for
+// RTF, as WM_SETTEXT would take a text that starts with "{\rtf"); false
+// when the control did not take all of it.
+bool StreamIn(HWND h, const std::string& text, WPARAM format) {
+    Pending p{text.data(), text.size()};
     EDITSTREAM es{};
-    es.dwCookie = cookie;
-    es.pfnCallback = read;
-    SendMessageA(h, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+    es.dwCookie = reinterpret_cast<DWORD_PTR>(&p);
+    es.pfnCallback = ReadPending;
+    SendMessageA(h, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
     return es.dwError == 0;
+}
+
+bool ReadWhole(const std::string& path, std::string* bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(f, &size) && size.QuadPart < (1LL << 30);
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size.QuadPart));
+        DWORD n = 0;
+        ok = bytes->empty() ||
+             (ReadFile(f, &(*bytes)[0], static_cast<DWORD>(bytes->size()), &n, nullptr) &&
+              n == bytes->size());
+    }
+    CloseHandle(f);
+    return ok;
 }
 
 // The message built in one place: each throw would carry its own.
@@ -424,12 +454,13 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
     if (Get(name).row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
     LoadRichEditLibrary();
     const Control& c = Get(name);
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE) Fail<FileError>("cannot read ", path);
-    bool ok = StreamIn(c.hwnd, ReadRtfFile, reinterpret_cast<DWORD_PTR>(f));
-    CloseHandle(f);
-    if (!ok) Fail<FileError>("cannot read ", path);
+    std::string bytes;
+    if (!ReadWhole(path, &bytes)) Fail<FileError>("cannot read ", path);
+    // What the control cannot take safely is shown without its formatting.
+    const bool rich = RichTextRefusal(bytes).empty();
+    if (!StreamIn(c.hwnd, rich ? bytes : LineEnds(RtfPlainText(bytes), true),
+                  rich ? SF_RTF : SF_TEXT))
+        Fail<FileError>("cannot read ", path);
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {

@@ -1,0 +1,19 @@
+// What the system's rich-text control is safely given. The license and
+// readme texts come from the package: Wine's control crashes, or ends the
+// process on an assertion, on groups nested deeper than it keeps track of.
+// The setup shows such a text without its formatting; the builder refuses it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sk {
+
+// The deepest nesting of groups handed to the control, the document's own
+// outer group included (Wine's control takes 32).
+constexpr int kRichTextMaxDepth = 32;
+
+// Why the control must not be given this RTF document; empty when it may.
+std::string RichTextRefusal(const std::string& rtf);
+
+}  // namespace sk
