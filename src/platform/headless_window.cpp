@@ -1,12 +1,11 @@
 #include "platform/headless_window.h"
 
-#include "base/rich_text_limits.h"
-
 #include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
 #include "base/error.h"
+#include "base/rich_text_limits.h"
 #include "platform/window_keys.h"
 
 namespace sk {

@@ -21,6 +21,7 @@ enum ExitCode : int {
     kExitRequirements = 4,         // a requirement not met, or its prerequisite declined
     kExitEarlierInstallation = 5,  // no earlier installation to update, or its removal refused
     kExitDamagedPackage = 6,       // the damaged-package report, or a corrupted [Files] line
+    kExitFault = 7,                // ended by a fault (a crash, in a system DLL or its own)
 };
 
 // What an exit leaves to do once the stack is unwound.
