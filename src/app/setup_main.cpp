@@ -66,6 +66,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Before any DLL is loaded by name: the package's folder is a download
     // folder, and the setup runs as administrator.
     sk::RestrictDllSearch();
+    sk::PreloadSystemDlls();
     sk::InstallCrashExit(sk::kExitFault);
     try {
         return RunSetup();

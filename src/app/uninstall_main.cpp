@@ -59,6 +59,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // application's folder, beside its own DLLs, the second from the
     // temporary folder.
     sk::RestrictDllSearch();
+    sk::PreloadSystemDlls();
     sk::InstallCrashExit(sk::kFault);
     try {
         return RunUninstall();

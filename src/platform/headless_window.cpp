@@ -405,7 +405,7 @@ void HeadlessWindow::LoadRichText(const std::string& name, const std::string& pa
     c.richFile = path;
     c.rtf = bytes;
     c.plainRtf = !RichTextRefusal(bytes).empty();
-    c.text = LineFeeds(RtfPlainText(bytes));
+    c.text = LineFeeds(RtfPlainText(bytes.substr(0, kRichTextMaxBytes)));
 }
 
 FontSpec HeadlessWindow::Font(const std::string& name) const {

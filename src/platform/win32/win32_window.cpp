@@ -62,14 +62,16 @@ bool StreamIn(HWND h, const std::string& text, WPARAM format) {
     return es.dwError == 0;
 }
 
-bool ReadWhole(const std::string& path, std::string* bytes) {
+// The file, or its first bytes up to one past the most the control is given.
+bool ReadRichText(const std::string& path, std::string* bytes) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
-    bool ok = GetFileSizeEx(f, &size) && size.QuadPart < (1LL << 30);
+    bool ok = GetFileSizeEx(f, &size) != 0;
     if (ok) {
-        bytes->resize(static_cast<size_t>(size.QuadPart));
+        const int64_t most = static_cast<int64_t>(kRichTextMaxBytes) + 1;
+        bytes->resize(static_cast<size_t>(size.QuadPart < most ? size.QuadPart : most));
         DWORD n = 0;
         ok = bytes->empty() ||
              (ReadFile(f, &(*bytes)[0], static_cast<DWORD>(bytes->size()), &n, nullptr) &&
@@ -455,9 +457,11 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
     LoadRichEditLibrary();
     const Control& c = Get(name);
     std::string bytes;
-    if (!ReadWhole(path, &bytes)) Fail<FileError>("cannot read ", path);
-    // What the control cannot take safely is shown without its formatting.
+    if (!ReadRichText(path, &bytes)) Fail<FileError>("cannot read ", path);
+    // What the control cannot take safely is shown without its formatting
+    // (of a document too large, the text of its first part).
     const bool rich = RichTextRefusal(bytes).empty();
+    if (bytes.size() > kRichTextMaxBytes) bytes.resize(kRichTextMaxBytes);
     if (!StreamIn(c.hwnd, rich ? bytes : LineEnds(RtfPlainText(bytes), true),
                   rich ? SF_RTF : SF_TEXT))
         Fail<FileError>("cannot read ", path);
