@@ -197,7 +197,9 @@ std::string RtfPlainText(const std::string& rtf) {
             long num = 0;
             bool hasNum = false;
             while (i < rtf.size() && IsDigit(rtf[i])) {
-                num = num * 10 + (rtf[i++] - '0');
+                // A number of any length: its value stops growing, nothing overflows.
+                if (num < 100000000) num = num * 10 + (rtf[i] - '0');
+                ++i;
                 hasNum = true;
             }
             if (negative) num = -num;
