@@ -7,8 +7,8 @@
 # page to its end, with its license and readme in rich text, loads one, with
 # Wine's own load order and with native DLLs first. Nor does the uninstaller
 # load those lying beside it in the application's folder, or in the
-# temporary folder its second stage runs from. Each planted DLL leaves a
-# marker when loaded.
+# temporary folder its second stage runs from, silent or asking in message
+# boxes. Each planted DLL leaves a marker when loaded.
 # SK_DLLS_STUB and SK_DLLS_UNINSTALLER run the test on another stub or
 # uninstaller (one built before the fix fails it).
 source "$(dirname "$0")/harness.sh"
@@ -53,6 +53,9 @@ DialogFinish=1
 0=a.txt
 INI
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" -o "$t/run/setup.exe" "$t/pkg/setup.ini" >/dev/null
+# The same with an uninstaller that asks and tells in message boxes.
+sed -i 's/^SilentUninstall=1/SilentUninstall=0/' "$t/pkg/setup.ini"
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" -o "$t/run/boxes.exe" "$t/pkg/setup.ini" >/dev/null
 for d in $dlls; do cp "$t/planted.dll" "$t/run/$d.dll"; done
 export SK_PLANTED_MARKERS="Z:${t//\//\\}\\markers"
 base_overrides=$WINEDLLOVERRIDES
@@ -80,19 +83,38 @@ for order in default native; do
     check_run "silent, $order load order" "$rc"
 
     temp=$(sk_wine_temp)
-    for d in $dlls; do
-        [ $order = default ] || [[ " $early_dlls " != *" $d "* ]] || continue
-        cp "$t/planted.dll" "$c/Planted/$d.dll"
-        cp "$t/planted.dll" "$temp/$d.dll"
+    for how in silent boxes; do
+        if [ $how = boxes ]; then
+            rc=0
+            sk_wine_run 120 "$t/run/boxes.exe" /S || rc=$?
+            check_run "silent, $order load order, a package with boxes" "$rc"
+        fi
+        for d in $dlls; do
+            [ $order = default ] || [[ " $early_dlls " != *" $d "* ]] || continue
+            cp "$t/planted.dll" "$c/Planted/$d.dll"
+            cp "$t/planted.dll" "$temp/$d.dll"
+        done
+        rc=0
+        if [ $how = silent ]; then
+            sk_wine_run 120 'C:\Planted\Uninstall.exe' || rc=$?
+        else
+            # The question and the closing message, answered.
+            sk_wine_start 120 'C:\Planted\Uninstall.exe'
+            pid=$SK_WINE_PID
+            sk_drive "wait-msgbox 60
+answer Yes 30
+wait-msgbox 60
+answer OK 30"
+            sk_wine_wait "$pid" || rc=$?
+            sk_wine_settle 60
+        fi
+        loaded=$(ls "$t/markers")
+        [ -z "$loaded" ] || sk_fail "uninstaller ($how), $order load order: planted DLLs were loaded: $(echo $loaded)"
+        sk_expect_eq "uninstaller ($how), $order load order: exit code" 0 "$rc"
+        [ ! -e "$c/Planted/a.txt" ] || sk_fail "uninstaller ($how), $order load order: a.txt is left"
+        rm -f "$temp"/*.dll
+        rm -rf "$c/Planted"
     done
-    rc=0
-    sk_wine_run 120 'C:\Planted\Uninstall.exe' || rc=$?
-    loaded=$(ls "$t/markers")
-    [ -z "$loaded" ] || sk_fail "uninstaller, $order load order: planted DLLs were loaded: $(echo $loaded)"
-    sk_expect_eq "uninstaller, $order load order: exit code" 0 "$rc"
-    [ ! -e "$c/Planted/a.txt" ] || sk_fail "uninstaller, $order load order: a.txt is left"
-    rm -f "$temp"/*.dll
-    rm -rf "$c/Planted"
 
     sk_wine_start 120 "$t/run/setup.exe"
     pid=$SK_WINE_PID
