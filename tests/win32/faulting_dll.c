@@ -1,8 +1,10 @@
-/* A cabinet.dll that faults: each of its functions writes to address zero,
-   or calls abort() when SK_FAULT_ABORT is set, as a system DLL given what
-   it cannot take would end the process. The crash test puts it in a
-   throw-away prefix's system folder. */
+/* A system DLL that faults, as cabinet.dll or shell32.dll: each of the
+   functions the programs call of them writes to address zero, or calls
+   abort() when SK_FAULT_ABORT is set, as a system DLL given what it cannot
+   take would end the process. The crash test puts it in a throw-away
+   prefix's system folder. (Declared without arguments: none returns.) */
 #include <stdlib.h>
+#define WIN32_LEAN_AND_MEAN  // no declarations of the shell functions made here
 #include <windows.h>
 
 static void Fault(void) {
@@ -24,6 +26,19 @@ __declspec(dllexport) int __cdecl FDIDestroy(void) {
     return 0;
 }
 __declspec(dllexport) int __cdecl FDIIsCabinet(void) {
+    Fault();
+    return 0;
+}
+
+__declspec(dllexport) int __cdecl SHGetSpecialFolderLocation(void) {
+    Fault();
+    return 0;
+}
+__declspec(dllexport) int __cdecl SHGetPathFromIDListA(void) {
+    Fault();
+    return 0;
+}
+__declspec(dllexport) int __cdecl ShellExecuteA(void) {
     Fault();
     return 0;
 }

@@ -6,8 +6,9 @@
 # installs, and installs again over itself; a [Files] key of 2147483646
 # installs at once; a "<#>" typed into the folder or the user name stays as
 # typed in the error box; a qssetup.ini of random bytes is a damaged
-# package; a crash in a system DLL (a faulting cabinet.dll put in the
-# prefix's system folder) ends the setup with code 7 and no work folder.
+# package; a crash in a system DLL (a faulting cabinet.dll or shell32.dll
+# put in the prefix's system folder) ends the setup with code 7 and no work
+# folder, and the uninstaller with code 7.
 source "$(dirname "$0")/harness.sh"
 sk_wine_init
 source "$(dirname "$0")/wizard_lib.sh"
@@ -172,23 +173,40 @@ sk_expect_eq "random bytes for qssetup.ini: exit code" 6 "$rc"
 no_work_folder "random bytes for qssetup.ini"
 
 # ---- A crash in a system DLL ------------------------------------------------------
-# Last: the prefix keeps the faulting cabinet.dll (its own copy, not the
-# template's file it was linked to).
+# Last: the prefix keeps the faulting DLLs (its own copies, not the
+# template's files they were linked to). An installation for the
+# uninstaller to fault in first.
 wz_fresh
 wz_script <<<"SilentInstall=1"
 wz_package silent
+wz_script <<<"SilentInstall=1
+Uninstall=1
+SilentUninstall=1"
+"$mk" --stub "$stub" --uninstaller "$SK_WIN32_BUILD_DIR/Uninstall.exe" -o "$t/uninstallable.exe" "$WZ_PKG/setup.ini" >/dev/null
+rc=0
+sk_wine_run 60 "$t/uninstallable.exe" || rc=$?
+sk_expect_eq "the installation to uninstall: exit code" 0 "$rc"
 i686-w64-mingw32-gcc -shared -nostdlib -O2 -Wall -Werror -e _DllMainCRTStartup@12 \
     -o "$t/faulting.dll" "$SK_SOURCE_DIR/tests/win32/faulting_dll.c" -lkernel32 -lmsvcrt
 sys=$WZ_C/windows/syswow64
-rm -f "$sys/cabinet.dll"
-cp "$t/faulting.dll" "$sys/cabinet.dll"
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;cabinet=n"
+for d in cabinet shell32; do
+    rm -f "$sys/$d.dll"
+    cp "$t/faulting.dll" "$sys/$d.dll"
+done
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;cabinet,shell32=n"
+rm -rf "$WZ_C/Tool"/*.txt
 for how in fault abort; do
-    rc=0
     if [ $how = abort ]; then export SK_FAULT_ABORT=1; fi
+    rc=0
     sk_wine_run 60 "$t/silent.exe" || rc=$?
-    sk_expect_eq "a crash in cabinet.dll ($how): exit code" 7 "$rc"
+    sk_expect_eq "setup.exe, a crash in cabinet.dll ($how): exit code" 7 "$rc"
     no_work_folder "a crash in cabinet.dll ($how)"
-    [ ! -e "$WZ_C/Tool" ] || sk_fail "a crash in cabinet.dll ($how): something was installed"
+    [ ! -e "$WZ_C/Tool/a.txt" ] || sk_fail "a crash in cabinet.dll ($how): a.txt was installed"
+    # The uninstaller's work (its second stage, given the folder) meets
+    # shell32 as it looks up the folders it must never remove.
+    rc=0
+    sk_wine_run 60 'C:\Tool\Uninstall.exe' 'C:\Tool' /S || rc=$?
+    sk_expect_eq "Uninstall.exe, a crash in shell32.dll ($how): exit code" 7 "$rc"
+    [ -e "$WZ_C/Tool/Uninstall.ini" ] || sk_fail "Uninstall.exe, a crash in shell32.dll ($how): the log is gone"
 done
 echo "every hostile package and input handled"
