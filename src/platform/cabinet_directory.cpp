@@ -110,10 +110,20 @@ bool IsDeviceName(const std::string& name) {
     return false;
 }
 
+// A stored block is its own data: Windows' cabinet reader refuses one whose
+// sizes differ (as a cabinet of another method whose type was changed has
+// them), where libmspack would pass it.
+void CheckStoredBlock(uint16_t typeCompress, const unsigned char* header) {
+    if ((typeCompress & 0x000F) == kCabCompressNone && U16(header + 4) != U16(header + 6))
+        throw CabinetError("damaged cabinet: a stored data block holds " +
+                           std::to_string(U16(header + 4)) + " bytes but says it gives " +
+                           std::to_string(U16(header + 6)));
+}
+
 // Adds up the uncompressed sizes in the headers of a folder's data blocks,
 // seeking over the data; false when the blocks run past the cabinet.
 bool SumDataBlocks(std::FILE* f, long base, uint64_t available, uint64_t pos, unsigned blocks,
-                   unsigned dataReserve, uint64_t* total) {
+                   unsigned dataReserve, uint16_t typeCompress, uint64_t* total) {
     *total = 0;
     for (unsigned b = 0; b < blocks; ++b) {
         unsigned char h[8];
@@ -121,6 +131,7 @@ bool SumDataBlocks(std::FILE* f, long base, uint64_t available, uint64_t pos, un
             std::fseek(f, base + static_cast<long>(pos), SEEK_SET) != 0 ||
             std::fread(h, 1, sizeof h, f) != sizeof h)
             return false;
+        CheckStoredBlock(typeCompress, h);
         pos += sizeof h + dataReserve + U16(h + 4);
         *total += U16(h + 6);
     }
@@ -210,9 +221,9 @@ CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available) {
     // What a payload cabinet, one file in one folder, is checked against; a
     // cabinet whose blocks cannot be walked fails when it is extracted.
     if (base >= 0 && first.folders == 1)
-        dir.dataSizeKnown =
-            SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize), first.dataStart,
-                          first.dataBlocks, first.dataReserve, &dir.dataSize);
+        dir.dataSizeKnown = SumDataBlocks(f, base, std::min<uint64_t>(available, dir.cabinetSize),
+                                          first.dataStart, first.dataBlocks, first.dataReserve,
+                                          dir.folderCompression[0], &dir.dataSize);
     return dir;
 }
 
@@ -228,6 +239,7 @@ CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const st
         uint64_t pos = first.dataStart, total = 0;
         for (unsigned b = 0; b < first.dataBlocks; ++b) {
             if (pos + 8 > end) return dir;
+            CheckStoredBlock(dir.folderCompression[0], p + pos);
             total += U16(p + pos + 6);
             pos += 8 + first.dataReserve + U16(p + pos + 4);
         }

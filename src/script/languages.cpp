@@ -78,6 +78,19 @@ void ApplyLanguage(SetupContext& ctx, const std::string& path) {
     w.SetText(ctl::BtnCancel, LanguageText(ctx, "Buttons", 2));
 }
 
+std::string FileTypeCaption(SetupContext& ctx) {
+    std::string ext = ctx.state.setupIni.ReadText("Extensions", "0");
+    // A line without "*?" names no extension: the caption shows a lone ".".
+    const size_t cut = ext.find("*?");
+    ext = "." + (cut == std::string::npos ? std::string() : ext.substr(0, cut));
+    const std::string caption = LanguageText(ctx, "ShortcutsFolder", 6);
+    try {
+        return FormatMessageText(caption, ext);
+    } catch (const FormatError&) {
+        return caption + " " + ext;
+    }
+}
+
 bool ConfirmCancel(SetupContext& ctx) {
     MessageBoxRequest box;
     box.caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));

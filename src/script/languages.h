@@ -16,6 +16,10 @@ void ApplyLanguage(SetupContext& ctx, const std::string& path);
 // The file of a language in the work folder.
 std::string LanguagePath(SetupContext& ctx, const std::string& name);
 
+// The caption of the file-type choice in the current language: [ShortcutsFolder]
+// 6 with the extension of [Extensions] 0 (the text before its first "*?").
+std::string FileTypeCaption(SetupContext& ctx);
+
 // A text of the current language file ("" when missing).
 std::string LanguageText(SetupContext& ctx, const std::string& section, int index);
 

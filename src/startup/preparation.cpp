@@ -32,18 +32,7 @@ void PrepareShortcutChoices(SetupContext& ctx) {
         }
     }
     if (ini.HasSection("Extensions")) {
-        std::string ext = ini.ReadText("Extensions", "0");
-        // The extension is the text before the first "*?"; a line without
-        // one names none, and the caption shows a lone ".".
-        const size_t cut = ext.find("*?");
-        ext = "." + (cut == std::string::npos ? std::string() : ext.substr(0, cut));
-        std::string caption = LanguageText(ctx, "ShortcutsFolder", 6);
-        try {
-            caption = FormatMessageText(caption, ext);
-        } catch (const FormatError&) {
-            caption += " " + ext;
-        }
-        w.SetText(ctl::CheckBox5, caption);
+        w.SetText(ctl::CheckBox5, FileTypeCaption(ctx));
         w.SetVisible(ctl::CheckBox5, true);
         w.SetChecked(ctl::CheckBox5, true);
     }

@@ -58,6 +58,11 @@ attributes.cab ok ro.txt=$g hidden.txt=$g system.txt=$g archive.txt=$g all.txt=$
 empty-file.cab ok empty.txt=d41d8cd98f00b204e9800998ecf8427e
 writer-blocks.cab ok numbers.txt=$(md5 "$s/numbers.txt") noise.bin=$(md5 "$s/noise.bin")
 T
+# An MSZIP cabinet whose folder was then marked stored: each block's sizes
+# differ, which Windows' reader refuses and libmspack alone would pass.
+"$skcab" "$out/stored-flipped.cab" "good.txt=$s/good.txt"
+printf '\0' | dd of="$out/stored-flipped.cab" bs=1 seek=42 conv=notrunc 2>/dev/null
+echo "stored-flipped.cab error" >> "$cases"
 i=0
 for name in '..\evil.txt' '../evil.txt' 'sub\evil.txt' 'C:evil.txt' '\evil.txt' '/evil.txt' '' '.' '..' 'NUL' 'com1.txt' 'good.txt:stream'; do
   "$skcab" "$out/hostile-$i.cab" "good.txt=$s/good.txt" "$name=$s/good.txt"

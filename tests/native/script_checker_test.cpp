@@ -2,11 +2,16 @@
 // the line it names, the name it suggests, and whether the build stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "base/ini_file.h"
 #include "cab_writer.h"
+#include "script/setup_keys.h"
 #include "script_checker.h"
 #include "setup_script.h"
 
@@ -152,6 +157,136 @@ TEST(ScriptChecker, AllowedKeysAndLaxAndStrictDecideWhetherTheBuildStops) {
     EXPECT_EQ(binary[0].level, Finding::kError);
     EXPECT_THROW(mksetup::ReportFindings("s.ini", binary, false, sink), mksetup::BuildError);
     std::fclose(sink);
+}
+
+// The setup's reader ends lines at a line feed only: a script with CR-only
+// line endings is one line to it, a [Setup] of nothing. The check refuses
+// it whatever --lax says; a carriage return before a line feed is fine.
+TEST(ScriptChecker, RefusesCarriageReturnsThatTheSetupWouldNotEndALineAt) {
+    const std::string crOnly = "[Setup]\rAppName=T\rDisableUpdate=0\rDialogReady=1\r" +
+                               std::string("[Files]\r") + "0=<InstallDir>\\a.exe??Overwrite?Yes\r";
+    sk::IniFile setup = sk::IniFile::Parse(crOnly);
+    EXPECT_EQ(setup.Sections(), std::vector<std::string>{"Setup"});
+    EXPECT_TRUE(setup.Keys("Setup").empty());
+    EXPECT_FALSE(setup.HasSection("Files"));
+
+    CheckOptions lax;
+    lax.lax = true;
+    for (const std::string& text : {crOnly, kQuiet + "AppVersion=1\r2\n" + kFile}) {
+        std::vector<Finding> f = Check(text, lax);
+        ASSERT_EQ(f.size(), 1u) << Show(f);
+        EXPECT_EQ(f[0].level, Finding::kError);
+        EXPECT_TRUE(f[0].fatal);
+        EXPECT_EQ(f[0].line, text == crOnly ? 1 : 5);
+        EXPECT_NE(f[0].message.find("CR-only line endings"), std::string::npos) << f[0].message;
+    }
+    std::string crlf = kQuiet + kFile;
+    for (size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+        crlf.insert(at, "\r");
+    EXPECT_EQ(Show(Check(crlf + "\r")), "");
+}
+
+// The suggestion of the full search, which compares the name with every
+// candidate in full: the first of the least distance, when near enough.
+std::string FullSearch(const std::string& name, const std::vector<std::string>& candidates) {
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    for (const std::string& c : candidates) {
+        size_t d = mksetup::EditDistance(name, c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    size_t allowed = std::max<size_t>(1, std::max(name.size(), best.size()) / 3);
+    return bestDistance <= allowed ? best : std::string();
+}
+
+std::vector<std::string> SetupKeyNames() {
+    size_t n = 0;
+    const sk::SetupKey* table = sk::SetupKeyTable(&n);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < n; ++i) names.push_back(table[i].name);
+    return names;
+}
+
+TEST(ScriptChecker, SuggestsWhatTheFullSearchSuggests) {
+    const std::vector<std::vector<std::string>> lists = {
+        SetupKeyNames(),
+        mksetup::KnownSections(),
+        {"Overwrite", "Overwrite only if newer", "Ask", "Skip"},
+        {"ab", "abc", "b", "abcdef"}};
+    // Slips of every kind on every candidate, names of every length, and
+    // names between two candidates.
+    std::mt19937 random(7);
+    const std::string letters = "abcdefgiklmnoprstuvwxyzADEFGIPRSUW0123_";
+    size_t compared = 0, suggested = 0;
+    for (const std::vector<std::string>& list : lists) {
+        std::vector<std::string> names = {"", "a", "x", "AB", "ba"};
+        for (const std::string& c : list) {
+            for (int k = 0; k < 40; ++k) {
+                std::string n = c;
+                for (int edits = 1 + static_cast<int>(random() % 6); edits > 0; --edits) {
+                    size_t at = n.empty() ? 0 : random() % (n.size() + 1);
+                    char ch = letters[random() % letters.size()];
+                    switch (random() % 4) {
+                        case 0:
+                            n.insert(n.begin() + static_cast<long>(at), ch);
+                            break;
+                        case 1:
+                            if (at < n.size()) n.erase(at, 1);
+                            break;
+                        case 2:
+                            if (at < n.size()) n[at] = ch;
+                            break;
+                        default:
+                            n += list[random() % list.size()].substr(0, random() % 4);
+                    }
+                }
+                names.push_back(n);
+            }
+        }
+        for (size_t len = 0; len < 40; ++len) {
+            std::string n;
+            for (size_t i = 0; i < len; ++i) n += letters[random() % letters.size()];
+            names.push_back(n);
+        }
+        for (const std::string& n : names) {
+            std::string want = FullSearch(n, list);
+            EXPECT_EQ(mksetup::Nearest(n, list), want) << "\"" << n << "\"";
+            ++compared;
+            suggested += !want.empty();
+        }
+    }
+    // Enough of the cases have a suggestion to show both ways.
+    EXPECT_GT(suggested, compared / 4);
+    EXPECT_LT(suggested, compared * 3 / 4);
+    EXPECT_EQ(mksetup::Nearest("AppVersoin", SetupKeyNames()), "AppVersion");
+    EXPECT_EQ(mksetup::Nearest("shortcut", mksetup::KnownSections()), "Shortcuts");
+}
+
+// The work of the search counted in distance cells, not timed: a name far
+// longer than any key costs none, and names by the hundred thousand cost a
+// small part of comparing each with every key in full.
+TEST(ScriptChecker, BoundsTheWorkOfTheSuggestionSearch) {
+    const std::vector<std::string> keys = SetupKeyNames();
+    size_t cells = 0;
+    EXPECT_EQ(mksetup::Nearest(std::string(10000000, 'K'), keys, &cells), "");
+    EXPECT_EQ(cells, 0u);
+    EXPECT_EQ(mksetup::Nearest("DialogWelcome" + std::string(1000000, 'e'), keys, &cells), "");
+    EXPECT_EQ(cells, 0u);
+
+    size_t full = 0;
+    for (const char* form : {"Key%d", "Dialog%dX", "DialogUnknownSetting%06d", "%d"}) {
+        for (int i = 0; i < 100000; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, form, i);
+            mksetup::Nearest(name, keys, &cells);
+            for (const std::string& k : keys) full += std::strlen(name) * k.size();
+        }
+    }
+    EXPECT_GT(cells, 0u);
+    EXPECT_LT(cells, full / 50) << cells << " cells of " << full;
 }
 
 TEST(ScriptChecker, TheExampleScriptDrawsNoFinding) {

@@ -454,6 +454,20 @@ TEST_F(Texts, TheLanguagesOwnTextOrTheDefault) {
                                  .ReadText("LicenseAgreement", "0"));
 }
 
+TEST_F(Texts, TheFileTypeChoiceFollowsTheLanguagePicked) {
+    Start({"ProgramGroup"}, "DefaultLanguage=English\r\n[Extensions]\r\n0=dat*?Tool file\r\n",
+          true);
+    EXPECT_EQ(Text("CheckBox5"), "Associate program with file type: .dat");
+    const std::vector<std::string> names = window_.Items("ComboLng");
+    const int german =
+        static_cast<int>(std::find(names.begin(), names.end(), "German") - names.begin());
+    ASSERT_LT(german, 2);
+    form_->AtTop([&] { window_.UserPick("ComboLng", german); });
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 7);
+    EXPECT_EQ(Text("CheckBox5"), "Programm mit dem Dateityp .dat verkn\xFCpfen");
+}
+
 class Destination : public Wizard {
 protected:
     // The builder sets FilesSize: the payload's size is the space needed.
@@ -588,6 +602,18 @@ TEST_F(Destination, TheDefaultFollowsTheUserFieldsAndSlashPWinsOnEveryShowing) {
     window_.SetText("Edit1", "C:\\Other");
     Press("BtnBack");
     Press("BtnNext");
+    EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
+}
+
+// The default built on a user field is made again once the user changes the
+// field, and /P is laid over it again: the switch still wins.
+TEST_F(Destination, SlashPWinsOverADefaultBuiltOnAChangedUserField) {
+    StartOn("InstallationPath=C:\\<UserName>\r\nInfoUserName=1\r\n", {"/P", "D:\\Fixed"});
+    EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
+    Press("BtnBack");
+    form_->AtTop([this] { window_.UserType("EUser", "Ann"); });
+    Press("BtnNext");
+    EXPECT_EQ(Page(), 6);
     EXPECT_EQ(Text("Edit1"), "D:\\Fixed");
 }
 

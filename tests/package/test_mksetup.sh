@@ -250,6 +250,7 @@ payloads() {
 }
 # The folder's compression type: 1 MSZIP, 3 + window << 8 LZX.
 cab_type() { od -An -tu2 -j 42 -N 2 "$1" | tr -d ' '; }
+cab_type_at() { od -An -tu2 -j $(($2 + 42)) -N 2 "$1" | tr -d ' '; }  # a cabinet at an offset
 "$mk" --stub "$t/stub.exe" -j1 -o "$z/j1.exe" "$z/setup.ini" >/dev/null
 "$mk" --stub "$t/stub.exe" -j 7 -o "$z/j7.exe" "$z/setup.ini" >/dev/null
 "$mk" --stub "$t/stub.exe" -o "$z/jall.exe" "$z/setup.ini" >/dev/null
@@ -309,4 +310,131 @@ if out=$("$mk" --stub "$t/stub.exe" --uninstaller "$t/none.exe" -o "$t/u.exe" "$
   fail "a missing uninstaller was accepted"
 fi
 grep -qF "$t/none.exe is missing" <<<"$out" || fail "a missing uninstaller: $out"
+# 11. An output that is any file the build reads is refused by identity, and
+# the file is left as it was: the setup-data files of the script's folder,
+# the defaults folder's files (read or not), the uninstaller, the stub.
+p=$t/inputs; mkdir -p "$p/files" "$p/defaults"
+cp "$t/demo/files/notes.txt" "$p/files/"
+printf '[Setup]\nAppName=I\nDisableUpdate=0\nDialogReady=1\nUninstall=1\n[Files]\n0=<InstallDir>\\notes.txt??Overwrite?Yes\n[Sources]\n0=files/notes.txt\n' > "$p/setup.ini"
+cp "$src/data/Germanqs.lng" "$src/data/qswizard.bmp" "$t/demo/L(Default).rtf" "$p/"
+printf 'not really a font' > "$p/Face.ttf"
+cp "$src/data/Englishqs.lng" "$src/data/qsheader.bmp" "$src/data/qswizard.bmp" "$src/data/README.md" "$p/defaults/"
+cp "$t/Uninstall.exe" "$p/un.exe"; cp "$t/stub.exe" "$p/stub.exe"
+ln "$p/Germanqs.lng" "$p/hardlink.exe"  # another name of the language file
+cp -r "$p" "$t/inputs-kept"
+build_in() { "$mk" --stub "$p/stub.exe" --defaults "$p/defaults" --uninstaller "$p/un.exe" -o "$1" "$p/setup.ini"; }
+for c in 'Germanqs.lng|the setup-data file' 'qswizard.bmp|the setup-data file' 'L(Default).rtf|the setup-data file' \
+         'Face.ttf|the setup-data file' 'hardlink.exe|the setup-data file' 'un.exe|the uninstaller' \
+         'stub.exe|the stub' 'defaults/qsheader.bmp|the setup-data file' \
+         'defaults/Englishqs.lng|a file of the defaults folder' 'defaults/README.md|a file of the defaults folder'; do
+  f=${c%%|*} role=${c#*|} rc=0
+  out=$(build_in "$p/$f" 2>&1) || rc=$?
+  [ $rc -eq 1 ] || fail "-o $f: exit $rc: $out"
+  grep -qF "the output $p/$f is $role" <<<"$out" || fail "-o $f: $out"
+  diff -r "$t/inputs-kept" "$p" >/dev/null || fail "-o $f: an input was changed"
+  grep -q parts <<<"$(ls "$p" "$p/defaults")" && fail "-o $f: temporary files left"
+done
+build_in "$p/out.exe" >/dev/null || fail "the inputs' own build"
+"$mk" --list "$p/out.exe" | grep -q 'Germanqs.lng' || fail "the inputs' package lacks its language file"
+
+# 12. Only regular files are read and only a regular file is replaced:
+# devices, FIFOs and /proc files are refused by name, at once, and left as
+# they were. Device nodes are made here (as root), never taken from /dev.
+d=$t/special; mkdir -p "$d/pkg"
+cp "$t/chk/warn.ini" "$d/pkg/setup.ini"; cp "$t/chk/notes.txt" "$d/pkg/"
+mkfifo "$d/fifo"
+special() {  # what, expected message part, mksetup arguments...: refused within 20 s
+  local what=$1 want=$2 out rc=0; shift 2
+  out=$(timeout 20 "$mk" --stub "$t/stub.exe" --no-uninstaller "$@" 2>&1) || rc=$?
+  [ $rc -ne 124 ] || fail "$what: mksetup blocked"
+  [ $rc -eq 1 ] || fail "$what: exit $rc: $out"
+  grep -qF -- "$want" <<<"$out" || fail "$what: message '$out' lacks '$want'"
+  grep -q parts <<<"$(ls "$d" "$d/pkg")" && fail "$what: temporary files left"
+  return 0
+}
+special "-o a FIFO" "the output $d/fifo is a FIFO (named pipe)" -o "$d/fifo" "$d/pkg/setup.ini"
+special "a FIFO as the script" "cannot read the setup script $d/fifo: it is a FIFO (named pipe), not a file" -o "$d/o.exe" "$d/fifo"
+rc=0; out=$(timeout 20 "$mk" --list "$d/fifo" 2>&1) || rc=$?
+[ $rc -eq 1 ] && grep -qF "cannot read $d/fifo: it is a FIFO" <<<"$out" || fail "--list of a FIFO: exit $rc: $out"
+mkfifo "$d/pkg/Frenchqs.lng"
+special "a FIFO as a language file" "the setup-data file $d/pkg/Frenchqs.lng is a FIFO (named pipe), not a file" -o "$d/o.exe" "$d/pkg/setup.ini"
+[ -p "$d/fifo" ] && [ -p "$d/pkg/Frenchqs.lng" ] || fail "a FIFO is gone"
+rm "$d/pkg/Frenchqs.lng"
+if mknod "$d/null" c 1 3 2>/dev/null && mknod "$d/zero" c 1 5; then
+  special "-o a character device" "the output $d/null is a character device; only a regular file is replaced" -o "$d/null" "$d/pkg/setup.ini"
+  ln -s null "$d/null-link"
+  special "-o a link to a character device" "the output $d/null-link is a character device" -o "$d/null-link" "$d/pkg/setup.ini"
+  special "a zero device as the script" "cannot read the setup script $d/zero: it is a character device, not a file" -o "$d/o.exe" "$d/zero"
+  ln -s ../zero "$d/pkg/qswizard.bmp"
+  special "a zero device as the wizard picture" "the setup-data file $d/pkg/qswizard.bmp is a character device" -o "$d/o.exe" "$d/pkg/setup.ini"
+  rm "$d/pkg/qswizard.bmp"
+  for n in null:1:3 zero:1:5; do
+    [ "$(stat -c '%F %t:%T' "$d/${n%%:*}")" = "character special file ${n#*:}" ] || fail "the device node ${n%%:*} was changed: $(stat -c '%F %t:%T' "$d/${n%%:*}")"
+  done
+else
+  echo "not root: the device node cases are skipped"
+fi
+ln -s /proc/cpuinfo "$d/pkg/R(Default).rtf"
+special "a /proc file as the readme" "setup-data file $d/pkg/R(Default).rtf says it holds 0 bytes but reads more" -o "$d/o.exe" "$d/pkg/setup.ini"
+rm "$d/pkg/R(Default).rtf"
+# Sizes far beyond any script or language file.
+truncate -s 65M "$d/big.ini"
+special "a script of 65 MiB" "cannot read the setup script $d/big.ini: it holds 68157440 bytes, more than the 64 MiB" -o "$d/o.exe" "$d/big.ini"
+{ cat "$src/data/Englishqs.lng"; head -c 1100000 /dev/zero | tr '\0' ';'; } > "$d/pkg/Longqs.lng"
+special "a language file of 1.1 MB" "the language file $d/pkg/Longqs.lng holds" -o "$d/o.exe" "$d/pkg/setup.ini"
+rm "$d/pkg/Longqs.lng"
+[ ! -e "$d/o.exe" ] || fail "a refused build left its output"
+"$mk" --stub "$t/stub.exe" --no-uninstaller -o "$d/o.exe" "$d/pkg/setup.ini" >/dev/null 2>&1 || fail "the special files' own build"
+
+# 13. What the setup would read otherwise than written is no package: CR-only
+# line endings (the setup ends lines at a line feed only, so it would read
+# one line and install nothing), even with --lax; a payload cabinet marked
+# stored over MSZIP data, which the setup refuses, fails --list.
+tr '\n' '\r' < "$d/pkg/setup.ini" > "$d/pkg/cr.ini"
+for opt in --strict --lax; do
+  rc=0; out=$("$mk" $opt --stub "$t/stub.exe" -o "$d/cr.exe" "$d/pkg/cr.ini" 2>&1) || rc=$?
+  [ $rc -eq 1 ] || fail "a CR-only script $opt: exit $rc: $out"
+  grep -qF "cr.ini:1: error: a carriage return without a line feed (CR-only line endings)" <<<"$out" || fail "a CR-only script $opt: $out"
+  [ ! -e "$d/cr.exe" ] || fail "a CR-only script $opt: a package was written"
+done
+# A payload of a few bytes: its one MSZIP block is longer than the file, so
+# libmspack alone would take the stored block for the file, as the setup does not.
+mkdir "$d/tiny"; printf 'one line\r\n' > "$d/tiny/a.txt"
+printf '[Setup]\nAppName=T\n[Files]\n0=<InstallDir>\\a.txt??Overwrite?Yes\n[Sources]\n0=a.txt\n' > "$d/tiny/setup.ini"
+pkg=$d/tiny.exe
+"$mk" --stub "$t/stub.exe" -o "$pkg" "$d/tiny/setup.ini" >/dev/null 2>&1 || fail "the tiny package"
+read -r off < <("$mk" --list "$pkg" | awk '$1 == "0:" { gsub(",", ""); print $3 }')
+[ "$(cab_type_at "$pkg" "$off")" = 1 ] || fail "payload 0 is not MSZIP"
+cp "$pkg" "$d/stored.exe"
+printf '\0' | dd of="$d/stored.exe" bs=1 seek=$((off + 42)) conv=notrunc 2>/dev/null
+rc=0; out=$("$mk" --list "$d/stored.exe" 2>&1) || rc=$?
+[ $rc -eq 1 ] || fail "--list of a payload marked stored: exit $rc"
+grep -qF "is damaged: payload cabinet 0: damaged cabinet: a stored data block holds" <<<"$out" || fail "--list of a payload marked stored: $out"
+
+# 14. Names far longer than any key, and keys by the thousand: each one
+# reported (the suggestion search is bounded, tested natively).
+head -c 10000000 /dev/zero | tr '\0' K > "$d/long.txt"
+{ printf '[Setup]\nAppName=L\n'; cat "$d/long.txt"; printf '=1\n'; } > "$d/long.ini"
+rc=0; out=$("$mk" --stub "$t/stub.exe" -o "$d/l.exe" "$d/long.ini" 2>&1) || rc=$?
+[ $rc -eq 1 ] || fail "a 10 MB key: exit $rc"
+grep -q '^.*long.ini:3: error: unknown \[Setup\] key KKKK*; the setup does not read it (keys' <<<"$out" || fail "a 10 MB key: $(head -c 300 <<<"$out")"
+{ printf '[Setup]\nAppName=M\n'; seq -f 'DialogUnknown%06g=1' 1 100000; printf 'AppVersoin=1\n'; } > "$d/many.ini"
+rc=0; out=$("$mk" --stub "$t/stub.exe" -o "$d/m.exe" "$d/many.ini" 2>&1) || rc=$?
+[ $rc -eq 1 ] || fail "100,000 unknown keys: exit $rc"
+[ "$(grep -c ': error: unknown \[Setup\] key DialogUnknown' <<<"$out")" = 100000 ] || fail "100,000 unknown keys are not all reported"
+grep -qF "many.ini:100003: error: unknown [Setup] key AppVersoin; the setup does not read it; did you mean AppVersion?" <<<"$out" || fail "the typo after 100,000 keys: $(tail -3 <<<"$out")"
+
+# 15. mksetup new writes only into a new or empty folder, and never through
+# a link: a folder that holds anything is refused and left as it was.
+mkdir -p "$t/held/files"; echo "the user's own readme" > "$t/held/files/readme.txt"
+refuse "new over a folder with files/readme.txt" "$t/held exists already and is not empty (it holds files)" new "$t/held"
+[ "$(cat "$t/held/files/readme.txt")" = "the user's own readme" ] && [ ! -e "$t/held/setup.ini" ] || fail "new changed a folder that was not empty"
+mkdir "$t/linked"; ln -s "$t/link-target.ini" "$t/linked/setup.ini"
+refuse "new over a dangling setup.ini link" "exists already and is not empty (it holds setup.ini)" new "$t/linked"
+[ ! -e "$t/link-target.ini" ] && [ ! -e "$t/linked/files" ] || fail "new wrote through a dangling link"
+echo x > "$t/plainfile"
+refuse "new over a file" "$t/plainfile exists already and is not a folder" new "$t/plainfile"
+mkdir "$t/emptydir"
+"$mk" new "$t/emptydir" >/dev/null || fail "new into an empty folder"
+[ -f "$t/emptydir/setup.ini" ] && [ -f "$t/emptydir/files/readme.txt" ] || fail "new into an empty folder wrote $(ls -R "$t/emptydir")"
 echo "all mksetup checks passed"

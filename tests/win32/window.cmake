@@ -6,6 +6,8 @@ add_executable(sk_win32_window_tests
   ${CMAKE_CURRENT_LIST_DIR}/window_test.rc
 )
 target_include_directories(sk_win32_window_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# The shipped language files, reached through Wine's Z: drive.
+target_compile_definitions(sk_win32_window_tests PRIVATE SK_DATA_DIR="Z:${CMAKE_SOURCE_DIR}/data")
 target_link_libraries(sk_win32_window_tests PRIVATE sk_win32 gtest_main comctl32 gdi32 ole32 shell32)
 target_link_options(sk_win32_window_tests PRIVATE -static)
 

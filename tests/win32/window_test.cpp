@@ -685,6 +685,63 @@ TEST_F(WindowTest, CentredLabelsShowTheirTextInTheMiddleAndWrappedOnesWrap) {
     EXPECT_GT(bottom - top, 3 * TextSize(H("Label2"), "W").cy);
 }
 
+// Each shipped language's captions and wrapped texts fit the controls that
+// show them, in the window's own font: a clipped word is lost to the user.
+TEST_F(WindowTest, TheShippedLanguagesTextsFitTheirControls) {
+    struct Use {
+        const char* control;
+        const char* section;
+        int index;
+    };
+    const Use uses[] = {
+        {"BtnBack", "Buttons", 0},
+        {"BtnNext", "Buttons", 1},
+        {"BtnCancel", "Buttons", 2},
+        {"BtnNext", "Buttons", 3},
+        {"Button4", "Buttons", 7},
+        {"BtnNext", "Buttons", 8},
+        {"BtnCancel", "Buttons", 9},
+        {"BtnNext", "Buttons", 11},
+        {"Label4", "LicenseAgreement", 2},
+        {"Label11", "LicenseAgreement", 3},
+        {"CheckBox1", "LicenseAgreement", 4},
+        {"CheckBox2", "ShortcutsFolder", 3},
+        {"CheckBox3", "ShortcutsFolder", 4},
+        {"CheckBox4", "ShortcutsFolder", 5},
+    };
+    for (const char* file : {"Englishqs.lng", "Germanqs.lng"}) {
+        const std::string path = std::string(SK_DATA_DIR) + "/" + file;
+        for (const Use& u : uses) {
+            char text[1024] = "";
+            GetPrivateProfileStringA(u.section, std::to_string(u.index).c_str(), "", text,
+                                     sizeof text, path.c_str());
+            SCOPED_TRACE(std::string(file) + " [" + u.section + "] " + std::to_string(u.index) +
+                         " in " + u.control + ": " + text);
+            ASSERT_NE(text[0], 0);
+            HWND h = H(u.control);
+            RECT r;
+            GetClientRect(h, &r);
+            const bool check =
+                ClassOf(h) == "Button" && (StyleOf(h) & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+            const bool push = ClassOf(h) == "Button" && !check;
+            // A push button's edge and focus frame, a check box's box and gap.
+            const int room = r.right - (push    ? 8
+                                        : check ? GetSystemMetrics(SM_CXMENUCHECK) + 4
+                                                : 0);
+            RECT need{0, 0, room, 0};
+            HDC dc = GetDC(h);
+            HGDIOBJ old =
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0)));
+            const UINT wrap = ClassOf(h) == "Static" ? DT_WORDBREAK : DT_SINGLELINE;
+            DrawTextA(dc, text, -1, &need, DT_CALCRECT | wrap);
+            SelectObject(dc, old);
+            ReleaseDC(h, dc);
+            EXPECT_LE(need.right, room);
+            EXPECT_LE(need.bottom, r.bottom);
+        }
+    }
+}
+
 TEST_F(WindowTest, ClicksReachTheHandlersAsAUsersWould) {
     // A check box of a window nobody sees (a silent run's), then one in sight.
     ShowPage("P5");

@@ -2,8 +2,9 @@
 # A package that mksetup writes with LZX (large and small window) installs
 # under the real setup.exe, every file byte for byte: text, noise, a file with
 # a repeat far back, a file of many frames, a table of 16-byte records (coded as
-# an aligned-offset block), a count (a verbatim block), an empty file and a
-# one-byte file.
+# an aligned-offset block), a count (a verbatim block), an empty file, a
+# one-byte file, a stored block whose repeat the next block goes on with and
+# repeats at the whole window's distance.
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 mk=$SK_NATIVE_BUILD_DIR/mksetup
@@ -25,7 +26,29 @@ PY
 : >"$t/pkg/files/empty.txt"
 printf 'z' >"$t/pkg/files/one.txt"
 seq 1 20000 >"$t/pkg/files/count.txt"
-names=(text.txt noise.bin mixed.bin records.bin count.txt empty.txt one.txt)
+# across.bin: noise (a stored block) ending in a repeat 1000 bytes back that the
+# next frame goes on with, then text: the stored block's header hands that
+# offset on. edge.bin: repeats 32,765 to 32,768 bytes back, at the reach of a
+# 2^15 window.
+/usr/bin/python3 - "$t/pkg/files" <<'PY'
+import random, sys
+r = random.Random(11)
+frame = 32768
+d = bytearray(r.randbytes(2 * frame))
+for i in range(frame - 20, frame + 300):
+    d[i] = d[i - 1000]
+for i in range(frame + 300, 2 * frame):
+    d[i] = ord("b") if r.random() < 0.1 else ord("a")
+open(sys.argv[1] + "/across.bin", "wb").write(d)
+e = bytearray(r.randbytes(2 * frame + 12000))
+at = frame
+for dist in (32765, 32766, 32767, 32768):
+    for _ in range(3000):
+        e[at] = e[at - dist]
+        at += 1
+open(sys.argv[1] + "/edge.bin", "wb").write(e + e)
+PY
+names=(text.txt noise.bin mixed.bin records.bin count.txt empty.txt one.txt across.bin edge.bin)
 
 # The block types the installs below go through, as cabextract reads them: the
 # first block's type sits in bits 1 to 3 of its first 16-bit word.
@@ -39,6 +62,7 @@ block_type() {
 sk_expect_eq "records: an aligned-offset block" 2 "$(block_type "$t/pkg/files/records.bin")"
 sk_expect_eq "noise: a stored block" 3 "$(block_type "$t/pkg/files/noise.bin")"
 sk_expect_eq "count: a verbatim block" 1 "$(block_type "$t/pkg/files/count.txt")"
+sk_expect_eq "across: the noise is a stored block" 3 "$(block_type "$t/pkg/files/across.bin")"
 
 for w in 21 15; do
     {

@@ -2,8 +2,8 @@
 # Nothing lost, nothing wrong installed, on the real setup.exe under Wine:
 # an installed file survives a damaged replacement and a full drive byte for
 # byte, with no temporary file beside it; payload cabinets that are not their
-# line's one file (another name, two files, none, a shrunk size field) are
-# refused with [Messages] 14 and nothing is written under another name; the
+# line's one file (another name, two files, none, a shrunk size field, MSZIP
+# data marked stored) are refused with [Messages] 14 and nothing is written under another name; the
 # exit code of each way out; damaged setup data; a byte-order mark before the
 # script and a language file; a font that is none; the corrupted box's caption.
 source "$(dirname "$0")/harness.sh"
@@ -158,7 +158,10 @@ size = struct.unpack_from('<I', b, table)[0]
 struct.pack_into('<I', b, table, size & (size - 1))  # one bit less
 open(sys.argv[1], 'wb').write(b)
 PY
-for cab in other two none shrunk; do
+# a.txt's MSZIP cabinet marked stored: its blocks are not their own data.
+"$skcab" "$t/flipped.cab" "a.txt=$t/pkg/files/a.txt"
+printf '\0' | dd of="$t/flipped.cab" bs=1 seek=42 conv=notrunc 2>/dev/null
+for cab in other two none shrunk flipped; do
     old "$c/App"
     repack "$t/good.exe" "$t/case.exe" --payload 0 "$t/$cab.cab"
     cannot_write 'C:\App\a.txt' Ignore

@@ -87,6 +87,30 @@ wait-gone 20
 EOF
 wz_end 2  # cancelled by the user
 
+# A default folder built on the user name follows the name the user types,
+# and /P wins over it all the same.
+wz_fresh
+unset WZ_FILES
+wz_script UserInfo DestinationFolder <<<'InfoUserName=1'
+sed -i 's/^InstallationPath=.*/InstallationPath=C:\\<UserName>/' "$WZ_PKG/setup.ini"
+wz_package named
+for fixed in "" 'D:\Fixed'; do
+    if [ -n "$fixed" ]; then wz_start "$SK_TEST_TMP/named.exe" /P "$fixed"; else wz_start "$SK_TEST_TMP/named.exe"; fi
+    wz_check "a folder on the user name, /P '$fixed'" <<EOF
+wait-window 60
+click @BtnNext
+click @BtnBack
+set-text @EUser "Ann"
+click @BtnNext
+text @Text1 => $(L DestinationFolder 0)
+text @Edit1 => ${fixed:-C:\\Ann}
+close
+answer Yes
+wait-gone 20
+EOF
+    wz_end 2  # cancelled by the user
+done
+
 # ---- Program group and the ready summary ---------------------------------
 # The list offers the default group in each folder of the all users'
 # Programs menu; a program-group and a desktop shortcut go with the choices.

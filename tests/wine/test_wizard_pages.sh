@@ -241,6 +241,37 @@ EOF
 wz_end 2  # cancelled by the user
 WZ_TITLE="Setup - $WZ_APP $WZ_VER"
 
+# The file-type choice follows a language picked on the language page.
+wz_fresh
+cp "$en" "$de" "$WZ_PKG/"
+WZ_SECTIONS='[Extensions]
+0=dat*?Tool file'
+wz_script ProgramGroup </dev/null
+unset WZ_SECTIONS
+wz_package ext
+en_ext=$(wz_lng "$en" ShortcutsFolder 6)
+de_ext=$(wz_lng "$de" ShortcutsFolder 6)
+wz_start "$SK_TEST_TMP/ext.exe"
+wz_check "the file-type choice in English" <<EOF
+wait-window 60
+click @BtnNext
+text @CheckBox5 => ${en_ext/\%s/.dat}
+state @CheckBox5 => visible=1 enabled=1 checked=1
+click @BtnBack
+select @ComboLng 1
+EOF
+WZ_TITLE="Installation - $WZ_APP $WZ_VER"
+wz_check "the file-type choice in German" <<EOF
+wait-window 10
+click @BtnNext
+text @CheckBox5 => ${de_ext/\%s/.dat}
+close
+answer Yes
+wait-gone 20
+EOF
+wz_end 2  # cancelled by the user
+WZ_TITLE="Setup - $WZ_APP $WZ_VER"
+
 # ---- User information -----------------------------------------------------
 owner() {  # NAME: the registered owner of this Windows, in both views
     local v

@@ -49,7 +49,8 @@ const char kUsage[] =
     "  --lax           errors in the script are only warned about\n"
     "  --allow-key K   accept the [Setup] key K, which the setup does not read\n"
     "  --list PACKAGE  show a package's layout and check every cabinet\n"
-    "  new DIR         write a starter project (setup.ini and files/) into DIR\n"
+    "  new DIR         write a starter project (setup.ini and files/) into DIR, a new or\n"
+    "                  empty folder\n"
     "  --compression mszip | lzx[:WINDOW]\n"
     "                  of the payload files (default mszip; LZX window 15 to 21, default 21)\n"
     "  -j N            compress N files at once (default: one per core)\n"
@@ -215,6 +216,11 @@ int main(int argc, char** argv) {
                              std::strerror(errno));
                 return 1;
             }
+            if (!S_ISREG(st.st_mode)) {
+                std::fprintf(stderr, "mksetup: cannot read %s: it is %s, not a package\n",
+                             list.c_str(), FileKind(st.st_mode).c_str());
+                return 1;
+            }
             ListPackage(list, stdout);
             return 0;
         }
@@ -233,9 +239,7 @@ int main(int argc, char** argv) {
         o.jobs = jobs;
         if (!quiet && isatty(2)) o.progress = ShowProgress;
         RefuseEmptyStub(o.stubPath);
-        o.check = [&](const SetupScript& s, const std::vector<std::string>& sources) {
-            RefuseOutputOverInput(out, script, sources, o.stubPath);
-            RefuseSizelessSources(sources);
+        o.check = [&](const SetupScript& s, const std::vector<std::string>&) {
             ReportFindings(script, CheckScript(s, checks), strict, stderr);
         };
         BuildResult r = BuildPackage(o);

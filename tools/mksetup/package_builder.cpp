@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "base/ini_document.h"
 #include "base/rich_text_limits.h"
 #include "cab_writer.h"
+#include "input_guards.h"
 #include "platform/cabinet_directory.h"
 #include "setup_script.h"
 #include "startup/package_layout.h"
@@ -196,9 +196,12 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
 
 // A license or readme text the setup would show without its formatting.
 void RefuseUnshownRichText(const fs::path& p) {
+    // No more than one byte past the largest is read: that one is refused.
     std::ifstream in(p, std::ios::binary);
-    std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) throw BuildError("cannot read " + p.string());
+    std::string rtf(sk::kRichTextMaxBytes + 1, '\0');
+    in.read(&rtf[0], static_cast<std::streamsize>(rtf.size()));
+    if (in.bad() || (in.fail() && !in.eof())) throw BuildError("cannot read " + p.string());
+    rtf.resize(static_cast<size_t>(in.gcount()));
     const std::string refusal = sk::RichTextRefusal(rtf);
     if (!refusal.empty())
         throw BuildError(p.string() + ": the setup cannot show this RTF text: " + refusal);
@@ -206,23 +209,25 @@ void RefuseUnshownRichText(const fs::path& p) {
 
 // The setup-data files from the script's folder, with the project's defaults
 // for what is missing.
-std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::string& defaultsDir,
-                                     const std::string& packagedScript,
-                                     const std::string& scriptPath) {
-    std::vector<CabEntry> entries;
+std::vector<fs::path> FindSetupDataFiles(const fs::path& scriptDir,
+                                         const std::string& defaultsDir) {
     bool haveLanguage = false, haveWizard = false, haveHeader = false;
     std::vector<fs::path> found;
     std::error_code ec;
     for (const auto& de : fs::directory_iterator(scriptDir, ec)) {
-        // Anything that cannot be looked at (a dangling link, a link loop) is no setup-data file.
-        std::error_code typeError;
-        if (!de.is_regular_file(typeError)) continue;
         std::string n = de.path().filename().string();
         std::string l = Lower(n);
         bool take = EndsWithNoCase(n, "qs.lng") || l == "qswizard.bmp" || l == "qsheader.bmp" ||
                     EndsWithNoCase(n, ".ttf") || l == "font.ini" ||
                     ((l[0] == 'l' || l[0] == 'r') && EndsWithNoCase(n, ".rtf"));
         if (!take || l == "qssetup.ini") continue;
+        // Anything that cannot be looked at (a dangling link, a link loop) is no setup-data file;
+        // a FIFO or a device of such a name is refused rather than read.
+        struct stat st;
+        if (::stat(de.path().string().c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode))
+            throw BuildError("the setup-data file " + de.path().string() + " is " +
+                             FileKind(st.st_mode) + ", not a file");
         haveLanguage |= EndsWithNoCase(n, "qs.lng");
         haveWizard |= l == "qswizard.bmp";
         haveHeader |= l == "qsheader.bmp";
@@ -235,8 +240,40 @@ std::vector<CabEntry> SetupDataFiles(const fs::path& scriptDir, const std::strin
     if (!haveHeader) found.push_back(defaults / "qsheader.bmp");
     for (const fs::path& p : found) {
         if (EndsWithNoCase(p.filename().string(), ".rtf")) RefuseUnshownRichText(p);
-        entries.push_back(EntryForFile(p.filename().string(), p.string()));
+        struct stat st;
+        if (EndsWithNoCase(p.filename().string(), "qs.lng") &&
+            ::stat(p.string().c_str(), &st) == 0 &&
+            static_cast<uint64_t>(st.st_size) > kMaxLanguageFileSize)
+            throw BuildError("the language file " + p.string() + " holds " +
+                             std::to_string(st.st_size) + " bytes, more than the " +
+                             std::to_string(kMaxLanguageFileSize >> 20) +
+                             " MiB a language file may have");
     }
+    return found;
+}
+
+// Every file the build reads, for the output to be none of them: the
+// defaults folder's files all count, as other builds read them too.
+std::vector<BuildInput> BuildInputs(const BuildOptions& o, const std::vector<FileLine>& files,
+                                    const std::vector<fs::path>& setupData) {
+    std::vector<BuildInput> in = {{"the setup script", o.scriptPath}, {"the stub", o.stubPath}};
+    if (!o.uninstallerPath.empty()) in.push_back({"the uninstaller", o.uninstallerPath});
+    for (const FileLine& f : files) in.push_back({"the source file", f.source});
+    for (const fs::path& p : setupData) in.push_back({"the setup-data file", p.string()});
+    std::error_code ec;
+    if (!o.defaultsDir.empty())
+        for (const auto& de : fs::directory_iterator(o.defaultsDir, ec))
+            in.push_back({"a file of the defaults folder", de.path().string()});
+    return in;
+}
+
+// The setup-data cabinet's entries: the files found and the packaged script.
+std::vector<CabEntry> SetupDataFiles(const std::vector<fs::path>& found,
+                                     const std::string& packagedScript,
+                                     const std::string& scriptPath) {
+    std::vector<CabEntry> entries;
+    for (const fs::path& p : found)
+        entries.push_back(EntryForFile(p.filename().string(), p.string()));
 
     CabEntry script = EntryForFile("qssetup.ini", scriptPath);
     script.sourcePath.clear();
@@ -332,6 +369,7 @@ SetupScript WithUninstaller(const SetupScript& script, int key, const std::strin
 }  // namespace
 
 BuildResult BuildPackage(const BuildOptions& o) {
+    RefuseUnreplaceableOutput(o.outputPath);
     SetupScript script = SetupScript::Load(o.scriptPath);
     fs::path scriptDir = fs::absolute(o.scriptPath).parent_path();
     std::vector<FileLine> files = ReadFileLines(script, scriptDir);
@@ -353,6 +391,17 @@ BuildResult BuildPackage(const BuildOptions& o) {
         script = WithUninstaller(script, uninstallerLine, o.uninstallerPath);
         files = ReadFileLines(script, scriptDir);
     }
+
+    std::vector<std::string> sources;
+    for (const FileLine& f : files) sources.push_back(f.source);
+    RefuseSizelessSources(sources);
+    const std::vector<fs::path> setupData = FindSetupDataFiles(scriptDir, o.defaultsDir);
+    {
+        std::vector<std::string> paths;
+        for (const fs::path& p : setupData) paths.push_back(p.string());
+        RefuseSizelessFiles(paths, "setup-data file");
+    }
+    RefuseOutputOverInputs(o.outputPath, BuildInputs(o, files, setupData));
 
     struct stat st;
     if (::stat(o.stubPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -396,8 +445,7 @@ BuildResult BuildPackage(const BuildOptions& o) {
     uint64_t dataSize;
     {
         OutFile cab(dataCab);
-        dataSize = WriteCabinet(cab.get(),
-                                SetupDataFiles(scriptDir, o.defaultsDir, packaged, o.scriptPath),
+        dataSize = WriteCabinet(cab.get(), SetupDataFiles(setupData, packaged, o.scriptPath),
                                 CabMethod::Mszip);
         cab.Close();
     }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "cab_writer.h"
+#include "input_guards.h"
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
+#include "engine/payload_files.h"
 #include "setup_script.h"
 #include "startup/package_layout.h"
 
@@ -25,8 +27,7 @@ namespace {
 class FileSource : public sk::ByteSource {
 public:
     explicit FileSource(const std::string& path) : path_(path) {
-        f_ = std::fopen(path.c_str(), "rb");
-        if (!f_) throw BuildError("cannot read " + path + ": " + std::strerror(errno));
+        f_ = OpenRegularFile(path, "the package");
         std::fseek(f_, 0, SEEK_END);
         size_ = std::ftell(f_);
     }
@@ -110,6 +111,31 @@ sk::CabinetDirectory CheckCabinet(FileSource& src, int64_t off, int64_t len,
     return dir;
 }
 
+// Checks one payload cabinet the way the setup takes it: its directory by
+// the setup's own rules and its file extracted by the setup's own reader.
+sk::CabinetDirectory CheckPayload(FileSource& src, int64_t off, int64_t len,
+                                  const std::string& what, const std::string& name,
+                                  const fs::path& tmp) {
+    const std::string cab = (tmp / "payload.cab").string();
+    const std::string target = (tmp / "payload.out").string();
+    std::error_code ec;
+    fs::remove(target, ec);
+    src.CopyOut(off, len, cab);
+    try {
+        sk::CabinetDirectory dir = sk::ReadPayloadDirectory(cab, name, nullptr);
+        if (dir.cabinetSize != len)
+            throw BuildError(what + ": the cabinet says it is " + std::to_string(dir.cabinetSize) +
+                             " bytes, the layout " + std::to_string(len));
+        sk::MakeCabinetReader()->ExtractSingle(cab, name, target, sk::CabinetSeen());
+        return dir;
+    } catch (const sk::CabinetError& e) {
+        std::string why = e.what();
+        // The reader names its copy; the layout names the cabinet.
+        if (why.compare(0, cab.size() + 2, cab + ": ") == 0) why = why.substr(cab.size() + 2);
+        throw BuildError(what + ": " + why);
+    }
+}
+
 }  // namespace
 
 void ListPackage(const std::string& path, std::FILE* out) {
@@ -153,7 +179,14 @@ void ListPackage(const std::string& path, std::FILE* out) {
     if (!ini.HasKey("Setup", "FilesCount") && !fs::exists(data / "qssetup.ini"))
         throw BuildError("the setup-data cabinet holds no qssetup.ini");
     int32_t count = ini.ReadInteger("Setup", "FilesCount", 0);
-    if (count < 0) throw BuildError("FilesCount is " + std::to_string(count) + ", less than 0");
+    // The setup's own rule; it reports a package that fails it as damaged.
+    if (!sk::FilesCountMeetsLines(ini)) {
+        const int32_t last = sk::LastFileLine(ini);
+        throw BuildError("FilesCount is " + std::to_string(count) +
+                         (last < 0 ? std::string(" but there is no [Files] line")
+                                   : " but the last [Files] line is " + std::to_string(last)) +
+                         "; the setup needs the last line's number + 1");
+    }
     // The lines that exist, rather than every number below FilesCount.
     std::vector<int32_t> lines;
     for (const std::string& k : ini.Keys("Files")) {
@@ -163,11 +196,6 @@ void ListPackage(const std::string& path, std::FILE* out) {
             lines.push_back(i);
     }
     std::sort(lines.begin(), lines.end());
-    const int32_t last = lines.empty() ? -1 : lines.back();
-    if (count > last + 1)
-        throw BuildError("FilesCount is " + std::to_string(count) +
-                         " but the last [Files] line is " + std::to_string(last) +
-                         "; the setup would look for " + std::to_string(count) + " lines");
     int64_t pos = dataAt + c;
     std::fprintf(out, "payload cabinets: %d\n", count);
     for (int32_t i : lines) {
@@ -180,14 +208,10 @@ void ListPackage(const std::string& path, std::FILE* out) {
                              " of the packaged script is malformed");
         std::string what = "payload cabinet " + std::to_string(i);
         if (pos + size > trailerPos) throw BuildError(what + " runs past the end of the file");
-        sk::CabinetDirectory pd = CheckCabinet(src, pos, size, what, tmp.path_);
-        // The setup's rule: the destination's one file, as long as the data.
         const size_t cut = f[0].find_last_of("\\/");
-        try {
-            sk::CheckSingleFile(pd, cut == std::string::npos ? f[0] : f[0].substr(cut + 1), what);
-        } catch (const sk::CabinetError& e) {
-            throw BuildError(e.what());
-        }
+        sk::CabinetDirectory pd =
+            CheckPayload(src, pos, size, what,
+                         cut == std::string::npos ? f[0] : f[0].substr(cut + 1), tmp.path_);
         std::fprintf(out, "  %d: offset %" PRId64 ", %d bytes, %s, \"%s\" %u bytes -> %s\n", i, pos,
                      size, sk::CompressionName(pd.folderCompression[0]).c_str(),
                      pd.files[0].name.c_str(), pd.files[0].size, f[0].c_str());

@@ -1,8 +1,10 @@
 #include "script_checker.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
+#include <unordered_set>
 
 #include "base/ascii.h"
 #include "cab_writer.h"
@@ -102,6 +104,17 @@ private:
             any |= l.parsed.kind != sk::IniFile::Line::kOther;
             section |= l.parsed.kind == sk::IniFile::Line::kSection;
         }
+        // The setup ends a line at a line feed only: what follows a lone
+        // carriage return is read as part of the line before it.
+        for (const ScriptLine& l : script_.lines()) {
+            if (l.text.find('\r') == std::string::npos) continue;
+            Error(l.number,
+                  "a carriage return without a line feed (CR-only line endings): the setup ends "
+                  "lines at a line feed only, so it would read this line and the ones after it as "
+                  "one; save the script with CR LF or LF line endings",
+                  true);
+            return false;
+        }
         if (!any) {
             Error(0, "the script is empty: it has no section and no key");
             return false;
@@ -165,7 +178,7 @@ private:
                                 " fields, not four (destination?size?exist mode?uninstall)");
             return;
         }
-        destinations_.push_back(f[0]);
+        destinations_.insert(UpperAscii(f[0]));
         if (!InList(f[2], kExistModes)) {
             std::string m = "[Files] line " + l.parsed.name + ": exist mode \"" + f[2] +
                             "\" is not one of Overwrite, Overwrite only if newer, Ask, Skip";
@@ -244,8 +257,7 @@ private:
     }
 
     bool Installed(const std::string& path) const {
-        for (const std::string& d : destinations_)
-            if (EqualsNoCase(d, path)) return true;
+        if (destinations_.count(UpperAscii(path))) return true;
         // The builder adds the uninstaller to a script that keeps a log.
         return EqualsNoCase(path, "<InstallDir>\\Uninstall.exe") &&
                sk::ReadSetupFlag(Ini(), sk::key::Uninstall);
@@ -304,7 +316,9 @@ private:
 
     const SetupScript& script_;
     const CheckOptions& options_;
-    std::vector<std::string> keyNames_, variableNames_, destinations_;
+    std::vector<std::string> keyNames_, variableNames_;
+    // Upper-cased, looked up once per shortcut: not a scan of every line.
+    std::unordered_set<std::string> destinations_;
     std::vector<const ScriptLine*> shortcuts_;
     std::vector<Finding> findings_;
 };
@@ -330,19 +344,85 @@ size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-std::string Nearest(const std::string& name, const std::vector<std::string>& candidates) {
-    std::string best;
-    size_t bestDistance = SIZE_MAX;
+namespace {
+
+// EditDistance when it is at most limit, else limit + 1. Only the band of
+// cells within limit of the diagonal is filled, and a row that passes the
+// limit everywhere ends the count: a name far longer than the candidate
+// costs nothing.
+size_t BoundedEditDistance(const std::string& a, const std::string& b, size_t limit,
+                           std::vector<size_t>& row, size_t* cells) {
+    const size_t n = a.size(), m = b.size(), over = limit + 1;
+    if ((n > m ? n - m : m - n) > limit) return over;
+    row.resize(m + 1);
+    for (size_t j = 0; j <= m; ++j) row[j] = j <= limit ? j : over;
+    for (size_t i = 1; i <= n; ++i) {
+        const size_t lo = i > limit ? i - limit : 1, hi = std::min(m, i + limit);
+        size_t diag = row[lo - 1];
+        row[lo - 1] = lo == 1 ? std::min(i, over) : over;
+        size_t least = row[lo - 1];
+        for (size_t j = lo; j <= hi; ++j) {
+            const size_t up = row[j];
+            const bool same = sk::LowerAscii(a[i - 1]) == sk::LowerAscii(b[j - 1]);
+            row[j] = std::min({up + 1, row[j - 1] + 1, diag + (same ? 0 : 1), over});
+            diag = up;
+            least = std::min(least, row[j]);
+        }
+        if (cells) *cells += hi + 1 - lo;
+        if (least > limit) return over;
+    }
+    return row[m];
+}
+
+// A third of the name may be wrong, and at least one letter.
+size_t Allowed(const std::string& name, const std::string& candidate) {
+    return std::max<size_t>(1, std::max(name.size(), candidate.size()) / 3);
+}
+
+}  // namespace
+
+std::string Nearest(const std::string& name, const std::vector<std::string>& candidates,
+                    size_t* cells) {
+    // The first candidate of the least distance, as a full search finds it,
+    // but each distance counted only as far as it could still matter: a
+    // least distance beyond what every candidate near enough in length
+    // allows leaves no suggestion, whichever candidate it is; nor beyond the
+    // best so far.
+    size_t bound = 0;
     for (const std::string& c : candidates) {
-        size_t d = EditDistance(name, c);
+        size_t gap = name.size() > c.size() ? name.size() - c.size() : c.size() - name.size();
+        if (gap <= Allowed(name, c)) bound = std::max(bound, Allowed(name, c));
+    }
+    const std::string* best = nullptr;
+    size_t bestDistance = bound + 1;
+    std::vector<size_t> row;
+    // The letters of the name, for a bound below the distance that is
+    // quicker than the distance: the letters that the two do not share.
+    std::array<size_t, 256> have{}, used{};
+    bool counted = false;
+    for (const std::string& c : candidates) {
+        if (bestDistance == 0) break;
+        size_t gap = name.size() > c.size() ? name.size() - c.size() : c.size() - name.size();
+        if (gap >= bestDistance) continue;
+        if (!counted) {
+            for (char ch : name) ++have[static_cast<unsigned char>(sk::LowerAscii(ch))];
+            counted = true;
+        }
+        size_t shared = 0;
+        for (char ch : c) {
+            unsigned char k = static_cast<unsigned char>(sk::LowerAscii(ch));
+            if (used[k] < have[k]) ++shared;
+            ++used[k];
+        }
+        for (char ch : c) used[static_cast<unsigned char>(sk::LowerAscii(ch))] = 0;
+        if (std::max(name.size(), c.size()) - shared >= bestDistance) continue;
+        size_t d = BoundedEditDistance(name, c, bestDistance - 1, row, cells);
         if (d < bestDistance) {
             bestDistance = d;
-            best = c;
+            best = &c;
         }
     }
-    // A third of the name may be wrong, and at least one letter.
-    size_t allowed = std::max<size_t>(1, std::max(name.size(), best.size()) / 3);
-    return bestDistance <= allowed ? best : std::string();
+    return best && bestDistance <= Allowed(name, *best) ? *best : std::string();
 }
 
 std::vector<Finding> CheckScript(const SetupScript& script, const CheckOptions& options) {

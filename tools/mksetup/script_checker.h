@@ -44,7 +44,9 @@ const std::vector<std::string>& CarriedKeys();
 size_t EditDistance(const std::string& a, const std::string& b);
 
 // The candidate nearest to name when it is near enough to be a slip; empty
-// otherwise.
-std::string Nearest(const std::string& name, const std::vector<std::string>& candidates);
+// otherwise. The work is bounded by the candidates' lengths, whatever the
+// name's: cells, when given, is increased by the distance cells it filled.
+std::string Nearest(const std::string& name, const std::vector<std::string>& candidates,
+                    size_t* cells = nullptr);
 
 }  // namespace mksetup

@@ -1,7 +1,5 @@
 #include "setup_script.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,25 +10,24 @@
 
 #include "base/ascii.h"
 #include "cab_writer.h"
+#include "input_guards.h"
 
 namespace mksetup {
 
 SetupScript SetupScript::Load(const std::string& path) {
-    auto refuse = [&](int err) {
-        return BuildError("cannot read the setup script " + path + ": " + std::strerror(err));
-    };
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) throw refuse(errno);
-    if (S_ISDIR(st.st_mode)) throw refuse(EISDIR);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw refuse(errno);
+    std::FILE* f = OpenRegularFile(path, "the setup script", kMaxScriptSize);
     std::string text;
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    // A file that grows while it is read stops at the limit as well.
+    while (text.size() <= kMaxScriptSize && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
     int err = std::ferror(f) ? errno : 0;
     std::fclose(f);
-    if (err) throw refuse(err);
+    if (err) throw BuildError("cannot read the setup script " + path + ": " + std::strerror(err));
+    if (text.size() > kMaxScriptSize)
+        throw BuildError("cannot read the setup script " + path + ": it grew past " +
+                         std::to_string(kMaxScriptSize >> 20) + " MiB while it was read");
     return Parse(text, path);
 }
 

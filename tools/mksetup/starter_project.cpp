@@ -1,7 +1,13 @@
 #include "starter_project.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "cab_writer.h"
 
@@ -70,11 +76,28 @@ const char kReadme[] =
     "This file was installed by the starter package. Put your own files into the\r\n"
     "files folder and give each a [Files] and a [Sources] line in setup.ini.\r\n";
 
+// A new file only: never one that exists, never through a symbolic link.
 void Write(const fs::path& p, const char* text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) throw BuildError("cannot write " + p.string());
+    int flags = O_WRONLY | O_CREAT | O_EXCL;
+#ifdef O_BINARY
+    flags |= O_BINARY;
+#endif
+#ifdef O_NOFOLLOW
+    flags |= O_NOFOLLOW;
+#endif
+    int fd = ::open(p.string().c_str(), flags, 0644);
+    if (fd < 0) throw BuildError("cannot create " + p.string() + ": " + std::strerror(errno));
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        auto n = ::write(fd, text, static_cast<unsigned>(left));
+        if (n <= 0) {
+            ::close(fd);
+            throw BuildError("cannot write " + p.string());
+        }
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) throw BuildError("cannot write " + p.string());
 }
 
 }  // namespace
@@ -82,12 +105,34 @@ void Write(const fs::path& p, const char* text) {
 void WriteStarterProject(const std::string& dir) {
     fs::path root = dir;
     std::error_code ec;
-    if (fs::exists(root / "setup.ini", ec))
-        throw BuildError((root / "setup.ini").string() +
-                         " exists already; mksetup new leaves it as it is");
-    fs::create_directories(root / "files", ec);
-    if (ec) throw BuildError("cannot create " + (root / "files").string() + ": " + ec.message());
-    Write(root / "files" / "readme.txt", kReadme);
+    // Only a new or empty folder: nothing of a project that is there is
+    // replaced, and no link that lies there is followed.
+    if (fs::symlink_status(root, ec).type() != fs::file_type::not_found) {
+        if (!fs::is_directory(root, ec))
+            throw BuildError(dir +
+                             " exists already and is not a folder; mksetup new writes "
+                             "into a new or empty folder");
+        std::vector<std::string> names;
+        for (const auto& de : fs::directory_iterator(root, ec))
+            names.push_back(de.path().filename().string());
+        if (ec) throw BuildError("cannot list " + dir + ": " + ec.message());
+        std::sort(names.begin(), names.end());
+        std::string held;
+        for (size_t i = 0; i < names.size() && i < 3; ++i) held += (i ? ", " : "") + names[i];
+        if (!names.empty())
+            throw BuildError(dir + " exists already and is not empty (it holds " + held +
+                             (names.size() > 3 ? ", ..." : "") +
+                             "); mksetup new writes only into a new or empty folder, and leaves "
+                             "this one as it is");
+    } else {
+        fs::create_directories(root, ec);
+        if (ec) throw BuildError("cannot create " + dir + ": " + ec.message());
+    }
+    fs::path files = root / "files";
+    if (!fs::create_directory(files, ec) || ec)
+        throw BuildError("cannot create " + files.string() + ": " +
+                         (ec ? ec.message() : std::string("it exists")));
+    Write(files / "readme.txt", kReadme);
     Write(root / "setup.ini", kScript);
 }
 

@@ -6,8 +6,9 @@
 
 namespace mksetup {
 
-// Writes DIR/setup.ini and DIR/files/readme.txt; refuses to replace an
-// existing setup.ini (BuildError).
+// Writes DIR/setup.ini and DIR/files/readme.txt into a new or empty folder
+// DIR; refuses (BuildError) a folder that holds anything, and never writes
+// through a symbolic link.
 void WriteStarterProject(const std::string& dir);
 
 }  // namespace mksetup

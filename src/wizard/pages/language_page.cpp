@@ -31,6 +31,9 @@ void ComboLngChange(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     ctx.state.languageIni = IniFile();
     ApplyLanguage(ctx, LanguagePath(ctx, w.Text(ctl::ComboLng)));
+    // Start-up captioned the file-type choice in the first language.
+    if (ctx.state.setupIni.HasSection("Extensions"))
+        w.SetText(ctl::CheckBox5, FileTypeCaption(ctx));
     if (w.CanFocus(ctl::ComboLng)) w.SetFocus(ctl::ComboLng);
 }
 
