@@ -57,13 +57,17 @@ grep -qF "$WZ_PKG/L(Default).rtf: the setup cannot show this RTF text: its group
 # A package built elsewhere: the texts put in after the build.
 wz_rtf 'L(Default).rtf' 'License'
 wz_package plain
-deep_rtf 40 'Deep license' >"$t/deep40.rtf"
-deep_rtf 100 'Deep readme' >"$t/deep100.rtf"
-python3 -c 'import sys; sys.stdout.write("{\\rtf1\\ansi \\" + "a" * 100000 + " Long word license}")' >"$t/word.rtf"
-python3 -c 'import sys; sys.stdout.write("{\\rtf1\\ansi \\fs" + "9" * 100000 + " Long number readme}")' >"$t/number.rtf"
+deep_rtf 40 'Deep 40' >"$t/deep40.rtf"
+deep_rtf 100 'Deep 100' >"$t/deep100.rtf"
+python3 -c 'import sys; sys.stdout.write("{\\rtf1\\ansi \\" + "a" * 100000 + " Long word}")' >"$t/word.rtf"
+python3 -c 'import sys; sys.stdout.write("{\\rtf1\\ansi \\fs" + "9" * 100000 + " Long number}")' >"$t/number.rtf"
+# Each kind on the license page, and on the readme page after one.
 repack "$t/plain.exe" "$t/deep.exe" --data 'L(Default).rtf' "$t/deep40.rtf" --data 'R(Default).rtf' "$t/deep100.rtf"
+repack "$t/plain.exe" "$t/deeper.exe" --data 'L(Default).rtf' "$t/deep100.rtf" --data 'R(Default).rtf' "$t/word.rtf"
 repack "$t/plain.exe" "$t/long.exe" --data 'L(Default).rtf' "$t/word.rtf" --data 'R(Default).rtf' "$t/number.rtf"
-for c in "deep|Deep license|Deep readme" "long|Long word license|Long number readme"; do
+repack "$t/plain.exe" "$t/longer.exe" --data 'L(Default).rtf' "$t/number.rtf" --data 'R(Default).rtf' "$t/deep40.rtf"
+for c in "deep|Deep 40|Deep 100" "deeper|Deep 100|Long word" "long|Long word|Long number" \
+    "longer|Long number|Deep 40"; do
     IFS='|' read -r exe license readme <<<"$c"
     run "$t/$exe.exe" "wait-window \"$WZ_TITLE\" 60
 wait-text \"$WZ_TITLE\" \"I Agree\" \"I Agree\" 30
