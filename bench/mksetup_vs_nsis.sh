@@ -2,11 +2,13 @@
 # Building a package: mksetup (MSZIP on every core, and LZX) against makensis
 # with SetCompressor zlib, a peer run for measurement only, on the same
 # payload: FILES files, MB megabytes in all, half text and half noise. Prints
-# the core count, the wall times of mksetup MSZIP, mksetup LZX:21 and makensis
-# (median of RUNS) with their ratio, the package sizes against NSIS zlib's, the
-# LZX size for every window with the best one, and the text and noise halves
-# packed apart. Usage: bench/mksetup_vs_nsis.sh [FILES [MB]] (after the build;
-# default 2000 files, 200 MB). Needs makensis (Debian package nsis).
+# the core count, the wall times of mksetup MSZIP (from 2,000 lines and from
+# one folder line, which must give the same package), mksetup LZX:21 and
+# makensis (median of RUNS) with their ratio, the package sizes against NSIS
+# zlib's, the LZX size for every window with the best one, and the text and
+# noise halves packed apart. Usage: bench/mksetup_vs_nsis.sh [FILES [MB]]
+# (after the build; default 2000 files, 200 MB). Needs makensis (Debian
+# package nsis).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 files=${1:-2000} mb=${2:-200} runs=${RUNS:-3}
@@ -68,6 +70,9 @@ SectionEnd
 NSI
 }
 scripts bench '*.*'
+# The same package from one folder line, expanded by mksetup.
+printf '[Setup]\r\nAppName=Bench\r\nInstallationPath=C:\\SkBench\r\n[Files]\r\n0=<InstallDir>\\??Overwrite?No\r\n[Sources]\r\n0=%s/\r\n' \
+    "$src" >"$t/folder.ini"
 scripts text '*.txt'
 scripts noise '*.bin'
 
@@ -87,12 +92,15 @@ pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.2f%%", (a / b - 1) * 100 }';
 cat "$src"/*/* >/dev/null  # every build reads from the page cache
 mszip=$(median build -o "$t/mszip.exe" "$t/bench.ini")
 mszip1=$(median build -j1 -o "$t/mszip1.exe" "$t/bench.ini")
+folder=$(median build -o "$t/folder.exe" "$t/folder.ini")
+cmp -s "$t/mszip.exe" "$t/folder.exe" || { echo "the folder line gave another package than the 2,000 lines" >&2; exit 1; }
 lzx=$(median build --compression lzx:21 -o "$t/lzx21.exe" "$t/bench.ini")
 nsis=$(median makensis -V1 "$t/bench.nsi")
 ns=$(size "$t/bench-nsis.exe")
 raw=$(du -sb "$src" | cut -f1)
 printf 'payload: %d files, %d bytes; %d cores; median of %d runs\n' "$files" "$raw" "$(nproc)" "$runs"
 printf '%-28s %8.2f s\n' "mksetup MSZIP, all cores" "$mszip" "mksetup MSZIP, -j1" "$mszip1" \
+    "mksetup MSZIP, a folder line" "$folder" \
     "mksetup LZX:21, all cores" "$lzx" "makensis zlib" "$nsis"
 awk -v m="$mszip" -v n="$nsis" 'BEGIN { printf "makensis / mksetup MSZIP time: %.2fx\n", n / m }'
 printf '%-28s %12s bytes\n' "NSIS zlib" "$ns"

@@ -20,6 +20,7 @@
 #include "platform/native/native_shell_links.h"
 #include "platform/native/native_system.h"
 #include "platform/native/native_system_info.h"
+#include "project_checks.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -150,6 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The builder's reading of the same text, and its check and packaged form.
     mksetup::SetupScript script = mksetup::SetupScript::Parse(text, "fuzz.ini");
     for (const mksetup::Finding& f : mksetup::CheckScript(script))
+        mksetup::FormatFinding("fuzz.ini", f);
+    // With a folder that does not exist: no file is read, every line is looked at.
+    for (const mksetup::Finding& f : mksetup::CheckProject(script, "/nonexistent-sk-fuzz"))
         mksetup::FormatFinding("fuzz.ini", f);
     // Packaged only takes [Files] lines that the builder let through: plain
     // line numbers, each once, of four fields at least.

@@ -2,10 +2,20 @@
 # Builds the example package from examples/demo, shows what it holds,
 # installs it silently under Wine in a fresh prefix, showing what landed, and
 # removes it again through its Add/Remove entry, showing what is left.
+# The prefix is a throwaway one under a temporary folder, removed at the end:
+# the user's own ~/.wine is not touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
-"$root/scripts/build.sh"
+# Only what the demo runs: setup.exe and Uninstall.exe, the UI driver that
+# watches for message boxes, and mksetup (scripts/build.sh builds all).
+type=${BUILD_TYPE:-Release}
+cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE="$type" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$root/build/win32" -j "$(nproc)" --target setup_stub uidriver
+cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE="$type" \
+  -DSK_WIN32_BUILD_DIR="$root/build/win32" >/dev/null
+cmake --build "$root/build/native" -j "$(nproc)" --target mksetup
 mkdir -p "$root/build/demo"
 pkg="$root/build/demo/demo-setup.exe"
 "$root/build/native/mksetup" -o "$pkg" "$root/examples/demo/setup.ini"

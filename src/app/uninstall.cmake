@@ -14,7 +14,7 @@ if(SK_STUB_ONLY)
 else()
   ExternalProject_Add_Step(setup_stub uninstaller
     COMMENT "Building Uninstall.exe"
-    COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target uninstaller
+    COMMAND ${SK_SUB_BUILD} uninstaller
     COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/Uninstall.exe ${CMAKE_BINARY_DIR}/Uninstall.exe
     DEPENDEES build DEPENDERS install
     ALWAYS ON)

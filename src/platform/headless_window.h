@@ -129,10 +129,6 @@ private:
     bool shown_ = false, closed_ = false;
 };
 
-// True when bytes hold a Windows bitmap that can be shown: "BM", a header
-// of a known size, sane dimensions and bit depth, pixels inside the file.
-bool IsLoadableBitmap(const std::string& bytes);
-
 // The text a rich-text view shows for an RTF document: groups of
 // destinations left out, paragraphs ending in line feeds, escapes resolved.
 std::string RtfPlainText(const std::string& rtf);

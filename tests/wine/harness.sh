@@ -21,6 +21,7 @@
 #   sk_expect_eq WHAT EXPECTED ACTUAL   fail showing both unless they are equal
 #   sk_at_exit CMD                      run CMD when the test ends, its programs gone
 #   sk_fail MESSAGE
+# SK_X_DISPLAYS=FIRST-LAST keeps each test's X server to those display numbers.
 # Each test gets its own prefix, copied from a template made once per build
 # (making one costs about ten seconds). Every program of a test shares one
 # display and one wine server: a server that had to start anew for every
@@ -328,7 +329,21 @@ sk_x_start() {
     [ -z "${SK_X_PID:-}" ] || return 0
     local fdfile="$SK_TEST_TMP/x-display" log="$SK_TEST_TMP/xvfb.log" end=$((SECONDS + SK_X_START_SECS))
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" </dev/null >"$log" 2>&1 &
+    # SK_X_DISPLAYS=FIRST-LAST keeps the tests' servers to those display
+    # numbers (the first free one is taken); unset, Xvfb picks any free one.
+    local display=
+    if [ -n "${SK_X_DISPLAYS:-}" ]; then
+        [[ $SK_X_DISPLAYS =~ ^([0-9]+)-([0-9]+)$ ]] ||
+            sk_fail "SK_X_DISPLAYS=$SK_X_DISPLAYS: give a range of display numbers such as 100-199"
+        local n
+        for ((n = BASH_REMATCH[1]; n <= BASH_REMATCH[2]; n++)); do
+            # The lock file is taken with O_EXCL by the server itself: a race
+            # with another test makes that server exit, and the next number is tried.
+            if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
+        done
+        [ -n "$display" ] || sk_fail "no free X display in SK_X_DISPLAYS=$SK_X_DISPLAYS"
+    fi
+    Xvfb $display -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" </dev/null >"$log" 2>&1 &
     SK_X_PID=$!
     echo "$SK_X_PID" >"$SK_TEST_TMP/x-pid"
     until [ -s "$fdfile" ]; do
@@ -336,6 +351,12 @@ sk_x_start() {
             local rc=0
             wait "$SK_X_PID" || rc=$?
             SK_X_PID=
+            # Another test took the number first: the next free one.
+            if [ -n "$display" ] && [ "${SK__X_TRIES:-0}" -lt 20 ]; then
+                SK__X_TRIES=$((${SK__X_TRIES:-0} + 1))
+                sk_x_start
+                return
+            fi
             sk_fail "Xvfb exited with $rc before it gave a display; its log:
 $(cat "$log")"
         fi

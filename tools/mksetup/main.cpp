@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "input_guards.h"
 #include "package_builder.h"
 #include "package_lister.h"
+#include "project_checks.h"
 #include "script_checker.h"
 #include "setup_script.h"
 #include "starter_project.h"
@@ -27,35 +29,46 @@ using namespace mksetup;
 namespace {
 
 const char kUsage[] =
-    "usage: mksetup [--stub FILE] [--defaults DIR] [--strict|--lax] [--allow-key NAME]\n"
-    "               [--uninstaller FILE | --no-uninstaller] -o OUT SCRIPT\n"
-    "       mksetup --list PACKAGE\n"
-    "       mksetup new DIR\n"
+    "usage: mksetup [OPTIONS] -o OUT SCRIPT   build the package OUT\n"
+    "       mksetup check [OPTIONS] SCRIPT    check the script and its files, build nothing\n"
+    "       mksetup --list PACKAGE            show a package's layout and check it\n"
+    "       mksetup new DIR                   write a starter project into DIR\n"
     "\n"
     "Builds the setup package OUT from the setup script SCRIPT. Each [Files] line\n"
-    "needs a [Sources] entry of the same number naming its source file (relative to\n"
-    "the script's folder, or absolute). Language files (*qs.lng), qswizard.bmp,\n"
-    "qsheader.bmp, a .ttf font, font.ini and the L*.rtf / R*.rtf texts are taken from\n"
-    "the script's folder; what is missing comes from the project's defaults.\n"
-    "A script with Uninstall=1 that installs no <InstallDir>\\Uninstall.exe gets a\n"
-    "[Files] line that does, from the uninstaller.\n"
+    "needs a [Sources] entry of the same number naming its source (relative to the\n"
+    "script's folder, or absolute): a file, or on a line whose destination ends in \\\n"
+    "a folder or pattern (dist/, dist/**, docs/*.html|!old*.html), expanded into one\n"
+    "line per file. Language files (*qs.lng), qswizard.bmp, qsheader.bmp, a .ttf\n"
+    "font, font.ini and the L*.rtf / R*.rtf texts are taken from the script's\n"
+    "folder; what is missing comes from the project's defaults. A script with\n"
+    "Uninstall=1 that installs no <InstallDir>\\Uninstall.exe gets a [Files] line\n"
+    "that does, from the uninstaller.\n"
     "\n"
-    "  --stub FILE     the setup program to append to (default: setup.exe beside mksetup)\n"
-    "  --defaults DIR  folder of the default language file and pictures\n"
+    "  -o OUT              the package to write\n"
+    "  --stub FILE         the setup program to append to (default: setup.exe beside mksetup)\n"
+    "  --defaults DIR      folder of the default language file and pictures\n"
     "  --uninstaller FILE  the uninstaller to add (default: Uninstall.exe beside mksetup)\n"
     "  --no-uninstaller    add no uninstaller\n"
-    "  -o OUT          the package to write\n"
-    "  --strict        a warning about the script stops the build too\n"
-    "  --lax           errors in the script are only warned about\n"
-    "  --allow-key K   accept the [Setup] key K, which the setup does not read\n"
-    "  --list PACKAGE  show a package's layout and check every cabinet\n"
-    "  new DIR         write a starter project (setup.ini and files/) into DIR, a new or\n"
-    "                  empty folder\n"
     "  --compression mszip | lzx[:WINDOW]\n"
-    "                  of the payload files (default mszip; LZX window 15 to 21, default 21)\n"
-    "  -j N            compress N files at once (default: one per core)\n"
-    "  --quiet         no progress line on the terminal\n"
-    "  --help          this text\n";
+    "                      of the payload files (default mszip; LZX window 15 to 21, default 21)\n"
+    "  -j N                compress N files at once (default: one per core)\n"
+    "  --strict            a warning about the script stops the build too\n"
+    "  --lax               errors in the script are only warned about\n"
+    "  --allow-key K       accept the [Setup] key K, which the setup does not read\n"
+    "  --check             the same as the check command: report, build nothing\n"
+    "  --quiet, -q         no progress line on the terminal\n"
+    "  --list PACKAGE      show a package's layout and check every cabinet\n"
+    "  new DIR             write a starter project (setup.ini and files/) into DIR, a new or\n"
+    "                      empty folder\n"
+    "  --version           the version of mksetup\n"
+    "  --help, -h          this text\n"
+    "\n"
+    "Exit codes: 0 built (or checked) without an error; 1 an error in the script, its\n"
+    "files or the package (with --strict also a warning); 2 a wrong command line.\n";
+
+#ifndef SK_VERSION
+#define SK_VERSION "0"
+#endif
 
 std::string SelfDir(const char* argv0) {
     std::error_code ec;
@@ -139,6 +152,7 @@ int main(int argc, char** argv) {
     CabCompression compression;
     unsigned jobs = 0;
     bool quiet = false;
+    bool checkOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* opt) -> std::string {
@@ -151,6 +165,11 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (a == "--version") {
+            std::printf("mksetup %s\n", SK_VERSION);
+            return 0;
+        } else if ((a == "check" && i == 1) || a == "--check") {
+            checkOnly = true;
         } else if (a == "--stub") {
             stub = next("--stub");
         } else if (a == "--uninstaller") {
@@ -224,7 +243,11 @@ int main(int argc, char** argv) {
             ListPackage(list, stdout);
             return 0;
         }
-        if (out.empty() || script.empty()) {
+        if (checkOnly && script.empty()) {
+            std::fprintf(stderr, "mksetup: check needs a SCRIPT\n%s", kUsage);
+            return 2;
+        }
+        if (!checkOnly && (out.empty() || script.empty())) {
             std::fprintf(stderr, "mksetup: give -o OUT and a SCRIPT\n%s", kUsage);
             return 2;
         }
@@ -238,11 +261,29 @@ int main(int argc, char** argv) {
         o.compression = compression;
         o.jobs = jobs;
         if (!quiet && isatty(2)) o.progress = ShowProgress;
-        RefuseEmptyStub(o.stubPath);
-        o.check = [&](const SetupScript& s, const std::vector<std::string>&) {
-            ReportFindings(script, CheckScript(s, checks), strict, stderr);
+        o.checkOnly = checkOnly;
+        if (!checkOnly) RefuseEmptyStub(o.stubPath);
+        std::string scriptDir = fs::absolute(script).parent_path().string();
+        size_t findings = 0;
+        o.check = [&](const SetupScript& s, const std::vector<std::string>& sources,
+                      const std::vector<Finding>& notes) {
+            // A build refuses these itself after the check; a check alone reports them here.
+            if (checkOnly) RefuseSizelessSources(sources);
+            std::vector<Finding> all = CheckProject(s, scriptDir, checks);
+            for (Finding f : notes) {
+                if (checks.lax) f.level = Finding::kWarning;
+                all.push_back(f);
+            }
+            std::stable_sort(all.begin(), all.end(),
+                             [](const Finding& a, const Finding& b) { return a.line < b.line; });
+            findings = all.size();
+            ReportFindings(script, all, strict, stderr);
         };
         BuildResult r = BuildPackage(o);
+        if (checkOnly) {
+            std::printf("%s: %zu finding(s), none that stops a build\n", script.c_str(), findings);
+            return 0;
+        }
         std::printf("%s: %llu bytes, %d payload files, %lld bytes to install\n", out.c_str(),
                     static_cast<unsigned long long>(r.packageSize), r.filesCount,
                     static_cast<long long>(r.filesSize));

@@ -21,6 +21,7 @@
 #include "input_guards.h"
 #include "platform/cabinet_directory.h"
 #include "setup_script.h"
+#include "source_expansion.h"
 #include "startup/package_layout.h"
 
 namespace fs = std::filesystem;
@@ -174,9 +175,17 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
         if (src.is_relative()) src = scriptDir / src;
         fl.source = src.string();
         struct stat st;
-        if (::stat(fl.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::stat(fl.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            // Say where it was looked for: the usual slip is the wrong folder.
+            std::string hint;
+            const std::string& written = it->second->parsed.value;
+            if (fs::path(written).is_relative())
+                hint = " (relative to the script's folder " + scriptDir.string() + ")";
+            if (written.find('\\') != std::string::npos)
+                hint += "; write / between folders, a \\ is part of a Linux name";
             throw BuildError(Where(script, *it->second) + ": source file " + fl.source +
-                             " is missing or not a file");
+                             " is missing or not a file" + hint);
+        }
         if (std::FILE* probe = std::fopen(fl.source.c_str(), "rb")) {
             std::fclose(probe);
         } else {
@@ -369,14 +378,15 @@ SetupScript WithUninstaller(const SetupScript& script, int key, const std::strin
 }  // namespace
 
 BuildResult BuildPackage(const BuildOptions& o) {
-    RefuseUnreplaceableOutput(o.outputPath);
-    SetupScript script = SetupScript::Load(o.scriptPath);
+    if (!o.checkOnly) RefuseUnreplaceableOutput(o.outputPath);
     fs::path scriptDir = fs::absolute(o.scriptPath).parent_path();
+    std::vector<Finding> notes;
+    SetupScript script = ExpandSources(SetupScript::Load(o.scriptPath), scriptDir.string(), &notes);
     std::vector<FileLine> files = ReadFileLines(script, scriptDir);
     if (o.check) {
         std::vector<std::string> sources;
         for (const FileLine& f : files) sources.push_back(f.source);
-        o.check(script, sources);
+        o.check(script, sources, notes);
     }
     int32_t uninstallerLine = -1;
     if (!o.uninstallerPath.empty() && NeedsUninstaller(script, files)) {
@@ -391,6 +401,7 @@ BuildResult BuildPackage(const BuildOptions& o) {
         script = WithUninstaller(script, uninstallerLine, o.uninstallerPath);
         files = ReadFileLines(script, scriptDir);
     }
+    if (o.checkOnly) return {};
 
     std::vector<std::string> sources;
     for (const FileLine& f : files) sources.push_back(f.source);

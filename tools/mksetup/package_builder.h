@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cab_writer.h"
+#include "script_checker.h"
 
 namespace mksetup {
 
@@ -27,9 +28,14 @@ struct BuildOptions {
     // Called with bytes and files compressed so far and the totals, from one
     // thread at a time.
     std::function<void(uint64_t, uint64_t, int, int)> progress;
-    // Called with the script and its resolved source files before anything
-    // is compressed; throws BuildError to stop the build.
-    std::function<void(const SetupScript&, const std::vector<std::string>&)> check;
+    // Called with the script (its folders and patterns expanded), its
+    // resolved source files and what the expansion noted, before anything is
+    // compressed; throws BuildError to stop the build.
+    std::function<void(const SetupScript&, const std::vector<std::string>&,
+                       const std::vector<Finding>&)>
+        check;
+    // Stop after the check: nothing is compressed or written.
+    bool checkOnly = false;
 };
 
 struct BuildResult {

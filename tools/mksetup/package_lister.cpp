@@ -16,6 +16,7 @@
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
 #include "engine/payload_files.h"
+#include "project_checks.h"
 #include "setup_script.h"
 #include "startup/package_layout.h"
 
@@ -168,6 +169,24 @@ void ListPackage(const std::string& path, std::FILE* out) {
                      : sk::CompressionName(dd.folderCompression[0]).c_str());
     for (const sk::CabinetFileEntry& e : dd.files)
         std::fprintf(out, "  %10u  %s\n", e.size, e.name.c_str());
+
+    // The setup loads both pictures before anything else and reports the
+    // package damaged when it cannot.
+    for (const char* picture : {"qswizard.bmp", "qsheader.bmp"}) {
+        // Found in any letter case, as on Windows.
+        fs::path file;
+        for (const sk::CabinetFileEntry& e : dd.files)
+            if (sk::EqualsNoCase(e.name, picture)) file = data / e.name;
+        std::ifstream in(file, std::ios::binary);
+        if (file.empty() || !in)
+            throw BuildError(std::string("the setup-data cabinet holds no ") + picture);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::string problem = PictureProblem(bytes.str());
+        if (!problem.empty())
+            throw BuildError(std::string(picture) + " " + problem +
+                             ": the setup reports the package damaged at start-up (Code: 2)");
+    }
 
     sk::IniFile ini;
     {

@@ -51,6 +51,13 @@ SetupScript SetupScript::Parse(const std::string& text, const std::string& name)
     return s;
 }
 
+SetupScript SetupScript::FromLines(const std::string& name, std::vector<ScriptLine> lines) {
+    SetupScript s;
+    s.name_ = name;
+    s.lines_ = std::move(lines);
+    return s;
+}
+
 const ScriptLine* SetupScript::Find(const std::string& section, const std::string& key) const {
     for (const ScriptLine& l : lines_)
         if (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, section) &&

@@ -27,6 +27,9 @@ class SetupScript {
 public:
     static SetupScript Load(const std::string& path);  // throws BuildError
     static SetupScript Parse(const std::string& text, const std::string& name);
+    // Lines made by the builder (an expansion), each with the number of the
+    // line it came from.
+    static SetupScript FromLines(const std::string& name, std::vector<ScriptLine> lines);
 
     const std::string& name() const { return name_; }
     const std::vector<ScriptLine>& lines() const { return lines_; }

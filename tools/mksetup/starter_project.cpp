@@ -50,14 +50,16 @@ const char kScript[] =
     "ViewReadmeChecked=1\n"
     "ViewReadmeFile=<InstallDir>\\readme.txt\n"
     "\n"
-    "; One line per file: destination?size (filled in by mksetup)?exist mode?uninstall.\n"
-    "; Exist modes: Overwrite, Overwrite only if newer, Ask, Skip.\n"
+    "; One line per file or folder: destination?size (filled in by mksetup)?exist mode?uninstall.\n"
+    "; Exist modes: Overwrite, Overwrite only if newer, Ask, Skip. A destination\n"
+    "; ending in \\ is a folder: it takes every file its [Sources] line names.\n"
     "[Files]\n"
-    "0=<InstallDir>\\readme.txt??Overwrite only if newer?Yes\n"
+    "0=<InstallDir>\\??Overwrite only if newer?Yes\n"
     "\n"
-    "; Where each [Files] line's file comes from, relative to this folder.\n"
+    "; Where each [Files] line's files come from, relative to this folder: a file,\n"
+    "; a folder (files/: everything in it, subfolders too) or a pattern (docs/*.html).\n"
     "[Sources]\n"
-    "0=files/readme.txt\n"
+    "0=files/\n"
     "\n"
     "; shortcut*?target*?description*?arguments*?start-in folder*?icon file*?icon index*?show "
     "mode\n"
@@ -74,7 +76,7 @@ const char kReadme[] =
     "My App\r\n"
     "\r\n"
     "This file was installed by the starter package. Put your own files into the\r\n"
-    "files folder and give each a [Files] and a [Sources] line in setup.ini.\r\n";
+    "files folder: its line in setup.ini installs all of them.\r\n";
 
 // A new file only: never one that exists, never through a symbolic link.
 void Write(const fs::path& p, const char* text) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/rich_text_limits.h"
+#include "platform/bitmap_check.h"
 #include "platform/headless_window.h"
 #include "platform/system.h"
 #include "platform/win32/win32_message_box.h"
@@ -408,8 +409,22 @@ void Win32Window::Click(const std::string& name) {
 void Win32Window::LoadPicture(const std::string& name, const std::string& path) {
     Control& c = Get(name);
     if (c.row->kind != K::Image) Fail<ProgramError>("not an image: ", name);
-    HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                  LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    // The system's loader reads past the end of a bitmap cut short (and
+    // crashes under Wine): the file is measured before it is handed over.
+    std::string bytes;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f != INVALID_HANDLE_VALUE) {
+        DWORD got = 0;
+        bytes.resize(GetFileSize(f, nullptr));
+        if (!ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+        bytes.resize(got);
+        CloseHandle(f);
+    }
+    HBITMAP bmp = nullptr;
+    if (IsLoadableBitmap(bytes))
+        bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                              LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
     DropScaled(c);
     if (c.picture) DeleteObject(c.picture);
