@@ -1,7 +1,8 @@
 // Fuzzes the reading of a setup script and a language file: the profile
 // reader, the [Setup] keys by their table, the list lines, the expansion of
 // variables and the message formats, the editable INI document, and the
-// builder's reading and checking of a script.
+// builder's reading and checking of a script; and of a license text: the
+// check of what the rich-text control is given and the plain text shown.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "base/ini_document.h"
 #include "base/ini_file.h"
+#include "base/rich_text_limits.h"
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
 #include "platform/native/native_ini_files.h"
@@ -141,6 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.state.setupIni = sk::IniFile::Parse(text);
     ReadScript(ctx, text);
     ReadLanguage(*world, ctx, text);
+    // The same bytes as a license text: the check of what the rich-text
+    // control is given, and the plain text shown in its place.
+    sk::RichTextRefusal(text);
+    sk::RtfPlainText(text);
 
     // The builder's reading of the same text, and its check and packaged form.
     mksetup::SetupScript script = mksetup::SetupScript::Parse(text, "fuzz.ini");

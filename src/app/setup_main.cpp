@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/win32_backends.h"
+#include "platform/win32/win32_crash_exit.h"
 #include "platform/win32/win32_system_dlls.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
@@ -21,12 +22,21 @@ struct ComScope {
     ~ComScope() { CoUninitialize(); }
 };
 
+// The crash handler removes this run's work folder while the run is there.
+struct WorkFolderWatch {
+    explicit WorkFolderWatch(const sk::SetupState& s) {
+        sk::WatchWorkFolder(&s.workDir, &s.workDirCreated);
+    }
+    ~WorkFolderWatch() { sk::WatchWorkFolder(nullptr, nullptr); }
+};
+
 int RunSetup() {
     ComScope com;
     sk::Win32Backends backends;
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");
     sk::TForm1 form(backends.With(window));
+    WorkFolderWatch watch(form.context().state);
     // The C runtime splits the command line the Windows way.
     for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
     bool created = false;
@@ -59,6 +69,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Before any DLL is loaded by name: the package's folder is a download
     // folder, and the setup runs as administrator.
     sk::RestrictDllSearch();
+    sk::PreloadSystemDlls();
+    sk::InstallCrashExit(sk::kExitFault);
     try {
         return RunSetup();
     } catch (const std::exception& e) {

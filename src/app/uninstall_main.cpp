@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_crash_exit.h"
 #include "platform/win32/win32_ini_files.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_queries.h"
@@ -58,6 +59,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // application's folder, beside its own DLLs, the second from the
     // temporary folder.
     sk::RestrictDllSearch();
+    sk::PreloadSystemDlls();
+    sk::InstallCrashExit(sk::kFault);
     try {
         return RunUninstall();
     } catch (const std::exception& e) {

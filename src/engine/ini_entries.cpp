@@ -39,7 +39,7 @@ void WriteIniEntry(SetupContext& ctx, const std::string& line) {
     const std::string where = file + " [" + section + "] " + key;
     if (!ini.WriteValue(file, section, key, value)) {
         ctx.state.log.Line("INI value failed: ", where);
-        ShowRunError(ctx, LanguageMessage(ctx, 19, file + "<#>" + key));
+        ShowRunError(ctx, LanguageMessage(ctx, 19, file + "\r\n" + key));
         run.installErrors = true;
     } else {
         ctx.state.log.Line("INI value written: ", where);

@@ -68,7 +68,8 @@ void RunInstallation(SetupContext& ctx) {
     FileTask task;
     task.windowShown = w.Visible(kForm);
     task.position = 0;
-    for (int32_t i = 0; i <= last; ++i) ProcessFileLine(ctx, package, i, filesCount, task);
+    for (int32_t i : FileLineNumbers(s.setupIni, last))
+        ProcessFileLine(ctx, package, i, filesCount, task);
     task.copy.reset();
     package.reset();
     w.ProcessMessages();

@@ -25,6 +25,8 @@ constexpr size_t kBlock = 2048;
 // A payload cabinet up to this size is kept in memory while it is copied,
 // so that its extraction need not read the copy back.
 constexpr int32_t kHeldCabinet = 1 << 20;
+// The longest path the system's file functions take, with its terminating zero.
+constexpr size_t kMaxPath = 260;
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
@@ -51,9 +53,24 @@ void Discard(FileSystem& fs, const std::string& path) {
 // A name beside dest that no file has: the new file is written there in
 // full before it takes the place of the installed one.
 std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
+    auto taken = [&](const std::string& name) {
+        return fs.FileExists(name) || fs.FolderExists(name);
+    };
     std::string name = dest + ".~qs";
-    for (int i = 1; fs.FileExists(name) || fs.FolderExists(name); ++i)
-        name = dest + ".~qs" + std::to_string(i);
+    for (int i = 1; taken(name); ++i) name = dest + ".~qs" + std::to_string(i);
+    const size_t cut = dest.find_last_of('\\');
+    if (name.size() < kMaxPath || cut == std::string::npos) return name;
+    // Too long for Windows where dest is not: a name in the same folder no
+    // longer than dest's own ("~1", or digits alone for a short name).
+    const std::string folder = dest.substr(0, cut + 1);
+    const size_t room = dest.size() - folder.size();
+    for (int i = 0; i < 1000; ++i) {
+        std::string digits = std::to_string(i);
+        std::string shorter = digits.size() < room ? "~" + digits : digits;
+        if (shorter.size() > room) break;
+        if (!taken(folder + shorter) && !EqualsNoCase(folder + shorter, dest))
+            return folder + shorter;
+    }
     return name;
 }
 
@@ -126,18 +143,34 @@ std::string FolderFailureMessage(SetupContext& ctx, const std::string& folder) {
     return LanguageMessage(ctx, 13, folder);
 }
 
+// The number a [Files] key stands for when the run reads it: its decimal
+// spelling without leading zeros, a signed 32-bit number.
+bool FileLineNumber(const std::string& key, int32_t* n) {
+    const bool decimal = !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
+                         (key[0] != '0' || key.size() == 1);
+    return decimal && IniFile::ParseInteger(key, n);
+}
+
 }  // namespace
 
 int32_t LastFileLine(const IniFile& script) {
     int32_t last = -1;
     for (const std::string& key : script.Keys("Files")) {
         int32_t n;
-        const bool decimal = !key.empty() &&
-                             key.find_first_not_of("0123456789") == std::string::npos &&
-                             (key[0] != '0' || key.size() == 1);
-        if (decimal && IniFile::ParseInteger(key, &n) && n > last) last = n;
+        if (FileLineNumber(key, &n) && n > last) last = n;
     }
     return last;
+}
+
+std::vector<int32_t> FileLineNumbers(const IniFile& script, int64_t last) {
+    std::vector<int32_t> lines;
+    for (const std::string& key : script.Keys("Files")) {
+        int32_t n;
+        if (FileLineNumber(key, &n) && n >= 0 && n <= last) lines.push_back(n);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
 }
 
 bool FilesCountMeetsLines(const IniFile& script) {

@@ -30,6 +30,10 @@ std::string ShortenDisplayPath(const std::string& path);
 // decimal spelling, without leading zeros); -1 when there is none.
 int32_t LastFileLine(const IniFile& script);
 
+// The numbers the run reads as [Files] lines, up to and with last, in
+// ascending order: the keys that are there, however far apart.
+std::vector<int32_t> FileLineNumbers(const IniFile& script, int64_t last);
+
 // Whether [Setup] FilesCount is what the [Files] lines need: one more than
 // the last line's number, so that the run reads every line and none that is
 // not there (gaps below the last line are allowed).

@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/error.h"
+#include "base/rich_text_limits.h"
 #include "platform/bitmap_check.h"
 #include "platform/window_keys.h"
 
@@ -161,7 +162,9 @@ std::string RtfPlainText(const std::string& rtf) {
             long num = 0;
             bool hasNum = false;
             while (i < rtf.size() && IsDigit(rtf[i])) {
-                num = num * 10 + (rtf[i++] - '0');
+                // A number of any length: its value stops growing, nothing overflows.
+                if (num < 100000000) num = num * 10 + (rtf[i] - '0');
+                ++i;
                 hasNum = true;
             }
             if (negative) num = -num;
@@ -368,7 +371,8 @@ void HeadlessWindow::LoadRichText(const std::string& name, const std::string& pa
     if (!readFile || !readFile(path, &bytes)) throw FileError("cannot open " + path);
     c.richFile = path;
     c.rtf = bytes;
-    c.text = LineFeeds(RtfPlainText(bytes));
+    c.plainRtf = !RichTextRefusal(bytes).empty();
+    c.text = LineFeeds(RtfPlainText(bytes.substr(0, kRichTextMaxBytes)));
 }
 
 FontSpec HeadlessWindow::Font(const std::string& name) const {

@@ -32,6 +32,7 @@ public:
         std::string picture;       // the file loaded into an image
         std::string richFile;      // the RTF file loaded into a rich-text view
         std::string rtf;           // and what it held
+        bool plainRtf = false;     // shown without formatting (RichTextRefusal)
         bool allSelected = false;  // a field whose text the next character replaces
         bool Is(ControlKind k) const { return row && row->kind == k; }
     };

@@ -119,9 +119,10 @@ public:
     // follow the window's ("Form1"); setting one gives the control its own.
     virtual FontSpec Font(const std::string& name) const = 0;
     virtual void SetFont(const std::string& name, const FontSpec& font) = 0;
-    // Reads an RTF file into a rich-text view, replacing what it showed;
-    // throws FileError when the file cannot be read, and the view keeps
-    // what it showed.
+    // Reads an RTF file into a rich-text view, replacing what it showed; a
+    // document the control must not be given (RichTextRefusal) is shown as
+    // its plain text. Throws FileError when the file cannot be read, and the
+    // view keeps what it showed.
     virtual void LoadRichText(const std::string& name, const std::string& path) = 0;
 
     // The title of the application (the taskbar button).

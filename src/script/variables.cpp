@@ -47,6 +47,8 @@ using Source = std::string (*)(SetupContext&);
 struct Variable {
     const char* name;
     Source value;
+    // Holds what the user typed (a path, a name): a "<#>" in it is text.
+    bool typed = false;
 };
 
 const std::vector<Variable>& Variables() {
@@ -63,7 +65,7 @@ const std::vector<Variable>& Variables() {
         {"<MyDocuments>", [](C& c) { return Folder(c, 0x05); }},
         {"<SystemDrive>", [](C& c) { return c.platform.system.WindowsDirectory().substr(0, 2); }},
         {"<CurrentDir>", [](C& c) { return ParentFolder(c.platform.files.ProgramPath()); }},
-        {"<InstallDir>", [](C& c) { return Field(c, ctl::Edit1); }},
+        {"<InstallDir>", [](C& c) { return Field(c, ctl::Edit1); }, true},
         {"<SentTo>", [](C& c) { return Folder(c, 0x09); }},
         {"<Favorites>", [](C& c) { return Folder(c, 0x06); }},
         {"<CommonFavorites>", [](C& c) { return Folder(c, 0x1F); }},
@@ -91,7 +93,8 @@ const std::vector<Variable>& Variables() {
                                     ? GetVariableValue(c, "<CommonProgramsMenu>")
                                     : GetVariableValue(c, "<ProgramsMenu>");
              return menu + "\\" + Field(c, ctl::ComboBox1);
-         }},
+         },
+         true},
         {"<QuickLaunch>",
          [](C& c) {
              bool found = false;
@@ -105,8 +108,8 @@ const std::vector<Variable>& Variables() {
         {"<CompanyName>", [](C& c) { return Script(c, key::CompanyName); }},
         {"<WebSite>", [](C& c) { return Script(c, key::WebSite); }},
         {"<SupportLink>", [](C& c) { return Script(c, key::SupportLink); }},
-        {"<UserName>", [](C& c) { return Field(c, ctl::EUser); }},
-        {"<UserCompany>", [](C& c) { return Field(c, ctl::ECompany); }},
+        {"<UserName>", [](C& c) { return Field(c, ctl::EUser); }, true},
+        {"<UserCompany>", [](C& c) { return Field(c, ctl::ECompany); }, true},
         {"<Date>", [](C& c) { return c.platform.system.ShortDate(); }},
         {"<LocalAppData>", [](C& c) { return Folder(c, 0x1C); }},
         {"<CommonAppData>",
@@ -122,7 +125,7 @@ const std::vector<Variable>& Variables() {
              return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Templates");
          }},
         {"<AllUserProfile>", [](C& c) { return ParentFolder(Folder(c, 0x19)); }},
-        {"<CustomUserInfo>", [](C& c) { return Field(c, ctl::ECustomInfo); }},
+        {"<CustomUserInfo>", [](C& c) { return Field(c, ctl::ECustomInfo); }, true},
         {"<Language>", [](C& c) { return Field(c, ctl::ComboLng); }},
         {"<Lng>", [](C& c) { return c.state.languageIni.ReadText("Info", "lng"); }},
         {"<LngID>", [](C& c) { return c.state.languageIni.ReadText("Info", "id"); }},
@@ -145,7 +148,8 @@ const std::vector<Variable>& Variables() {
              if (dir.empty()) return std::string("C:");
              size_t bs = dir.find('\\');
              return bs == std::string::npos ? std::string() : dir.substr(0, bs + 1);
-         }},
+         },
+         true},
         {"<SystemDir64>", [](C& c) { return c.platform.system.SystemDirectory(); }},
         {"<ProgramFiles86>",
          [](C& c) {
@@ -206,12 +210,19 @@ std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name) 
 }
 
 std::string ExpandVariables(SetupContext& ctx, const std::string& text) {
-    std::string r = text;
+    // "<#>" becomes a line break in the text and in each value as it goes
+    // in, but for the values the user typed, so that a "<#>" typed into a
+    // path or a name stays as typed. No variable's name holds "<#>" or
+    // overlaps one: breaking them first finds every name as before.
+    const std::string br = "<#>", crlf = "\r\n";
+    std::string r = ReplaceAllNoCase(text, br, crlf);
     std::string upper = UpperAscii(r);
     for (const Variable& v : Variables()) {
         if (upper.find(UpperAscii(v.name)) == std::string::npos) continue;
         try {
-            r = ReplaceAllNoCase(r, v.name, GetVariableValue(ctx, v.name));
+            std::string value = GetVariableValue(ctx, v.name);
+            if (!v.typed) value = ReplaceAllNoCase(value, br, crlf);
+            r = ReplaceAllNoCase(r, v.name, value);
             upper = UpperAscii(r);
         } catch (const Error&) {
             // This variable stays as it is; the others go on.
@@ -223,24 +234,32 @@ std::string ExpandVariables(SetupContext& ctx, const std::string& text) {
         size_t close = after.find("%>");
         if (close != std::string::npos) {
             std::string name = after.substr(0, close);
-            r = ReplaceAllNoCase(r, "<%" + name + "%>", ReadEnvironmentVariable(ctx, name));
+            r = ReplaceAllNoCase(r, "<%" + name + "%>",
+                                 ReplaceAllNoCase(ReadEnvironmentVariable(ctx, name), br, crlf));
         }
     }
-    return ReplaceAllNoCase(r, "<#>", "\r\n");
+    return r;
 }
 
 std::string FormatMessageText(const std::string& format, const std::string& argument) {
-    std::string out;
+    // The argument goes in as it stands (a path or a name may hold "<#>");
+    // the format's own text before and after it has its line breaks.
+    std::string out, piece;
     bool used = false;
+    auto flush = [&] {
+        out += ReplaceAllNoCase(piece, "<#>", "\r\n");
+        piece.clear();
+    };
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
-            out += format[i];
+            piece += format[i];
             continue;
         }
         char next = i + 1 < format.size() ? format[i + 1] : '\0';
         if (next == '%') {
-            out += '%';
+            piece += '%';
         } else if (next == 's' && !used) {
+            flush();
             out += argument;
             used = true;
         } else {
@@ -248,7 +267,8 @@ std::string FormatMessageText(const std::string& format, const std::string& argu
         }
         ++i;
     }
-    return ReplaceAllNoCase(out, "<#>", "\r\n");
+    flush();
+    return out;
 }
 
 }  // namespace sk

@@ -26,15 +26,17 @@ const std::vector<std::string>& VariableNames();
 std::string GetVariableValue(SetupContext& ctx, const std::string& name);
 
 // Replaces the built-in variables in table order, then the first
-// environment variable written "<%NAME%>", then "<#>" by a line break.
-// Never fails.
+// environment variable written "<%NAME%>", and "<#>" by a line break, but
+// not in the values of the variables of typed fields (<InstallDir>,
+// <UserName>, ...). Never fails.
 std::string ExpandVariables(SetupContext& ctx, const std::string& text);
 
 // The whole value of an environment variable; empty when unset.
 std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name);
 
-// Replaces the one "%s" by the argument and "%%" by "%", then "<#>" by a
-// line break. Any other conversion, or a second "%s", raises FormatError.
+// Replaces the one "%s" by the argument and "%%" by "%", and "<#>" by a
+// line break outside the argument. Any other conversion, or a second "%s",
+// raises FormatError.
 std::string FormatMessageText(const std::string& format, const std::string& argument);
 
 // Every occurrence of what in text, letter case ignored, replaced by with.

@@ -54,6 +54,8 @@ const char* ExitCodeMeaning(int code) {
             return "damaged package";
         case kExitHelp:
             return "the switches shown, nothing installed";
+        case kExitFault:
+            return "ended by a fault";
         case kExitRestartStarted:
             return "installed, Windows asked to restart";
         case kExitRestartNeeded:

@@ -22,6 +22,7 @@ enum ExitCode : int {
     kExitEarlierInstallation = 5,  // no earlier installation to update, or its removal refused
     kExitDamagedPackage = 6,       // the damaged-package report, or a corrupted [Files] line
     kExitHelp = 7,                 // /?: the switches were shown, nothing was installed
+    kExitFault = 8,                // ended by a fault (a crash, in a system DLL or its own)
     // With /Q only, as deployment tools read them: installed, and Windows
     // must restart (not restarted), or was asked to restart (/RESTART).
     kExitRestartStarted = 1641,

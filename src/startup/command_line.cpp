@@ -70,6 +70,7 @@ std::string CommandLineHelp() {
            "5\tno earlier installation to update, or the earlier one not removed\r\n"
            "6\tthe setup file is damaged\r\n"
            "7\tthis list shown, nothing installed\r\n"
+           "8\tended by a fault (a crash)\r\n"
            "1641\t(with /Q) installed, Windows is restarting\r\n"
            "3010\t(with /Q) installed, Windows must restart";
 }

@@ -44,6 +44,9 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
         ReportDamagedPackage(ctx, kSetupDataStage);
     s.setupIni = IniFile::Parse(text);
+    // The builder always writes [Setup] FilesCount: a script without [Setup]
+    // is not one (random bytes read as an INI text), as good as missing.
+    if (!s.setupIni.HasSection("Setup")) ReportDamagedPackage(ctx, kSetupDataStage);
     // A count the lines cannot meet would read cabinets that are not there,
     // or leave lines without their files.
     if (!FilesCountMeetsLines(s.setupIni)) ReportDamagedPackage(ctx, kSetupDataStage);

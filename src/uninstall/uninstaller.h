@@ -52,6 +52,7 @@ enum UninstallExit : int {
     kNotAdministrator = 3,  // the log asks for administrator rights; nothing removed
     kIncomplete = 4,        // a record could not be removed, or was refused
     kRestartPending = 5,    // what is left goes at the next restart
+    kFault = 8,             // ended by a fault (a crash); as the setup's code 8
 };
 
 // A later setup waits for a process of this name (the second stage).

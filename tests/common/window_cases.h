@@ -286,6 +286,12 @@ TYPED_TEST_P(WindowContract, AMemoShowsLinesAndARichTextViewItsFile) {
     EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\xe9 {1}\tend");
     EXPECT_THROW(w.LoadRichText(ctl::Memo1, this->d.WriteFile("readme.rtf", rtf)),
                  sk::ProgramError);
+    // A document the control cannot take shows as its plain text, taken as
+    // text even where it reads "{\rtf".
+    const std::string deep =
+        "{\\rtf1\\ansi " + std::string(40, '{') + "\\{\\\\rtf1 deep" + std::string(40, '}') + "}";
+    w.LoadRichText(ctl::RichEdit1, this->d.WriteFile("deep.rtf", deep));
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "{\\rtf1 deep");
 
     EXPECT_THROW(w.LoadPicture(ctl::Label1, this->d.WriteFile("a.bmp", SolidBitmap(4, 4))),
                  sk::ProgramError);

@@ -289,6 +289,23 @@ TEST_F(Robust, SetupDataWithoutAUsableScriptIsADamagedPackage) {
         EXPECT_FALSE(WorkFolderLeft());
     }
 
+    // Random bytes for the script: no [Setup], as good as none.
+    {
+        SCOPED_TRACE("random bytes for qssetup.ini");
+        TearDown();
+        SetUp();
+        std::string noise;
+        uint32_t x = 2463534242u;
+        for (int i = 0; i < 4096; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            noise += static_cast<char>(x);
+        }
+        WritePackage(SetupData(noise), {});
+        EXPECT_EQ(Start(), sk::kExitDamagedPackage);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"The setup file is corrupt.\r\n\r\nCode: 1"});
+        EXPECT_FALSE(WorkFolderLeft());
+    }
+
     // No script among the setup data, or one that cannot be read.
     class Unreadable : public sk::NativeFileSystem {
     public:
@@ -329,6 +346,26 @@ TEST_F(Robust, TheRunStopsAtTheLastLineWhateverTheCount) {
     form_->AtTop([this] { sk::RunInstallation(form_->context()); });
     EXPECT_EQ(App()["/a.txt"], "a");
     EXPECT_TRUE(window_.Messages().empty());
+}
+
+TEST_F(Robust, FarApartKeysAreReadInTheirOrderWithoutWalkingTheNumbersBetween) {
+    // Walking each number up to 2,147,483,646 took minutes.
+    std::vector<std::string> cabs = {Cabinet({Entry("a.txt", "a")}), Cabinet({Entry("b.txt", "b")}),
+                                     Cabinet({Entry("c.txt", "c")})};
+    std::string script =
+        "[Setup]\r\nAppName=T\r\nUpgradeMode=1\r\nSilentInstall=1\r\nInstallationPath=C:\\App\r\n"
+        "FilesCount=2147483647\r\n[Files]\r\n";
+    const char* keys[] = {"2147483646", "0", "70000"};  // not in number order
+    const char* names[] = {"c.txt", "a.txt", "b.txt"};
+    const size_t cab[] = {2, 0, 1};
+    for (int i = 0; i < 3; ++i)
+        script += std::string(keys[i]) + "=<InstallDir>\\" + names[i] + "?" +
+                  std::to_string(cabs[cab[i]].size()) + "?Overwrite?Yes\r\n";
+    WritePackage(SetupData(script), cabs);
+    EXPECT_EQ(Start(), sk::kExitSuccess);
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_EQ(App(), (std::map<std::string, std::string>{
+                         {"/a.txt", "a"}, {"/b.txt", "b"}, {"/c.txt", "c"}}));
 }
 
 TEST_F(Robust, TheExitCodeSaysHowTheSetupEnded) {

@@ -149,6 +149,9 @@ TEST(FormatMessageText, ReplacesOnlyOnePercentS) {
     EXPECT_EQ(sk::FormatMessageText("%s", "%s %d %n"), "%s %d %n");  // the argument is data
     for (const char* bad : {"%d", "%s and %s", "50%", "%x%s", "%n"})
         EXPECT_THROW(sk::FormatMessageText(bad, "x"), sk::FormatError) << bad;
+    // A "<#>" in the argument (a typed path) is text; the format's own break.
+    EXPECT_EQ(sk::FormatMessageText("Error:<#>%s<#>end", "C:\\A<#>B"),
+              "Error:\r\nC:\\A<#>B\r\nend");
 }
 
 class Variables : public sk_test::Sandbox {
@@ -297,6 +300,20 @@ TEST_F(Variables, ExpandInTableOrderWhateverTheLetterCase) {
     EXPECT_EQ(Expand("<UserName>"), "");
     window_.SetText("EUser", "Grace");
     EXPECT_EQ(Expand("<UserName>"), "Grace");
+}
+
+TEST_F(Variables, KeepAnEndOfLineTypedIntoAFieldAsText) {
+    window_.SetText("Edit1", "C:\\A<#>B");
+    window_.SetText("EUser", "Jo<#>Doe");
+    window_.SetText("ECompany", "<#>");
+    window_.SetText("ECustomInfo", "x<#>");
+    window_.SetText("ComboBox1", "G<#>");
+    system_.specialFolders = {{0x17, "C:\\All"}};
+    EXPECT_EQ(Expand("<InstallDir>\\f<#><UserName>|<UserCompany>|<CustomUserInfo>|<ProgramGroup>"),
+              "C:\\A<#>B\\f\r\nJo<#>Doe|<#>|x<#>|C:\\All\\G<#>");
+    // What the script and the system give still breaks.
+    ctx_->state.setupIni = IniFile::Parse("[Setup]\nAppName=A<#>B\n");
+    EXPECT_EQ(Expand("<AppName>"), "A\r\nB");
 }
 
 TEST_F(Variables, FollowTheirEdgeRules) {

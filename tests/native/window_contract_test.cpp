@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/rich_text_limits.h"
+
 #include "common/window_cases.h"
 #include "platform/headless_window.h"
 #include "platform/native/native_system.h"
@@ -73,6 +75,45 @@ private:
 SK_WINDOW_CONTRACT(Headless, HeadlessDriver);
 
 namespace {
+
+// What the system's rich-text control is not given (Wine's crashes past 32
+// groups, takes minutes over words of thousands of letters).
+TEST(RichTextRefusal, RefusesDeepNestingLongWordsAndLargeDocuments) {
+    auto nested = [](int groups) {  // groups within the document's own
+        return "{\\rtf1 " + std::string(groups, '{') + "x" + std::string(groups, '}') + "}";
+    };
+    const struct {
+        std::string rtf;
+        const char* refusal;  // empty: taken
+    } cases[] = {
+        {nested(31), ""},
+        {nested(32), "its groups are nested 33 deep, more than 32"},
+        {nested(99), "its groups are nested 100 deep, more than 32"},
+        // Escaped braces are text; a stray closing brace does not hide depth.
+        {"{\\rtf1 " + std::string(40, '\\') + "\\{\\}}", ""},
+        {"{\\rtf1 \\{\\{" + std::string(40, '{') + "}",
+         "its groups are nested 41 deep, more than 32"},
+        {"}}}}" + nested(31), ""},
+        {"{\\rtf1 \\" + std::string(255, 'a') + " \\fs-" + std::string(255, '1') + " x}", ""},
+        {"{\\rtf1 \\" + std::string(256, 'a') + " x}",
+         "it holds a control word or number longer than 255 characters"},
+        {"{\\rtf1 \\fs" + std::string(256, '9') + " x}",
+         "it holds a control word or number longer than 255 characters"},
+        {"{\\rtf1 " + std::string(sk::kRichTextMaxBytes - 8, 'x') + "}", ""},
+        {"{\\rtf1 " + std::string(sk::kRichTextMaxBytes - 7, 'x') + "}", "it is larger than 8 MB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sk::RichTextRefusal(c.rtf), c.refusal) << c.rtf.substr(0, 80);
+
+    // The headless view records that it showed the plain text.
+    HeadlessDriver d;
+    sk::HeadlessWindow& w = d.Window();
+    w.LoadRichText(sk::ctl::RichEdit1, d.WriteFile("deep.rtf", nested(40)));
+    EXPECT_TRUE(w.Get(sk::ctl::RichEdit1).plainRtf);
+    EXPECT_EQ(w.Text(sk::ctl::RichEdit1), "x");
+    w.LoadRichText(sk::ctl::RichEdit1, d.WriteFile("flat.rtf", nested(31)));
+    EXPECT_FALSE(w.Get(sk::ctl::RichEdit1).plainRtf);
+}
 
 // What the contract leaves to the headless window alone.
 TEST(HeadlessWindow, RecordsTheRichTextFileAndAnswersPickersInTurn) {

@@ -1,1 +1,2 @@
 sk_add_wine_test(reliable test_reliable.sh)
+sk_add_wine_test(hostile_package test_hostile_package.sh)

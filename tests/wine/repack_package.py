@@ -10,6 +10,7 @@ the payload cabinet that stands for its line.
     --set KEY=VALUE   a [Setup] key's value replaced (added when missing)
     --drop NAME       a setup-data file left out
     --bom NAME        a UTF-8 byte-order mark put in front of a setup-data file
+    --data NAME FILE  a setup-data file replaced by FILE (added when missing)
 """
 import os
 import re
@@ -56,7 +57,7 @@ def main(argv):
             payloads[key] = data[pos:pos + size]
             pos += size
 
-        drop, bom = set(), set()
+        drop, bom, put = set(), set(), {}
         i = 0
         while i < len(opts):
             o = opts[i]
@@ -82,6 +83,9 @@ def main(argv):
             elif o == '--bom':
                 bom.add(opts[i + 1])
                 i += 2
+            elif o == '--data':
+                put[opts[i + 1]] = opts[i + 2]
+                i += 3
             else:
                 sys.exit('unknown option ' + o)
 
@@ -93,6 +97,8 @@ def main(argv):
                 fields[1] = str(len(payloads[key]))
                 lines[k] = key + '=' + '?'.join(fields)
         open(script_path, 'wb').write(eol.join(lines).encode('latin-1'))
+        for name, path in put.items():
+            open(os.path.join(files, name), 'wb').write(open(path, 'rb').read())
 
         args = []
         for name in sorted(os.listdir(files)):

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/ini_document.h"
+#include "base/rich_text_limits.h"
 #include "cab_writer.h"
 #include "input_guards.h"
 #include "platform/cabinet_directory.h"
@@ -203,6 +205,19 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
     return out;
 }
 
+// A license or readme text the setup would show without its formatting.
+void RefuseUnshownRichText(const fs::path& p) {
+    // No more than one byte past the largest is read: that one is refused.
+    std::ifstream in(p, std::ios::binary);
+    std::string rtf(sk::kRichTextMaxBytes + 1, '\0');
+    in.read(&rtf[0], static_cast<std::streamsize>(rtf.size()));
+    if (in.bad() || (in.fail() && !in.eof())) throw BuildError("cannot read " + p.string());
+    rtf.resize(static_cast<size_t>(in.gcount()));
+    const std::string refusal = sk::RichTextRefusal(rtf);
+    if (!refusal.empty())
+        throw BuildError(p.string() + ": the setup cannot show this RTF text: " + refusal);
+}
+
 // The setup-data files from the script's folder, with the project's defaults
 // for what is missing.
 std::vector<fs::path> FindSetupDataFiles(const fs::path& scriptDir,
@@ -235,6 +250,7 @@ std::vector<fs::path> FindSetupDataFiles(const fs::path& scriptDir,
     if (!haveWizard) found.push_back(defaults / "qswizard.bmp");
     if (!haveHeader) found.push_back(defaults / "qsheader.bmp");
     for (const fs::path& p : found) {
+        if (EndsWithNoCase(p.filename().string(), ".rtf")) RefuseUnshownRichText(p);
         struct stat st;
         if (EndsWithNoCase(p.filename().string(), "qs.lng") &&
             ::stat(p.string().c_str(), &st) == 0 &&

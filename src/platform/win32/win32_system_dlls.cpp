@@ -19,6 +19,8 @@ void RestrictDllSearch() {
     if (setDirectory) setDirectory("");
 }
 
+void PreloadSystemDlls() { SystemDll("msimg32.dll"); }
+
 HMODULE SystemDll(const char* name) {
     // The few DLLs the setup loads itself.
     static struct {

@@ -16,6 +16,13 @@ namespace sk {
 // after this call, from the system folder.
 void RestrictDllSearch();
 
+// Loads from the system folder the DLLs that system DLLs load by name where
+// the narrowed search is not honoured (under Wine, uxtheme's delayed import
+// of msimg32.dll, which would come from the package's folder with native
+// DLLs first); once loaded, a load by name finds them. Called before any
+// window exists.
+void PreloadSystemDlls();
+
 // A DLL of the system folder ("version.dll"), loaded on first use and kept;
 // null when it cannot be loaded.
 HMODULE SystemDll(const char* name);

@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#include "base/rich_text_limits.h"
 #include "platform/bitmap_check.h"
+#include "platform/headless_window.h"
 #include "platform/system.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_system_dlls.h"
@@ -33,21 +35,51 @@ std::string LineEnds(const std::string& s, bool crlf) {
     return out;
 }
 
-DWORD CALLBACK ReadRtfFile(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
-    DWORD n = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(cookie), buf, static_cast<DWORD>(cb), &n, nullptr))
-        return 1;
+// What is left of a text being streamed into a control.
+struct Pending {
+    const char* at;
+    size_t left;
+};
+
+DWORD CALLBACK ReadPending(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
+    Pending& p = *reinterpret_cast<Pending*>(cookie);
+    const size_t n = p.left < static_cast<size_t>(cb) ? p.left : static_cast<size_t>(cb);
+    std::memcpy(buf, p.at, n);
+    p.at += n;
+    p.left -= n;
     *got = static_cast<LONG>(n);
     return 0;
 }
 
-// Rich text read in; false when the control did not take all of it.
-bool StreamIn(HWND h, EDITSTREAMCALLBACK read, DWORD_PTR cookie) {
+// Text read in, as RTF (SF_RTF) or as it stands (SF_TEXT: never taken for
+// RTF, as WM_SETTEXT would take a text that starts with "{\rtf"); false
+// when the control did not take all of it.
+bool StreamIn(HWND h, const std::string& text, WPARAM format) {
+    Pending p{text.data(), text.size()};
     EDITSTREAM es{};
-    es.dwCookie = cookie;
-    es.pfnCallback = read;
-    SendMessageA(h, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&es));
+    es.dwCookie = reinterpret_cast<DWORD_PTR>(&p);
+    es.pfnCallback = ReadPending;
+    SendMessageA(h, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
     return es.dwError == 0;
+}
+
+// The file, or its first bytes up to one past the most the control is given.
+bool ReadRichText(const std::string& path, std::string* bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(f, &size) != 0;
+    if (ok) {
+        const int64_t most = static_cast<int64_t>(kRichTextMaxBytes) + 1;
+        bytes->resize(static_cast<size_t>(size.QuadPart < most ? size.QuadPart : most));
+        DWORD n = 0;
+        ok = bytes->empty() ||
+             (ReadFile(f, &(*bytes)[0], static_cast<DWORD>(bytes->size()), &n, nullptr) &&
+              n == bytes->size());
+    }
+    CloseHandle(f);
+    return ok;
 }
 
 // The message built in one place: each throw would carry its own.
@@ -439,12 +471,15 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
     if (Get(name).row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
     LoadRichEditLibrary();
     const Control& c = Get(name);
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE) Fail<FileError>("cannot read ", path);
-    bool ok = StreamIn(c.hwnd, ReadRtfFile, reinterpret_cast<DWORD_PTR>(f));
-    CloseHandle(f);
-    if (!ok) Fail<FileError>("cannot read ", path);
+    std::string bytes;
+    if (!ReadRichText(path, &bytes)) Fail<FileError>("cannot read ", path);
+    // What the control cannot take safely is shown without its formatting
+    // (of a document too large, the text of its first part).
+    const bool rich = RichTextRefusal(bytes).empty();
+    if (bytes.size() > kRichTextMaxBytes) bytes.resize(kRichTextMaxBytes);
+    if (!StreamIn(c.hwnd, rich ? bytes : LineEnds(RtfPlainText(bytes), true),
+                  rich ? SF_RTF : SF_TEXT))
+        Fail<FileError>("cannot read ", path);
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {
