@@ -222,8 +222,10 @@ int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent
     return Uninstall(p, folder, silent, 0);
 }
 
-int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent,
-              uint32_t firstStage) {
+namespace {
+
+int Work(const UninstallPlatform& p, const std::string& folder, bool silent, uint32_t firstStage,
+         bool* reported) {
     const std::string logPath = folder + "\\Uninstall.ini";
     std::string text;
     const bool read = p.files.FileExists(logPath) && ReadWholeFile(p.files, logPath, &text);
@@ -272,6 +274,7 @@ int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent
         // The caller waits for the first stage: it ends with the result,
         // and then its own file can go.
         p.processes.ReportResult(firstStage, ExitCode(removal.Report(), plan.onlyInside));
+        *reported = true;
         p.processes.WaitForExit(firstStage, kFirstStageWaitMs);
         p.processes.TakeLock(RemovalLockName(p, folder), kFirstStageWaitMs);
     }
@@ -288,6 +291,17 @@ int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent
             RestartWindows(p.sysinfo);
     }
     return ExitCode(r, plan.onlyInside);
+}
+
+}  // namespace
+
+int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent,
+              uint32_t firstStage) {
+    bool reported = false;
+    const int code = Work(p, folder, silent, firstStage, &reported);
+    // Ended before the removal (declined, no log): the first stage ends with that.
+    if (firstStage != 0 && !reported) p.processes.ReportResult(firstStage, code);
+    return code;
 }
 
 int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& arguments) {
