@@ -23,17 +23,16 @@ sk_x_start
 t=$SK_TEST_TMP
 goal=0.8
 
-# Wall seconds from the start of the command until the prefix is idle, and
-# the command's exit code.
+# Wall seconds from the start of the command until no program of the prefix
+# runs any more (the harness's "wineserver -w"), and the command's exit code.
 measure() {  # CMD..
     wineserver -w
-    /usr/bin/python3 - "$@" <<'PY'
-import os, subprocess, sys, time
-start = time.monotonic()
-code = subprocess.call(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-subprocess.call(["wineserver", "-w"])
-print(f"{time.monotonic() - start:.3f} {code}")
-PY
+    local start end code=0
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || code=$?
+    wineserver -w
+    end=$(date +%s.%N)
+    echo "$(echo "$end - $start" | bc -l) $code"
 }
 
 make_payload() {  # FILES

@@ -309,9 +309,11 @@ private:
         PathCheck c = Check(path, false);
         if (c != PathCheck::Ok) return Unless(c);
         FileSystem& fs = p_.files;
+        // Tried first: a folder is never removed as a file, and a look
+        // before each file would cost the common case two more calls.
+        if (fs.RemoveFile(path)) return Outcome::Removed;
         if (fs.FolderExists(path)) return Outcome::Refused;
         if (!fs.FileExists(path)) return Outcome::Gone;
-        if (fs.RemoveFile(path)) return Outcome::Removed;
         // The setup keeps the read-only attribute its cabinet gave a file.
         if (fs.MakeWritable(path) && fs.RemoveFile(path)) return Outcome::Removed;
         if (!fs.FileExists(path)) return Outcome::Removed;

@@ -282,7 +282,8 @@ int Work(const UninstallPlatform& p, const std::string& folder, bool silent, uin
     const RemovalReport& r = removal.Report();
 
     if (!silent) {
-        m.Ask(2, MsgButtons::Ok, MsgIcon::Information);
+        // Not "successfully removed" when the log's word was not taken.
+        if (!plan.onlyInside) m.Ask(2, MsgButtons::Ok, MsgIcon::Information);
         const std::string url = log.ReadText("General", "UninstallURL");
         if (!url.empty() && m.Ask(3, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
             p.launcher.ShellOpen(url, std::string(), std::string(), 1);
