@@ -11,6 +11,8 @@
 # Debian package nsis)
 #   RUNS=5          runs of each per payload (median quoted)
 #   FILES="2000"    payload sizes in files (1 KiB each, folders of 100)
+#   BASE_UNINSTALLER=FILE   a third column: the same package with another
+#                   Uninstall.exe (an earlier build), to measure a change
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-5}
@@ -22,6 +24,8 @@ sk_wine_init
 sk_x_start
 t=$SK_TEST_TMP
 goal=0.8
+kinds=(setup nsis)
+[ -z "${BASE_UNINSTALLER:-}" ] || kinds+=(base)
 
 # Wall seconds from the start of the command until no program of the prefix
 # runs any more (the harness's "wineserver -w"), and the command's exit code.
@@ -52,6 +56,10 @@ make_payload() {  # FILES
     } >"$t/bench-$n.ini"
     "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$SK_WIN32_BUILD_DIR/setup.exe" \
         --uninstaller "$SK_WIN32_BUILD_DIR/Uninstall.exe" -q -o "$t/setup-$n.exe" "$t/bench-$n.ini" 2>/dev/null
+    if [ -n "${BASE_UNINSTALLER:-}" ]; then
+        "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$SK_WIN32_BUILD_DIR/setup.exe" \
+            --uninstaller "$BASE_UNINSTALLER" -q -o "$t/base-$n.exe" "$t/bench-$n.ini" 2>/dev/null
+    fi
     {
         printf 'Unicode false\nSetCompressor zlib\nName "Bench"\nOutFile "%s"\n' "$t/nsis-$n.exe"
         printf 'InstallDir "C:\\NsisBench"\nRequestExecutionLevel admin\nSilentInstall silent\nSilentUnInstall silent\n'
@@ -82,13 +90,20 @@ run_one() {  # KIND FILES
 median() { sort -n | awk '{ a[NR] = $1 } END { m = int((NR + 1) / 2); print (NR % 2 ? a[m] : (a[m] + a[m + 1]) / 2) }'; }
 
 echo "uninstall_bench: $(nproc) cores, $(wine --version), NSIS $(makensis -VERSION), load $(cut -d' ' -f1-3 /proc/loadavg), $runs runs each, interleaved"
-printf '%6s %10s %10s %12s %6s\n' files setup_s nsis_s setup/nsis goal
+printf '%6s %10s %10s %12s %6s' files setup_s nsis_s setup/nsis goal
+[ -z "${BASE_UNINSTALLER:-}" ] && echo || printf ' %10s %12s\n' base_s setup/base
 for n in "${counts[@]}"; do
     make_payload "$n"
     for run in $(seq "$runs"); do
-        for kind in setup nsis; do run_one "$kind" "$n"; done
+        for kind in "${kinds[@]}"; do run_one "$kind" "$n"; done
     done
     s=$(median <"$t/times-setup-$n")
     m=$(median <"$t/times-nsis-$n")
-    printf '%6s %10.2f %10.2f %12.2f %6s\n' "$n" "$s" "$m" "$(echo "$s / $m" | bc -l)" "$goal"
+    printf '%6s %10.2f %10.2f %12.2f %6s' "$n" "$s" "$m" "$(echo "$s / $m" | bc -l)" "$goal"
+    if [ -n "${BASE_UNINSTALLER:-}" ]; then
+        b=$(median <"$t/times-base-$n")
+        printf ' %10.2f %12.2f\n' "$b" "$(echo "$s / $b" | bc -l)"
+    else
+        echo
+    fi
 done
