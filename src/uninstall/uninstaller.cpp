@@ -239,14 +239,17 @@ int Work(const UninstallPlatform& p, const std::string& folder, bool silent, uin
              MsgIcon::Error);
         return kNoLog;
     }
-    silent = silent || log.ReadFlag("General", "SilentMode", false);
+    const LogTrust trust = CheckDigest(p, folder, text);
+    // A changed log's options are not taken either: it cannot silence the
+    // warning, nor have a page of its choosing opened.
+    const bool changed = trust == LogTrust::Changed;
+    silent = silent || (!changed && log.ReadFlag("General", "SilentMode", false));
     const Messages m(p, log, silent);
     if (log.ReadFlag("General", "Admin", false) && !IsAdministrator(p.sysinfo)) {
         m.Ask(6, MsgButtons::Ok, MsgIcon::Error);
         return kNotAdministrator;
     }
-    const LogTrust trust = CheckDigest(p, folder, text);
-    if (trust == LogTrust::Changed)
+    if (changed)
         Tell(p, silent,
              "The uninstall log " + logPath +
                  " has been changed since the installation.\r\n\r\nOnly what lies in the "
@@ -255,13 +258,12 @@ int Work(const UninstallPlatform& p, const std::string& folder, bool silent, uin
              MsgIcon::Warning);
     if (m.Ask(1, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return kDeclined;
     const std::string exe = log.ReadText("General", "MainExecutable");
-    if ((trust != LogTrust::Changed || IsUnder(exe, folder)) &&
-        !CloseMainExecutable(p, log, m, silent))
+    if ((!changed || IsUnder(exe, folder)) && !CloseMainExecutable(p, log, m, silent))
         return kDeclined;
 
     RemovalPlan plan;
     plan.folder = folder;
-    plan.onlyInside = trust == LogTrust::Changed;
+    plan.onlyInside = changed;
     plan.last.push_back(folder + "\\Uninstall.exe");
     plan.last.push_back(p.files.ProgramPath());
     if (firstStage != 0) {
@@ -284,7 +286,7 @@ int Work(const UninstallPlatform& p, const std::string& folder, bool silent, uin
     if (!silent) {
         // Not "successfully removed" when the log's word was not taken.
         if (!plan.onlyInside) m.Ask(2, MsgButtons::Ok, MsgIcon::Information);
-        const std::string url = log.ReadText("General", "UninstallURL");
+        const std::string url = changed ? std::string() : log.ReadText("General", "UninstallURL");
         if (!url.empty() && m.Ask(3, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
             p.launcher.ShellOpen(url, std::string(), std::string(), 1);
         if ((r.atRestart > 0 || log.ReadFlag("General", "UninstallRestart", false)) &&

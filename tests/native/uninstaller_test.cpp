@@ -698,4 +698,24 @@ TEST_F(Uninstaller, NeverFollowsALinkInTheInstallation) {
     EXPECT_TRUE(fs::is_directory(Host("Users/ann/Desktop")));
 }
 
+// A changed log's own options are not taken: it cannot silence the
+// warning, nor have the uninstaller open a page of its choosing.
+TEST_F(Uninstaller, AChangedLogCannotSilenceTheWarningNorOpenAPage) {
+    Put("App/a.txt", "a");
+    Log("SilentMode=1\r\nUninstallURL=C:\\Outside\\evil.exe\r\n",
+        "[Files]\r\n0=C:\\App\\a.txt\r\n");
+    registry_.SetText(RegRoot::LocalMachine, kArpKey, "InstallLocation", "C:\\App", false);
+    registry_.SetText(RegRoot::LocalMachine, kArpKey, "UninstallLogSha256", std::string(64, 'f'),
+                      false);
+    window_.QueueAnswer(MsgAnswer::Ok);
+    window_.QueueAnswer(MsgAnswer::Yes);
+    EXPECT_EQ(Run(false), sk::kLogChanged);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("has been changed since the installation"), std::string::npos);
+    EXPECT_EQ(texts[1], "Remove Demo?\r\n\r\nSure?");
+    EXPECT_TRUE(launcher_.calls.empty());
+    EXPECT_FALSE(Exists("App/a.txt"));
+}
+
 }  // namespace
