@@ -1,5 +1,6 @@
 #include "engine/uninstall_log.h"
 
+#include "base/sha256.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -201,20 +202,26 @@ void CloseUninstallLog(SetupContext& ctx) {
     const std::string work = UninstallLogWorkPath(ctx);
     // The work folder is the setup's own: a failed write is not expected and
     // has no handling of its own; the copy below then fails as well.
+    const std::string text = run.uninstallLog.Text();
     try {
-        std::string text = run.uninstallLog.Text();
         auto out = fs.Create(work);
         out->Write(text.data(), text.size());
         out->Close();
     } catch (const FileError&) {
     }
     run.logOpen = false;
-    if (ctx.state.uninstallEnabled) {
-        const std::string log = InstallDir(ctx) + "\\Uninstall.ini";
-        ctx.state.log.Line(
-            fs.CopyFileReplacing(work, log) ? "Uninstall log written: " : "Uninstall log failed: ",
-            log);
-    }
+    if (!ctx.state.uninstallEnabled) return;
+    const std::string log = InstallDir(ctx) + "\\Uninstall.ini";
+    const bool copied = fs.CopyFileReplacing(work, log);
+    ctx.state.log.Line(copied ? "Uninstall log written: " : "Uninstall log failed: ", log);
+    if (!copied) return;
+    // The log lies where users may write; its digest lies where only
+    // administrators do, so that the uninstaller can tell whether the log
+    // is still the one this run left. An update in place writes it anew.
+    if (auto key = ctx.platform.registry.OpenKey(RegRoot::LocalMachine,
+                                                 kAddRemoveKey + GetVariableValue(ctx, "<AppName>"),
+                                                 ctx.state.is64BitSetup))
+        key->SetValue(kLogDigestValue, RegType::Sz, Sha256Hex(text));
 }
 
 void RegisterAddRemoveEntry(SetupContext& ctx) {

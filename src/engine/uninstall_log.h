@@ -9,6 +9,10 @@
 
 namespace sk {
 
+// The value of the Add/Remove key that holds the SHA-256 of the installed
+// Uninstall.ini, in lower-case hexadecimal.
+constexpr const char kLogDigestValue[] = "UninstallLogSha256";
+
 // WorkDir + "\qsuninstall.ini"; the installed copy is <InstallDir>\Uninstall.ini.
 std::string UninstallLogWorkPath(const SetupContext& ctx);
 

@@ -123,6 +123,15 @@ public:
     // compares equal to the folder it names; the path as given when it
     // cannot be resolved.
     virtual std::string LongPath(const std::string& path) = 0;
+    // What the path names, links followed, told by its volume's serial
+    // number and its file index from an open handle; empty when it cannot
+    // be opened. Every spelling of one folder (another drive letter for the
+    // same drive, a share, a link) has the same identity.
+    virtual std::string Identity(const std::string& path) = 0;
+    // The path of what the path names with every link and drive alias
+    // resolved (the final path by handle), as "X:\..." or "\\server\share\...";
+    // empty when it cannot be opened.
+    virtual std::string FinalPath(const std::string& path) = 0;
 };
 
 }  // namespace sk

@@ -137,6 +137,18 @@ public:
     // once the process has ended. False when it cannot be started.
     virtual bool Start(const std::string& program, const std::string& parameters,
                        const std::string& folder, bool removeProgramAtExit) = 0;
+
+    // The uninstaller's two stages. The first starts the second as Start
+    // does with removeProgramAtExit and waits until the second reports its
+    // result (ReportResult) or ends: result is what it reported, or -1 when
+    // it ended without a word. False when it cannot be started.
+    virtual bool StartAndWaitForResult(const std::string& program, const std::string& parameters,
+                                       const std::string& folder, int* result) = 0;
+    // Hands the result to the first stage of that process id, which ends with it.
+    virtual void ReportResult(uint32_t firstStage, int result) = 0;
+    // Takes the named lock for this process, waiting at most that long;
+    // it is held until the process ends. False when another process holds it.
+    virtual bool TakeLock(const std::string& name, int milliseconds) = 0;
 };
 
 }  // namespace sk

@@ -132,6 +132,10 @@ public:
     // Deletes a key that holds no values and no subkeys; false for any
     // other, for a missing one and for the root itself.
     virtual bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) = 0;
+    // Whether the key itself is a registry link, looked at without following it.
+    virtual bool IsLink(RegRoot root, const std::string& key, bool view64) = 0;
+    // Deletes a link key itself, never the key it points to.
+    virtual bool DeleteLink(RegRoot root, const std::string& key, bool view64) = 0;
 };
 
 }  // namespace sk

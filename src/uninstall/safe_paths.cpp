@@ -130,17 +130,33 @@ ProtectedFolders::ProtectedFolders(const UninstallPlatform& p) : p_(p) {
 
 void ProtectedFolders::Add(const std::string& path) {
     if (path.empty()) return;
-    folders_.insert(Key(path));
-    folders_.insert(Key(p_.fileRemoval.LongPath(path)));
+    const std::string id = IsRoot(Key(path)) ? std::string() : p_.fileRemoval.Identity(path);
+    for (const std::string& form :
+         {path, p_.fileRemoval.LongPath(path), p_.fileRemoval.FinalPath(path)}) {
+        if (form.empty()) continue;
+        folders_.insert(Key(form));
+        if (!id.empty()) identityOf_[Key(form)] = id;
+    }
+    if (!id.empty()) identities_.insert(id);
 }
 
-bool ProtectedFolders::Covers(const std::string& path) const {
-    for (const std::string& form : {path, p_.fileRemoval.LongPath(path)}) {
+bool ProtectedFolders::Covers(const std::string& path, bool longForm) const {
+    const std::string forms[] = {path, longForm ? p_.fileRemoval.LongPath(path) : path};
+    for (const std::string& form : forms) {
         const std::string key = Key(form);
         if (key.empty() || IsRoot(key) || folders_.count(key) || profileRoots_.count(Parent(key)))
             return true;
     }
     return false;
+}
+
+std::set<std::string> ProtectedFolders::Around(const std::string& path) const {
+    std::set<std::string> ids;
+    for (std::string key = Key(path); !key.empty() && !IsRoot(key); key = Parent(key)) {
+        auto it = identityOf_.find(key);
+        if (it != identityOf_.end()) ids.insert(it->second);
+    }
+    return ids;
 }
 
 }  // namespace sk

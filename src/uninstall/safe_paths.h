@@ -3,6 +3,7 @@
 // plain absolute path, and the system's own folders are never removed.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -23,13 +24,24 @@ bool IsPlainAbsolutePath(const std::string& path);
 class ProtectedFolders {
 public:
     explicit ProtectedFolders(const UninstallPlatform& p);
-    bool Covers(const std::string& path) const;
+    // By the path's text (and its long form, unless a file's path is given).
+    bool Covers(const std::string& path, bool longForm = true) const;
+    // By what the path names, whatever its spelling: another drive letter
+    // for the same drive, a share, a link.
+    bool CoversIdentity(const std::string& identity) const {
+        return !identity.empty() && identities_.count(identity) != 0;
+    }
+    // The identities of the protected folders that the path lies in by its
+    // text (drive roots left out: they only protect themselves).
+    std::set<std::string> Around(const std::string& path) const;
 
 private:
     void Add(const std::string& path);
     const UninstallPlatform& p_;
     std::set<std::string> folders_;       // upper-cased, no trailing backslash
     std::set<std::string> profileRoots_;  // folders whose every child is a profile
+    std::set<std::string> identities_;
+    std::map<std::string, std::string> identityOf_;  // folders_ key -> identity
 };
 
 }  // namespace sk

@@ -2,10 +2,15 @@
 
 #include "base/ascii.h"
 #include "base/ini_file.h"
+#include "base/sha256.h"
 #include "completion/finish_actions.h"
 #include "platform/system.h"
 #include "platform/system_info_platform.h"
+#include "platform/system_queries.h"
 #include "uninstall/removal.h"
+
+#include <memory>
+#include <optional>
 
 namespace sk {
 namespace {
@@ -28,6 +33,20 @@ std::string NameOf(const std::string& path) { return path.substr(path.find_last_
 std::string WithoutTrailingBackslash(std::string path) {
     while (path.size() > 1 && path.back() == '\\') path.pop_back();
     return path;
+}
+
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() + 1 && path[folder.size()] == '\\' &&
+           EqualsNoCase(path.substr(0, folder.size()), folder);
+}
+
+constexpr const char kBusyText[] =
+    "This installation is being removed already.\r\n\r\nNothing has been removed here.";
+
+int ExitCode(const RemovalReport& r, bool onlyInside) {
+    if (onlyInside) return kLogChanged;
+    if (r.failed > 0 || r.refused > 0) return kIncomplete;
+    return r.atRestart > 0 ? kRestartPending : kUninstalled;
 }
 
 // The log's texts, with their "%n" as line breaks.
@@ -123,46 +142,169 @@ bool CloseMainExecutable(const UninstallPlatform& p, const IniFile& log, const M
 
 }  // namespace
 
+namespace {
+
+constexpr const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The value that the setup writes beside the Add/Remove entry's others.
+constexpr const char kLogDigestValue[] = "UninstallLogSha256";
+
+enum class LogTrust { NoDigest, Matches, Changed };
+
+bool SameFolder(const UninstallPlatform& p, const std::string& a, const std::string& b) {
+    if (EqualsNoCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b)) ||
+        SameFile(p, WithoutTrailingBackslash(a), WithoutTrailingBackslash(b)))
+        return true;
+    const std::string id = p.fileRemoval.Identity(a);
+    return !id.empty() && id == p.fileRemoval.Identity(b);
+}
+
+// The digests that Add/Remove entries of either view keep for a log in this
+// folder. The log's own AppName is not trusted to find them: every entry
+// whose InstallLocation is this folder counts.
+LogTrust CheckDigest(const UninstallPlatform& p, const std::string& folder,
+                     const std::string& text) {
+    bool any = false;
+    std::string digest;
+    for (bool view64 : {false, true}) {
+        std::unique_ptr<RegistryReadKey> list =
+            p.registry.OpenReadKey(RegRoot::LocalMachine, kUninstallKey, view64);
+        if (!list) continue;
+        for (const std::string& name : list->SubkeyNames()) {
+            const std::string key = std::string(kUninstallKey) + "\\" + name;
+            std::unique_ptr<RegistryReadKey> k =
+                p.registry.OpenReadKey(RegRoot::LocalMachine, key, view64);
+            if (!k) continue;
+            std::optional<std::string> want = k->ReadText(kLogDigestValue);
+            std::optional<std::string> where = k->ReadText("InstallLocation");
+            if (!want || want->empty() || !where || !SameFolder(p, *where, folder)) continue;
+            any = true;
+            if (digest.empty()) digest = Sha256Hex(text);
+            if (EqualsNoCase(*want, digest)) return LogTrust::Matches;
+        }
+    }
+    return any ? LogTrust::Changed : LogTrust::NoDigest;
+}
+
+// With /S there is no box: what it would say goes to a file in the
+// temporary folder, for whoever ran the removal.
+void Tell(const UninstallPlatform& p, bool silent, const std::string& text, MsgIcon icon) {
+    if (!silent) {
+        MessageBoxRequest r;
+        r.text = text;
+        r.caption = "Uninstall";
+        r.icon = icon;
+        p.questions.Ask(r);
+        return;
+    }
+    try {
+        std::string line = text;
+        for (size_t at; (at = line.find("\r\n\r\n")) != std::string::npos;)
+            line.replace(at, 4, " ");
+        line += "\r\n";
+        auto out = p.files.Create(p.files.TempPath() + kSilentReport);
+        out->Write(line.data(), line.size());
+        out->Close();
+    } catch (const FileError&) {
+    }
+}
+
+}  // namespace
+
+std::string RemovalLockName(const UninstallPlatform& p, const std::string& folder) {
+    std::string id = p.fileRemoval.Identity(folder);
+    if (id.empty()) id = UpperAscii(p.fileRemoval.LongPath(WithoutTrailingBackslash(folder)));
+    for (char& c : id)
+        if (c == '\\') c = '/';
+    return "SetupkitUninstall-" + id;
+}
+
 int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent) {
+    return Uninstall(p, folder, silent, 0);
+}
+
+namespace {
+
+int Work(const UninstallPlatform& p, const std::string& folder, bool silent, uint32_t firstStage,
+         bool* reported) {
     const std::string logPath = folder + "\\Uninstall.ini";
     std::string text;
     const bool read = p.files.FileExists(logPath) && ReadWholeFile(p.files, logPath, &text);
     const IniFile log = IniFile::Parse(read ? text : std::string());
     if (!read || log.ReadText("General", "InstallDir").empty()) {
-        if (!silent) {
-            MessageBoxRequest r;
-            r.text = "The uninstall log " + logPath +
-                     (read ? " does not name the installation folder."
-                           : " is missing or cannot be read.") +
-                     "\r\n\r\nNothing has been removed.";
-            r.caption = "Uninstall";
-            r.icon = MsgIcon::Error;
-            p.questions.Ask(r);
-        }
+        Tell(p, silent,
+             "The uninstall log " + logPath +
+                 (read ? " does not name the installation folder."
+                       : " is missing or cannot be read.") +
+                 "\r\n\r\nNothing has been removed.",
+             MsgIcon::Error);
         return kNoLog;
     }
-    silent = silent || log.ReadFlag("General", "SilentMode", false);
+    const LogTrust trust = CheckDigest(p, folder, text);
+    // A changed log's options are not taken either: it cannot silence the
+    // warning, nor have a page of its choosing opened.
+    const bool changed = trust == LogTrust::Changed;
+    silent = silent || (!changed && log.ReadFlag("General", "SilentMode", false));
     const Messages m(p, log, silent);
     if (log.ReadFlag("General", "Admin", false) && !IsAdministrator(p.sysinfo)) {
         m.Ask(6, MsgButtons::Ok, MsgIcon::Error);
         return kNotAdministrator;
     }
+    if (changed)
+        Tell(p, silent,
+             "The uninstall log " + logPath +
+                 " has been changed since the installation.\r\n\r\nOnly what lies in the "
+                 "installation folder is removed; the rest, the log and the entry in Add/Remove "
+                 "Programs stay.",
+             MsgIcon::Warning);
     if (m.Ask(1, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes) return kDeclined;
-    if (!CloseMainExecutable(p, log, m, silent)) return kDeclined;
+    const std::string exe = log.ReadText("General", "MainExecutable");
+    if ((!changed || IsUnder(exe, folder)) && !CloseMainExecutable(p, log, m, silent))
+        return kDeclined;
 
-    const RemovalReport r = RemoveRecords(p, log);
+    RemovalPlan plan;
+    plan.folder = folder;
+    plan.onlyInside = changed;
+    plan.last.push_back(folder + "\\Uninstall.exe");
+    plan.last.push_back(p.files.ProgramPath());
+    if (firstStage != 0) {
+        const std::string first = p.processes.ProcessPath(firstStage);
+        if (!first.empty()) plan.last.push_back(first);
+    }
+    RecordRemoval removal(p, log, plan);
+    removal.RemoveAllButLast();
+    if (firstStage != 0) {
+        // The caller waits for the first stage: it ends with the result,
+        // and then its own file can go.
+        p.processes.ReportResult(firstStage, ExitCode(removal.Report(), plan.onlyInside));
+        *reported = true;
+        p.processes.WaitForExit(firstStage, kFirstStageWaitMs);
+        p.processes.TakeLock(RemovalLockName(p, folder), kFirstStageWaitMs);
+    }
+    removal.RemoveLast();
+    const RemovalReport& r = removal.Report();
 
     if (!silent) {
-        m.Ask(2, MsgButtons::Ok, MsgIcon::Information);
-        const std::string url = log.ReadText("General", "UninstallURL");
+        // Not "successfully removed" when the log's word was not taken.
+        if (!plan.onlyInside) m.Ask(2, MsgButtons::Ok, MsgIcon::Information);
+        const std::string url = changed ? std::string() : log.ReadText("General", "UninstallURL");
         if (!url.empty() && m.Ask(3, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
             p.launcher.ShellOpen(url, std::string(), std::string(), 1);
         if ((r.atRestart > 0 || log.ReadFlag("General", "UninstallRestart", false)) &&
             m.Ask(5, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
             RestartWindows(p.sysinfo);
     }
-    if (r.failed > 0 || r.refused > 0) return kIncomplete;
-    return r.atRestart > 0 ? kRestartPending : kUninstalled;
+    return ExitCode(r, plan.onlyInside);
+}
+
+}  // namespace
+
+int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent,
+              uint32_t firstStage) {
+    bool reported = false;
+    const int code = Work(p, folder, silent, firstStage, &reported);
+    // Ended before the removal (declined, no log): the first stage ends with that.
+    if (firstStage != 0 && !reported) p.processes.ReportResult(firstStage, code);
+    return code;
 }
 
 int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& arguments) {
@@ -180,13 +322,24 @@ int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& a
         }
     }
     if (!folder.empty()) {
-        if (firstStage != 0) p.processes.WaitForExit(firstStage, kFirstStageWaitMs);
-        return Uninstall(p, folder, silent);
+        // Started by a first stage, which holds the lock for it; else it
+        // takes the lock itself.
+        if (firstStage == 0 && !p.processes.TakeLock(RemovalLockName(p, folder), 0)) {
+            Tell(p, silent, kBusyText, MsgIcon::Error);
+            return kBusy;
+        }
+        return Uninstall(p, folder, silent, firstStage);
     }
     // The first stage: a running program cannot remove its own file or
     // the folder it lies in, so a copy in the temporary folder does that.
     const std::string self = p.files.ProgramPath();
     folder = FolderOf(self);
+    // One removal of an installation at a time: a second start ends at
+    // once, before it can touch the copy the first one runs.
+    if (!p.processes.TakeLock(RemovalLockName(p, folder), 0)) {
+        Tell(p, silent, kBusyText, MsgIcon::Error);
+        return kBusy;
+    }
     const std::string temp = WithoutTrailingBackslash(p.files.TempPath());
     const std::string copy = temp + "\\" + kSecondStageName;
     if (!EqualsNoCase(self, copy) && p.files.CopyFileReplacing(self, copy)) {
@@ -194,7 +347,11 @@ int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& a
         p.files.MakeWritable(copy);
         std::string parameters = "\"" + folder + "\"" + (silent ? " /S" : "") +
                                  " /W:" + std::to_string(p.processes.CurrentProcessId());
-        if (p.processes.Start(copy, parameters, temp, true)) return kUninstalled;
+        // Ends with the second stage's result, so that whoever waits for
+        // this program sees how the removal ended.
+        int result = 0;
+        if (p.processes.StartAndWaitForResult(copy, parameters, temp, &result))
+            return result < 0 ? kIncomplete : result;
     }
     // No second stage: the work is done here, and this program's own file
     // waits for the next restart.

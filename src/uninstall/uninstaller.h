@@ -52,22 +52,40 @@ enum UninstallExit : int {
     kNotAdministrator = 3,  // the log asks for administrator rights; nothing removed
     kIncomplete = 4,        // a record could not be removed, or was refused
     kRestartPending = 5,    // what is left goes at the next restart
-    kFault = 8,             // ended by a fault (a crash); as the setup's code 8
+    // The log does not match the digest the setup left in the Add/Remove
+    // entry: only what lies in the installation folder was removed; the log,
+    // the uninstaller and the entry stay.
+    kLogChanged = 6,
+    kBusy = 7,   // another removal of this installation runs; nothing removed
+    kFault = 8,  // ended by a fault (a crash); as the setup's code 8
 };
+
+// With /S, what a box would have said of a refusal goes to this file in
+// the temporary folder.
+constexpr const char kSilentReport[] = "QSUninstall.log";
 
 // A later setup waits for a process of this name (the second stage).
 constexpr const char kSecondStageName[] = "QSUninstall.exe";
 
 // The program. Without a folder among the arguments this is the first
-// stage: it copies itself to the temporary folder as QSUninstall.exe and
-// starts that copy with its own folder, "/W:" and its process id (and /S
-// when given); when that cannot be done it does the work itself. With a
-// folder it waits for the first stage to end and does the work.
+// stage: it takes the installation's lock, copies itself to the temporary
+// folder as QSUninstall.exe, starts that copy with its own folder, "/W:"
+// and its process id (and /S when given) and ends with the result the copy
+// reports; when that cannot be done it does the work itself. With a folder
+// it does the work, tells the first stage the result and, once that has
+// ended, removes the uninstaller's own file.
 int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& arguments);
 
 // The work on the folder holding Uninstall.ini: the checks, the questions,
 // the removal, the closing messages and the restart. Silent (/S, or
-// [General] SilentMode=1): no message at all and no restart.
+// [General] SilentMode=1): no message at all and no restart. firstStage:
+// the process id of the first stage waiting for the result, or 0.
 int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent);
+int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent,
+              uint32_t firstStage);
+
+// The name of the lock that one removal of the installation in this folder
+// holds: from the folder's identity, whatever its spelling.
+std::string RemovalLockName(const UninstallPlatform& p, const std::string& folder);
 
 }  // namespace sk

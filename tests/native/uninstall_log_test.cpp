@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/sha256.h"
 #include "engine/uninstall_log.h"
 #include "platform/headless_window.h"
 #include "platform/native/native_file_versions.h"
@@ -14,6 +15,7 @@
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
 #include "base/ini_file.h"
+#include "base/sha256.h"
 #include "sandbox.h"
 
 namespace {
@@ -406,6 +408,45 @@ TEST_F(UninstallLog, AddRemoveFailuresAreReportedAndNotRecorded) {
         sk::CloseUninstallLog(*ctx_);
         EXPECT_FALSE(WorkLog().HasSection("RegistryKeys"));
     }
+}
+
+// The digest of the installed log beside the entry: SHA-256 of its bytes,
+// written anew when an update in place continues the log; none without an
+// entry to hold it.
+TEST_F(UninstallLog, KeepsTheLogsDigestInTheAddRemoveKey) {
+    struct {
+        std::string bytes, sha256;
+    } known[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& k : known) EXPECT_EQ(sk::Sha256Hex(k.bytes), k.sha256) << k.bytes.size();
+
+    OpenWithHeader();
+    sk::CloseUninstallLog(*ctx_);
+    EXPECT_FALSE(registry_.KeyExists(RegRoot::LocalMachine, kArpKey, false));
+
+    OpenWithHeader();
+    sk::RegisterAddRemoveEntry(*ctx_);
+    sk::CloseUninstallLog(*ctx_);
+    const auto* v = registry_.Find(RegRoot::LocalMachine, kArpKey, "UninstallLogSha256", false);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->data, sk::Sha256Hex(ReadHost("Program Files/Demo App/Uninstall.ini")));
+
+    // An update in place without ShowAddRemove: the entry's digest follows the log.
+    window_.SetEnabled("Edit1", false);
+    OpenWithHeader();
+    sk::AddLogRecord(*ctx_, "Files", ctx_->state.run.fileCount, "C:\\Program Files\\Demo App\\b");
+    sk::CloseUninstallLog(*ctx_);
+    const std::string log = ReadHost("Program Files/Demo App/Uninstall.ini");
+    EXPECT_NE(log.find("\\b\r\n"), std::string::npos);
+    v = registry_.Find(RegRoot::LocalMachine, kArpKey, "UninstallLogSha256", false);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->data, sk::Sha256Hex(log));
 }
 
 }  // namespace

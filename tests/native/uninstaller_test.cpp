@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ini_file.h"
+#include "base/sha256.h"
 #include "sandbox.h"
 #include "uninstall/uninstaller.h"
 
@@ -564,6 +565,157 @@ TEST_F(Uninstaller, DoesTheWorkItselfWhenNoCopyCanBeStarted) {
     EXPECT_EQ(fs_->restartRemovals,
               (std::vector<std::string>{"C:\\App\\Uninstall.exe", "C:\\App"}));
     EXPECT_FALSE(Exists("App/Uninstall.ini"));
+}
+
+// The first stage ends with what the second stage reports, or with 4 when
+// the second ended without a word; the second reports before it removes the
+// uninstaller's own file, and takes the lock over once the first has ended.
+TEST_F(Uninstaller, TheFirstStageEndsWithTheSecondStagesResult) {
+    RunFrom("C:\\App\\Uninstall.exe");
+    Put("App/Uninstall.exe", "MZ uninstaller");
+    Log("",
+        "[Folders]\r\n0=C:\\App\r\n[Files]\r\n0=C:\\App\\Uninstall.exe\r\n1=C:\\App\\Uninstall."
+        "ini\r\n");
+    for (int code : {0, 2, 5, 6}) {
+        processes_->secondStageResult = code;
+        EXPECT_EQ(sk::RunUninstaller(P(), {"/S"}), code);
+    }
+    processes_->secondStageResult = -1;
+    EXPECT_EQ(sk::RunUninstaller(P(), {"/S"}), sk::kIncomplete);
+    const std::string lock = sk::RemovalLockName(P(), "C:\\App");
+    EXPECT_EQ(processes_->locks, std::vector<std::string>(5, lock));
+    EXPECT_TRUE(Exists("App/Uninstall.exe"));
+
+    processes_->locks.clear();
+    EXPECT_EQ(sk::RunUninstaller(P(), {"C:\\App", "/S", "/W:4242"}), sk::kUninstalled);
+    EXPECT_EQ(processes_->reported, (std::vector<std::pair<uint32_t, int>>{{4242, 0}}));
+    EXPECT_EQ(processes_->locks, std::vector<std::string>{lock});
+    EXPECT_FALSE(Exists("App"));
+
+    // Declined before anything went: reported all the same.
+    Put("App/Uninstall.exe", "MZ uninstaller");
+    Log("", "[Files]\r\n0=C:\\App\\Uninstall.exe\r\n");
+    processes_->reported.clear();
+    window_.QueueAnswer(MsgAnswer::No);
+    EXPECT_EQ(sk::RunUninstaller(P(), {"C:\\App", "/W:4242"}), sk::kDeclined);
+    EXPECT_EQ(processes_->reported, (std::vector<std::pair<uint32_t, int>>{{4242, sk::kDeclined}}));
+}
+
+// One removal of an installation at a time, by the folder's identity: a
+// second start ends with 7, says why, and touches nothing.
+TEST_F(Uninstaller, OneRemovalOfAnInstallationAtATime) {
+    RunFrom("C:\\App\\Uninstall.exe");
+    Put("App/Uninstall.exe", "MZ uninstaller");
+    Put("App/a.txt", "a");
+    Log("", "[Files]\r\n0=C:\\App\\a.txt\r\n");
+    fs::create_symlink(Host("App"), Host("Alias"));
+    EXPECT_EQ(sk::RemovalLockName(P(), "C:\\Alias\\"), sk::RemovalLockName(P(), "C:\\App"));
+    EXPECT_NE(sk::RemovalLockName(P(), "C:\\Temp"), sk::RemovalLockName(P(), "C:\\App"));
+    processes_->lockedElsewhere.insert(sk::RemovalLockName(P(), "C:\\app"));
+    EXPECT_EQ(sk::RunUninstaller(P(), {"/S"}), sk::kBusy);
+    EXPECT_EQ(sk::RunUninstaller(P(), {"C:\\Alias", "/S"}), sk::kBusy);
+    EXPECT_TRUE(processes_->started.empty());
+    EXPECT_TRUE(Exists("App/a.txt"));
+    EXPECT_NE(ReadHost(Host("Temp/QSUninstall.log")).find("being removed already"),
+              std::string::npos);
+}
+
+// The digest the setup left beside the Add/Remove entry: an unchanged log
+// and one from before the digest remove everything; a changed one, whatever
+// AppName it now gives, only what lies in its folder, and says why.
+TEST_F(Uninstaller, RemovesOutsideItsFolderOnlyWhatAnUnchangedLogRecords) {
+    const std::string records =
+        std::string("[Folders]\r\n0=C:\\App\r\n1=C:\\Outside\\empty\r\n") +
+        "[Files]\r\n0=C:\\App\\a.txt\r\n1=C:\\App\\Uninstall.exe\r\n2=C:\\App\\Uninstall.ini\r\n"
+        "3=C:\\Outside\\keep.txt\r\n"
+        "[RegistryValues]\r\n0=HKEY_LOCAL_MACHINE\\SOFTWARE\\Other*?keep\r\n"
+        "[RegistryKeys]\r\n0=HKEY_LOCAL_MACHINE\\" +
+        kArpKey + "\r\n";
+    enum Digest { kNone, kSame, kOther, kOtherEntry };
+    struct {
+        Digest digest;
+        int code;
+    } cases[] = {{kNone, sk::kUninstalled},
+                 {kSame, sk::kUninstalled},
+                 {kOther, sk::kLogChanged},
+                 {kOtherEntry, sk::kLogChanged}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digest);
+        TearDown();
+        SetUp();
+        Put("App/a.txt", "a");
+        Put("App/Uninstall.exe", "MZ");
+        Put("Outside/keep.txt", "keep");
+        fs::create_directories(Host("Outside/empty"));
+        registry_.SetText(RegRoot::LocalMachine, "SOFTWARE\\Other", "keep", "1", false);
+        Log("", records);
+        const std::string sha = sk::Sha256Hex(ReadHost(Host("App/Uninstall.ini")));
+        const char* key = c.digest == kOtherEntry ? kOtherArpKey : kArpKey;
+        registry_.SetText(RegRoot::LocalMachine, kArpKey, "InstallLocation", "C:\\App", false);
+        registry_.SetText(RegRoot::LocalMachine, key, "InstallLocation", "C:\\App\\", false);
+        if (c.digest != kNone)
+            registry_.SetText(RegRoot::LocalMachine, key, "UninstallLogSha256",
+                              c.digest == kSame ? sha : std::string(64, '0'), false);
+        EXPECT_EQ(Run(), c.code);
+        const bool changed = c.code == sk::kLogChanged;
+        EXPECT_FALSE(Exists("App/a.txt"));
+        EXPECT_EQ(Exists("Outside/keep.txt"), changed);
+        EXPECT_EQ(Exists("Outside/empty"), changed);
+        EXPECT_EQ(registry_.ValueExists(RegRoot::LocalMachine, "SOFTWARE\\Other", "keep", false),
+                  changed);
+        EXPECT_EQ(Exists("App/Uninstall.ini"), changed);
+        EXPECT_EQ(Exists("App/Uninstall.exe"), changed);
+        EXPECT_EQ(registry_.KeyExists(RegRoot::LocalMachine, kArpKey, false), changed);
+        EXPECT_EQ(
+            ReadHost(Host("Temp/QSUninstall.log")).find("has been changed") != std::string::npos,
+            changed);
+    }
+}
+
+// Links: one in a record's place is left, and what it points to; a path
+// through a link placed in the installation is not followed; one that lands
+// in a protected folder is refused.
+TEST_F(Uninstaller, NeverFollowsALinkInTheInstallation) {
+    Put("Outside/a.txt", "outside");
+    Put("Outside/sub/b.txt", "outside");
+    Put("App/c.txt", "c");
+    fs::create_directories(Host("Other"));
+    fs::create_symlink(Host("Outside"), Host("App/data"));
+    fs::create_symlink(Host("Other"), Host("App/other"));
+    fs::create_symlink(Host("Users/ann/Desktop"), Host("App/desk"));
+    Log("",
+        "[Folders]\r\n0=C:\\App\r\n1=C:\\App\\data\r\n2=C:\\App\\data\\sub\r\n3=C:\\App\\other\r\n"
+        "[Files]\r\n0=C:\\App\\data\\a.txt\r\n1=C:\\App\\data\\sub\\b.txt\r\n2=C:\\App\\c.txt\r\n");
+    EXPECT_EQ(Run(), sk::kUninstalled);
+    EXPECT_EQ(ReadHost(Host("Outside/a.txt")), "outside");
+    EXPECT_EQ(ReadHost(Host("Outside/sub/b.txt")), "outside");
+    EXPECT_TRUE(fs::is_directory(Host("Other")));
+    EXPECT_FALSE(Exists("App/c.txt"));
+    EXPECT_TRUE(fs::is_symlink(Host("App/data")));
+
+    Log("", "[Folders]\r\n0=C:\\App\\desk\r\n");
+    EXPECT_EQ(Run(), sk::kIncomplete);
+    EXPECT_TRUE(fs::is_directory(Host("Users/ann/Desktop")));
+}
+
+// A changed log's own options are not taken: it cannot silence the
+// warning, nor have the uninstaller open a page of its choosing.
+TEST_F(Uninstaller, AChangedLogCannotSilenceTheWarningNorOpenAPage) {
+    Put("App/a.txt", "a");
+    Log("SilentMode=1\r\nUninstallURL=C:\\Outside\\evil.exe\r\n",
+        "[Files]\r\n0=C:\\App\\a.txt\r\n");
+    registry_.SetText(RegRoot::LocalMachine, kArpKey, "InstallLocation", "C:\\App", false);
+    registry_.SetText(RegRoot::LocalMachine, kArpKey, "UninstallLogSha256", std::string(64, 'f'),
+                      false);
+    window_.QueueAnswer(MsgAnswer::Ok);
+    window_.QueueAnswer(MsgAnswer::Yes);
+    EXPECT_EQ(Run(false), sk::kLogChanged);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("has been changed since the installation"), std::string::npos);
+    EXPECT_EQ(texts[1], "Remove Demo?\r\n\r\nSure?");
+    EXPECT_TRUE(launcher_.calls.empty());
+    EXPECT_FALSE(Exists("App/a.txt"));
 }
 
 }  // namespace

@@ -8,3 +8,6 @@ target_link_options(sk_probe PRIVATE -static)
 
 add_executable(sk_session_watch WIN32 session_watch.cpp)
 target_link_options(sk_session_watch PRIVATE -static)
+
+add_executable(sk_links links.cpp)
+target_link_options(sk_links PRIVATE -static)

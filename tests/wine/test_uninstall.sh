@@ -64,17 +64,23 @@ wait_second_stage() {
     sk_fail "QSUninstall.exe still runs"
 }
 # The entry's UninstallString started as Windows starts it, with the
-# command-line parameters given; the first stage must end with 0 at once.
+# command-line parameters given; first_stage_end waits for it, and it must
+# end with the removal's real exit code.
 # Started at once: sk_wine_start would first wait for every program of the
 # prefix to end, a running application among them.
 start_uninstall() {  # APPNAME VIEW [PARAMETERS...]
-    local s rc=0
+    local s
     s=$(sk_wine_reg_query "$arp\\$1" UninstallString "$2") || sk_fail "$1 has no UninstallString"
     s=${s#\"}
     s=${s%\"}
-    timeout --kill-after=5 60 wine "$s" "${@:3}" &
-    sk_wine_wait $! || rc=$?
-    [ "$rc" = 0 ] || sk_fail "$1: the first stage exited $rc"
+    first_app=$1
+    timeout --kill-after=5 90 wine "$s" "${@:3}" &
+    first_pid=$!
+}
+first_stage_end() {  # WANT: the first stage's exit code
+    local rc=0
+    sk_wine_wait "$first_pid" || rc=$?
+    [ "$rc" = "$1" ] || sk_fail "$first_app: the first stage exited $rc, not $1"
 }
 # The second stage run as the first stage runs it, to see its exit code.
 second_stage() {  # FOLDER [PARAMETERS...]; second_stage_end leaves its exit code in $rc
@@ -178,12 +184,15 @@ snapshot installed
 # SilentUninstall=1: no window at all; nobody answers, so a box would hang here.
 start_uninstall 'Rich App 32' 32
 wait_second_stage
+first_stage_end 0
 # As Windows starts the entry: the questions of the log, answered.
 start_uninstall 'Rich App' 64
-[ -n "$(second_stages)" ] || sk_fail "no QSUninstall.exe after the first stage"
+has_second_stage() { [ -n "$(second_stages)" ]; }
+sk_wait_until 30 "QSUninstall.exe after the first stage" has_second_stage
 box "$(question 'Rich App' 1.0)" Yes
 box "$(removed 'Rich App' 1.0)" OK
 wait_second_stage
+first_stage_end 0
 snapshot after
 left=$(differences before after)
 [ -z "$left" ] || sk_fail "the round trip left these differences:
@@ -235,6 +244,7 @@ install kept2
 printf 'mine\r\n' >"$c/Kept App/my notes.txt"
 start_uninstall 'Kept App' 32 /S
 wait_second_stage
+first_stage_end 0
 [ "$(cd "$c/Kept App" && find . | sort | tr '\n' ' ')" = '. ./my notes.txt ' ] ||
     sk_fail "the folder holds: $(cd "$c/Kept App" && find .)"
 [ ! -e "$programs/Kept App" ] || sk_fail "the program group is left"
@@ -311,9 +321,11 @@ $left"
 start_uninstall 'Quiet App' 32
 box "$(question 'Quiet App' 1.0)" No
 wait_second_stage
+first_stage_end 2
 [ -f "$quiet/read me.txt" ] || sk_fail "No through the entry removed files"
 start_uninstall 'Quiet App' 32 /S
 wait_second_stage
+first_stage_end 0
 [ ! -e "$quiet" ] || sk_fail "/S left $(find "$quiet")"
 [ ! -e "$(sk_wine_temp)/QSUninstall.exe" ] || sk_fail "the second stage's copy is left"
 echo "No: nothing removed, exit code $rc; /S: everything, without a window"
@@ -348,6 +360,7 @@ button: OK
 button: Cancel' OK
 box "$(removed 'Running App' 1)" OK
 wait_second_stage
+first_stage_end 0
 rc=0
 sk_wine_wait "$target_pid" || rc=$?
 [ "$rc" != 124 ] || sk_fail "the running program was not closed"

@@ -71,6 +71,9 @@ public:
     bool DeleteValue(RegRoot root, const std::string& key, const std::string& name,
                      bool view64) override;
     bool DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) override;
+    // The memory registry has no links.
+    bool IsLink(RegRoot, const std::string&, bool) override { return false; }
+    bool DeleteLink(RegRoot, const std::string&, bool) override { return false; }
 
 private:
     struct Key {

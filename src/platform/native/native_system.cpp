@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace sk {
@@ -244,6 +245,36 @@ bool NativeFileSystem::RemoveAtRestart(const std::string& path) {
     if (refuseRestartRemoval || (!FileExists(path) && !FolderExists(path))) return false;
     restartRemovals.push_back(path);
     return true;
+}
+
+std::string NativeFileSystem::Identity(const std::string& path) {
+    struct stat st;
+    if (::stat(HostPath(path).c_str(), &st) != 0) return std::string();
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+std::string NativeFileSystem::FinalPath(const std::string& path) {
+    char* real = ::realpath(HostPath(path).c_str(), nullptr);
+    if (!real) return std::string();
+    std::string host = real;
+    std::free(real);
+    char* base = ::realpath(root_.c_str(), nullptr);
+    std::string root = base ? base : root_;
+    std::free(base);
+    if (host.compare(0, root.size() + 1, root + "/") != 0) return std::string();
+    std::string rest = host.substr(root.size() + 1), out;
+    size_t cut = rest.find('/');
+    std::string first = rest.substr(0, cut);
+    rest = cut == std::string::npos ? std::string() : rest.substr(cut);
+    if (first == "unc")
+        out = "\\" + rest.substr(rest.empty() ? 0 : 1);
+    else if (first.size() == 1)
+        out = std::string(1, UpperAscii(first[0])) + ":" + (rest.empty() ? "\\" : rest);
+    else
+        return std::string();
+    for (char& c : out)
+        if (c == '/') c = '\\';
+    return out;
 }
 
 bool NativeFileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {

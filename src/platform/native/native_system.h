@@ -49,6 +49,9 @@ public:
     // file system has no short names, so a long path is the path itself.
     bool RemoveAtRestart(const std::string& path) override;
     std::string LongPath(const std::string& path) override { return path; }
+    // The device and inode; the Windows path of the real path.
+    std::string Identity(const std::string& path) override;
+    std::string FinalPath(const std::string& path) override;
     std::vector<std::string> restartRemovals;
     bool refuseRestartRemoval = false;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
     };
     std::vector<Started> started;
     bool startFails = false;
+    int secondStageResult = 0;  // what a second stage started by StartAndWaitForResult reports
+    std::vector<std::pair<uint32_t, int>> reported;  // ReportResult: first stage, result
+    std::vector<std::string> locks;                  // taken by TakeLock, in order
+    std::set<std::string> lockedElsewhere;           // held by another process
 
     bool Running(uint32_t id) const;
 
@@ -128,6 +133,20 @@ public:
     bool Terminate(uint32_t id) override;
     bool Start(const std::string& program, const std::string& parameters, const std::string& folder,
                bool removeProgramAtExit) override;
+    bool StartAndWaitForResult(const std::string& program, const std::string& parameters,
+                               const std::string& folder, int* result) override {
+        if (!Start(program, parameters, folder, true)) return false;
+        *result = secondStageResult;
+        return true;
+    }
+    void ReportResult(uint32_t firstStage, int result) override {
+        reported.emplace_back(firstStage, result);
+    }
+    bool TakeLock(const std::string& name, int) override {
+        if (lockedElsewhere.count(name)) return false;
+        locks.push_back(name);
+        return true;
+    }
 
 private:
     void End(uint32_t id);

@@ -38,6 +38,52 @@ std::string Win32FileRemoval::LongPath(const std::string& path) {
     }
 }
 
+namespace {
+
+// Opened for its attributes only, links followed, folders too.
+HANDLE OpenForQuery(const std::string& path) {
+    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+std::string Win32FileRemoval::Identity(const std::string& path) {
+    HANDLE h = OpenForQuery(path);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    BY_HANDLE_FILE_INFORMATION i;
+    const bool ok = GetFileInformationByHandle(h, &i) != FALSE;
+    CloseHandle(h);
+    if (!ok) return std::string();
+    char text[40];
+    wsprintfA(text, "%08lx:%08lx%08lx", i.dwVolumeSerialNumber, i.nFileIndexHigh, i.nFileIndexLow);
+    return text;
+}
+
+std::string Win32FileRemoval::FinalPath(const std::string& path) {
+    using Fn = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
+    Fn fn = Lookup<Fn>("kernel32", "GetFinalPathNameByHandleA");  // Vista and later
+    if (!fn) {
+        // Without it no link can be told apart; what exists has its long path.
+        return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? std::string()
+                                                                           : LongPath(path);
+    }
+    HANDLE h = OpenForQuery(path);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    std::vector<char> buf(MAX_PATH + 1);
+    DWORD n = fn(h, buf.data(), static_cast<DWORD>(buf.size()), 0);
+    if (n >= buf.size()) {
+        buf.resize(n + 1);
+        n = fn(h, buf.data(), static_cast<DWORD>(buf.size()), 0);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= buf.size()) return std::string();
+    std::string out(buf.data(), n);
+    if (out.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + out.substr(7);
+    if (out.compare(0, 4, "\\\\?\\") == 0) return out.substr(4);
+    return out;
+}
+
 bool Win32RegistryRemoval::ListKey(RegRoot root, const std::string& key, bool view64,
                                    std::vector<std::string>* values,
                                    std::vector<std::string>* subkeys) {
@@ -93,6 +139,43 @@ bool Win32RegistryRemoval::DeleteEmptyKey(RegRoot root, const std::string& key, 
     LONG done = ex ? ex(RootKey(root), key.c_str(), View(view64), 0)
                    : RegDeleteKeyA(RootKey(root), key.c_str());
     return done == ERROR_SUCCESS;
+}
+
+namespace {
+
+constexpr DWORD kOpenLink = 0x8;  // REG_OPTION_OPEN_LINK
+
+HKEY OpenLinkItself(RegRoot root, const std::string& key, bool view64, REGSAM access) {
+    HKEY h;
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), kOpenLink, access | View(view64), &h) !=
+        ERROR_SUCCESS)
+        return nullptr;
+    return h;
+}
+
+}  // namespace
+
+bool Win32RegistryRemoval::IsLink(RegRoot root, const std::string& key, bool view64) {
+    HKEY h = OpenLinkItself(root, key, view64, KEY_QUERY_VALUE);
+    if (!h) return false;
+    DWORD type = 0;
+    const bool link = RegQueryValueExA(h, "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
+                          ERROR_SUCCESS &&
+                      type == REG_LINK;
+    RegCloseKey(h);
+    return link;
+}
+
+bool Win32RegistryRemoval::DeleteLink(RegRoot root, const std::string& key, bool view64) {
+    // RegDeleteKey would follow the link; the kernel call deletes the key
+    // that the handle names, and a handle opened with OPEN_LINK names the link.
+    using Fn = LONG(WINAPI*)(HANDLE);
+    Fn fn = Lookup<Fn>("ntdll", "NtDeleteKey");
+    HKEY h = fn ? OpenLinkItself(root, key, view64, DELETE) : nullptr;
+    if (!h) return false;
+    const bool ok = fn(h) == 0;
+    RegCloseKey(h);
+    return ok;
 }
 
 bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section,
@@ -161,6 +244,12 @@ bool Win32ProcessControl::Terminate(uint32_t processId) {
 
 bool Win32ProcessControl::Start(const std::string& program, const std::string& parameters,
                                 const std::string& folder, bool removeProgramAtExit) {
+    return Launch(program, parameters, folder, removeProgramAtExit, nullptr);
+}
+
+bool Win32ProcessControl::Launch(const std::string& program, const std::string& parameters,
+                                 const std::string& folder, bool removeProgramAtExit,
+                                 void** process) {
     // The program file goes without a restart: a handle opened with
     // FILE_FLAG_DELETE_ON_CLOSE is inherited by the new process, so the file
     // is deleted when its last holder, that process, has ended. The loader
@@ -189,8 +278,84 @@ bool Win32ProcessControl::Start(const std::string& program, const std::string& p
     if (removeProgramAtExit && !inherit)
         MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    if (process)
+        *process = pi.hProcess;
+    else
+        CloseHandle(pi.hProcess);
     return true;
+}
+
+namespace {
+
+// The objects through which a second stage hands its result to the first,
+// named after the first stage's process id.
+std::string ResultName(uint32_t firstStage, const char* what) {
+    return "SetupkitUninstall-" + std::to_string(firstStage) + "-" + what;
+}
+
+}  // namespace
+
+bool Win32ProcessControl::StartAndWaitForResult(const std::string& program,
+                                                const std::string& parameters,
+                                                const std::string& folder, int* result) {
+    const uint32_t self = GetCurrentProcessId();
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, ResultName(self, "Done").c_str());
+    HANDLE map = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
+                                    ResultName(self, "Code").c_str());
+    void* process = nullptr;
+    const bool started = done && map && Launch(program, parameters, folder, true, &process);
+    *result = -1;
+    if (started) {
+        HANDLE both[2] = {done, process};
+        // The second stage may ask questions: no time limit, as for any
+        // program waited for.
+        if (WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_OBJECT_0) {
+            if (void* view = MapViewOfFile(map, FILE_MAP_READ, 0, 0, sizeof(LONG))) {
+                *result = static_cast<int>(*static_cast<volatile LONG*>(view));
+                UnmapViewOfFile(view);
+            }
+        }
+        CloseHandle(process);
+    }
+    if (map) CloseHandle(map);
+    if (done) CloseHandle(done);
+    return started;
+}
+
+void Win32ProcessControl::ReportResult(uint32_t firstStage, int result) {
+    HANDLE map = OpenFileMappingA(FILE_MAP_WRITE, FALSE, ResultName(firstStage, "Code").c_str());
+    HANDLE done = OpenEventA(EVENT_MODIFY_STATE, FALSE, ResultName(firstStage, "Done").c_str());
+    if (map && done) {
+        if (void* view = MapViewOfFile(map, FILE_MAP_WRITE, 0, 0, sizeof(LONG))) {
+            *static_cast<volatile LONG*>(view) = result;
+            UnmapViewOfFile(view);
+            SetEvent(done);
+        }
+    }
+    if (map) CloseHandle(map);
+    if (done) CloseHandle(done);
+}
+
+bool Win32ProcessControl::TakeLock(const std::string& name, int milliseconds) {
+    // One lock for every session where the system has them; Windows 9x
+    // knows no namespace prefix.
+    HANDLE m = CreateMutexA(nullptr, FALSE, ("Global\\" + name).c_str());
+    if (!m) m = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (!m) return true;  // no lock to be had: nothing to wait for either
+    const DWORD w = WaitForSingleObject(m, static_cast<DWORD>(milliseconds));
+    if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) {
+        CloseHandle(m);
+        return false;
+    }
+    locks_.push_back(m);
+    return true;
+}
+
+Win32ProcessControl::~Win32ProcessControl() {
+    for (void* m : locks_) {
+        ReleaseMutex(m);
+        CloseHandle(m);
+    }
 }
 
 }  // namespace sk
