@@ -414,7 +414,8 @@ int Work(Session& s, const std::string& folder, const UninstallSwitches& switche
         const std::string first = p.processes.ProcessPath(firstStage);
         if (!first.empty()) plan.last.push_back(first);
     }
-    plan.log = &s.log;
+    // Without a log no record's line is even put together.
+    plan.log = s.log.IsOpen() ? &s.log : nullptr;
     RecordRemoval removal(p, log, plan);
     removal.RemoveAllButLast();
     if (firstStage != 0) {
