@@ -64,8 +64,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         return RunUninstall();
     } catch (const std::exception& e) {
-        // A mistake of the program; what was removed up to here stays removed.
-        MessageBoxA(nullptr, e.what(), "Uninstall", MB_OK | MB_ICONERROR);
+        // A mistake of the program; what was removed up to here stays
+        // removed. Under /Q nobody is there to read it.
+        bool quiet = false;
+        for (int i = 1; i < __argc; ++i) quiet = quiet || lstrcmpiA(__argv[i], "/Q") == 0;
+        if (!quiet) MessageBoxA(nullptr, e.what(), "Uninstall", MB_OK | MB_ICONERROR);
         return sk::kIncomplete;
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/system_info_platform.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
+#include "setup/run_log.h"
 #include "uninstall/safe_paths.h"
 #include "uninstall/uninstaller.h"
 
@@ -70,6 +71,23 @@ std::string ParentOf(const std::string& path) {
 // What a look at a record's path found.
 enum class PathCheck { Ok, Refused, Gone, Link, Outside };
 
+constexpr const char kOutsideWhy[] = "outside the installation folder, and the log was changed";
+
+// A record as the log's reader would say it: "file [section] key" for an
+// INI value, "ROOT\key: name" for a registry value.
+std::string Readable(const char* section, const std::string& record) {
+    const std::string s = section;
+    std::vector<std::string> f = SplitFields(record, "*?");
+    if (s == "INIValues" && f.size() == 3) return f[0] + " [" + f[1] + "] " + f[2];
+    if (s == "RegistryValues" && f.size() == 2)
+        return f[0] + ": " + (f[1].empty() ? std::string("(default)") : f[1]);
+    return record;
+}
+
+bool IsShortcut(const std::string& path) {
+    return path.size() > 4 && EqualsNoCase(path.substr(path.size() - 4), ".lnk");
+}
+
 }  // namespace
 
 class RecordRemoval::Impl {
@@ -80,7 +98,8 @@ public:
           plan_(std::move(plan)),
           view64_(log.ReadFlag("General", "x64", false)),
           appName_(log.ReadText("General", "AppName")),
-          protected_(p) {
+          protected_(p),
+          runLog_(plan_.log) {
         folderLong_ = p_.fileRemoval.LongPath(plan_.folder);
         for (const std::string& f : {plan_.folder, folderLong_})
             if (!f.empty()) logFiles_.insert(Upper(f + "\\Uninstall.ini"));
@@ -93,39 +112,37 @@ public:
     }
 
     void RemoveAllButLast() {
-        Section("INIValues", &Impl::IniValue);
-        Section("RegistryValues", &Impl::RegistryValue);
-        Section("RegistryKeys", &Impl::RegistryKey);
-        Section("Files", &Impl::File);
-        Section("Folders", &Impl::Folder);
+        Section("INIValues", "INI value", &Impl::IniValue);
+        Section("RegistryValues", "Registry value", &Impl::RegistryValue);
+        Section("RegistryKeys", "Registry key", &Impl::RegistryKey);
+        Section("Files", "File", &Impl::File);
+        Section("Folders", "Folder", &Impl::Folder);
         // The registration: what lets the removal be run again.
         for (const KeyPlace& k : addRemoveKeys_) {
-            if (plan_.onlyInside) {
-                ++report_.outside;
-                continue;
-            }
-            Count(RemoveTree(k.root, k.key, 0) ? Outcome::Removed : Outcome::Failed);
-        }
-        for (const std::string& f : logRecords_) {
+            why_.clear();
+            Outcome o = Outcome::Outside;
             if (plan_.onlyInside)
-                ++report_.kept;
+                why_ = "the log was changed";
+            else if (RemoveTree(k.root, k.key, 0))
+                o = Outcome::Removed;
             else
-                Count(RemoveFile(f));
+                o = Failed();
+            Count(o);
+            Note("Add/Remove entry", "HKEY_LOCAL_MACHINE\\" + k.key, o);
         }
+        RemoveOwn("Uninstall log", logRecords_);
     }
 
     void RemoveLast() {
-        for (const std::string& f : lastRecords_) {
-            if (plan_.onlyInside)
-                ++report_.kept;
-            else
-                Count(RemoveFile(f));
-        }
+        RemoveOwn("Uninstaller", lastRecords_);
         // Newest first, as they were kept.
         std::vector<std::string> kept;
         kept.swap(keptFolders_);
         for (const std::string& f : kept) {
+            why_.clear();
             Outcome o = Folder(f);
+            if (o == Outcome::Kept) why_ = "it holds what the setup did not make";
+            Note("Folder", f, o);
             if (o == Outcome::Kept) continue;
             --report_.kept;
             Count(o);
@@ -135,14 +152,31 @@ public:
     const RemovalReport& Report() const { return report_; }
 
 private:
+    // The log's own records: kept where the log was changed.
+    void RemoveOwn(const char* kind, const std::vector<std::string>& files) {
+        for (const std::string& f : files) {
+            why_.clear();
+            Outcome o = Outcome::Kept;
+            if (plan_.onlyInside)
+                why_ = "the log was changed";
+            else
+                o = RemoveFile(f);
+            Count(o);
+            Note(kind, f, o);
+        }
+    }
+
     // The records of a section, highest number first; a key that is no
     // record number is refused.
-    void Section(const char* name, Outcome (Impl::*remove)(const std::string&)) {
+    void Section(const char* name, const char* kind, Outcome (Impl::*remove)(const std::string&)) {
         std::vector<std::pair<uint32_t, std::string>> records;
         for (const std::string& k : log_.Keys(name)) {
             if (k.empty() || k.size() > 9 ||
                 k.find_first_not_of("0123456789") != std::string::npos) {
                 ++report_.refused;
+                if (runLog_)
+                    runLog_->Line(std::string("Record refused: [") + name + "] " + k + "=" +
+                                  log_.ReadText(name, k) + ": not a record number");
                 continue;
             }
             uint32_t number = 0;
@@ -151,7 +185,38 @@ private:
         }
         std::stable_sort(records.begin(), records.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& r : records) Count((this->*remove)(r.second));
+        const bool files = std::string(name) == "Files";
+        for (const auto& r : records) {
+            why_.clear();
+            const Outcome o = (this->*remove)(r.second);
+            Count(o);
+            if (runLog_)
+                Note(files && IsShortcut(r.second) ? "Shortcut" : kind, Readable(name, r.second),
+                     o);
+        }
+    }
+
+    // One line of the run's log for a record's outcome, with why_.
+    void Note(const char* kind, const std::string& subject, Outcome o) {
+        if (!runLog_ || o == Outcome::Deferred) return;
+        static const char* const kWords[] = {
+            " removed: ", " already gone: ", " kept: ",       " left to the restart: ",
+            " failed: ",  " refused: ",      " not removed: "};
+        std::string line = kind;
+        line += kWords[static_cast<int>(o)];
+        line += subject;
+        if (!why_.empty()) line += ": " + why_;
+        runLog_->Line(line);
+    }
+
+    // A failure, with the system's reason for the call that just failed.
+    Outcome Failed() {
+        if (why_.empty()) why_ = p_.files.LastErrorText();
+        return Outcome::Failed;
+    }
+    Outcome Refused(const char* why) {
+        why_ = why;
+        return Outcome::Refused;
     }
 
     void Count(Outcome o) {
@@ -185,26 +250,36 @@ private:
     // through a link placed where the setup made things, and not landing in
     // a protected folder that its own text does not lie in.
     PathCheck Check(const std::string& path, bool folder) {
-        if (!IsPlainAbsolutePath(path) || protected_.Covers(path, folder))
-            return PathCheck::Refused;
+        if (!IsPlainAbsolutePath(path)) return Refuse("not a plain absolute path");
+        if (protected_.Covers(path, folder))
+            return Refuse("a drive root, a system or a special folder");
         FileRemoval& fr = p_.fileRemoval;
         const std::string final = fr.FinalPath(path);
         if (final.empty()) return PathCheck::Gone;
         if (protected_.Covers(final, false) ||
             (folder && protected_.CoversIdentity(fr.Identity(path))))
-            return PathCheck::Refused;
+            return Refuse("names a drive root, a system or a special folder by another spelling");
         const std::string anchor = Anchor(path);
         const std::string& anchorFinal = FinalOf(anchor);
         const std::string expected = anchorFinal + path.substr(anchor.size());
         if (anchorFinal.empty() ||
-            (!EqualsNoCase(final, expected) && !EqualsNoCase(final, fr.LongPath(expected))))
+            (!EqualsNoCase(final, expected) && !EqualsNoCase(final, fr.LongPath(expected)))) {
+            why_ = "a link in its place or on its way, left with what it points to";
             return PathCheck::Link;
+        }
         const std::set<std::string> mine = protected_.Around(path);
         for (const std::string& id : protected_.Around(final))
-            if (!mine.count(id)) return PathCheck::Refused;
-        if (plan_.onlyInside && anchor != plan_.folder && anchor != folderLong_)
+            if (!mine.count(id)) return Refuse("leads through a link into a protected folder");
+        if (plan_.onlyInside && anchor != plan_.folder && anchor != folderLong_) {
+            why_ = kOutsideWhy;
             return PathCheck::Outside;
+        }
         return PathCheck::Ok;
+    }
+
+    PathCheck Refuse(const char* why) {
+        why_ = why;
+        return PathCheck::Refused;
     }
 
     static Outcome Unless(PathCheck c) {
@@ -223,15 +298,16 @@ private:
     // file*?section*?key: the key, and the section when nothing is left in it.
     Outcome IniValue(const std::string& record) {
         std::vector<std::string> f = SplitFields(record, "*?");
-        if (f.size() != 3 || f[1].empty() || f[2].empty()) return Outcome::Refused;
+        if (f.size() != 3 || f[1].empty() || f[2].empty())
+            return Refused("not of the form file*?section*?key");
         const std::string& file = f[0];
         PathCheck c = Check(file, false);
         if (c != PathCheck::Ok) return Unless(c);
         if (!p_.files.FileExists(file) || !HasNoCase(p_.ini.SectionKeys(file, f[1]), f[2]))
             return Outcome::Gone;
-        p_.iniRemoval.DeleteKey(file, f[1], f[2]);
+        if (!p_.iniRemoval.DeleteKey(file, f[1], f[2])) why_ = p_.files.LastErrorText();
         std::vector<std::string> left = p_.ini.SectionKeys(file, f[1]);
-        if (HasNoCase(left, f[2])) return Outcome::Failed;
+        if (HasNoCase(left, f[2])) return Failed();
         if (left.empty()) p_.iniRemoval.DeleteSection(file, f[1]);
         return Outcome::Removed;
     }
@@ -241,13 +317,13 @@ private:
         size_t cut = record.find("*?");
         KeyPlace k;
         if (cut == std::string::npos || !ParseKey(record.substr(0, cut), &k))
-            return Outcome::Refused;
-        if (plan_.onlyInside) return Outcome::Outside;
+            return Refused("not of the form ROOT\\key*?name");
+        if (plan_.onlyInside) return OutsideRecord();
         const std::string name = record.substr(cut + 2);
         if (!p_.registry.ValueExists(k.root, k.key, name, view64_)) return Outcome::Gone;
-        p_.registryRemoval.DeleteValue(k.root, k.key, name, view64_);
-        return p_.registry.ValueExists(k.root, k.key, name, view64_) ? Outcome::Failed
-                                                                     : Outcome::Removed;
+        if (!p_.registryRemoval.DeleteValue(k.root, k.key, name, view64_))
+            why_ = p_.files.LastErrorText();
+        return p_.registry.ValueExists(k.root, k.key, name, view64_) ? Failed() : Outcome::Removed;
     }
 
     // A key goes only when its recorded values and subkeys have gone and
@@ -255,19 +331,30 @@ private:
     // with the registration at the end. A link goes as a link.
     Outcome RegistryKey(const std::string& record) {
         KeyPlace k;
-        if (!ParseKey(record, &k)) return Outcome::Refused;
+        if (!ParseKey(record, &k)) return Refused("not of the form ROOT\\key");
         if (IsAddRemoveKey(k)) {
             addRemoveKeys_.push_back(k);
             return Outcome::Deferred;
         }
-        if (plan_.onlyInside) return Outcome::Outside;
+        if (plan_.onlyInside) return OutsideRecord();
         RegistryRemoval& rr = p_.registryRemoval;
-        if (rr.IsLink(k.root, k.key, view64_))
-            return rr.DeleteLink(k.root, k.key, view64_) ? Outcome::Removed : Outcome::Failed;
+        if (rr.IsLink(k.root, k.key, view64_)) {
+            if (!rr.DeleteLink(k.root, k.key, view64_)) return Failed();
+            why_ = "a registry link, removed as a link";
+            return Outcome::Removed;
+        }
         std::vector<std::string> values, subkeys;
         if (!rr.ListKey(k.root, k.key, view64_, &values, &subkeys)) return Outcome::Gone;
-        if (!values.empty() || !subkeys.empty()) return Outcome::Kept;
-        return rr.DeleteEmptyKey(k.root, k.key, view64_) ? Outcome::Removed : Outcome::Failed;
+        if (!values.empty() || !subkeys.empty()) {
+            why_ = "it holds values or keys the setup did not record";
+            return Outcome::Kept;
+        }
+        return rr.DeleteEmptyKey(k.root, k.key, view64_) ? Outcome::Removed : Failed();
+    }
+
+    Outcome OutsideRecord() {
+        why_ = kOutsideWhy;
+        return Outcome::Outside;
     }
 
     bool IsAddRemoveKey(const KeyPlace& k) const {
@@ -312,11 +399,16 @@ private:
         // Tried first: a folder is never removed as a file, and a look
         // before each file would cost the common case two more calls.
         if (fs.RemoveFile(path)) return Outcome::Removed;
-        if (fs.FolderExists(path)) return Outcome::Refused;
+        std::string reason = runLog_ ? fs.LastErrorText() : std::string();
+        if (fs.FolderExists(path)) return Refused("a folder, not a file");
         if (!fs.FileExists(path)) return Outcome::Gone;
         // The setup keeps the read-only attribute its cabinet gave a file.
-        if (fs.MakeWritable(path) && fs.RemoveFile(path)) return Outcome::Removed;
+        if (fs.MakeWritable(path)) {
+            if (fs.RemoveFile(path)) return Outcome::Removed;
+            if (runLog_) reason = fs.LastErrorText();
+        }
         if (!fs.FileExists(path)) return Outcome::Removed;
+        why_ = reason;
         return AtRestart(path);
     }
 
@@ -327,19 +419,25 @@ private:
         PathCheck c = Check(path, true);
         if (c != PathCheck::Ok) return Unless(c);
         FileSystem& fs = p_.files;
-        if (fs.FileExists(path)) return Outcome::Refused;
+        if (fs.FileExists(path)) return Refused("a file, not a folder");
         if (!fs.FolderExists(path)) return Outcome::Gone;
         if (fs.RemoveFolder(path)) return Outcome::Removed;
         for (const DirEntry& e : fs.List(path + "\\*"))
             if (!scheduled_.count(Upper(path + "\\" + e.name))) {
                 keptFolders_.push_back(path);
+                why_ = "not empty yet, tried again at the end";
                 return Outcome::Kept;
             }
+        why_ = "it holds only what goes at the restart";
         return AtRestart(path);
     }
 
     Outcome AtRestart(const std::string& path) {
-        if (!p_.fileRemoval.RemoveAtRestart(path)) return Outcome::Failed;
+        if (!p_.fileRemoval.RemoveAtRestart(path)) {
+            const std::string now = why_;
+            why_ = "cannot go now (" + now + ") nor at the restart: " + p_.files.LastErrorText();
+            return Outcome::Failed;
+        }
         scheduled_.insert(Upper(path));
         return Outcome::AtRestart;
     }
@@ -350,6 +448,8 @@ private:
     const bool view64_;
     const std::string appName_;
     const ProtectedFolders protected_;
+    RunLog* const runLog_;
+    std::string why_;  // why the record's outcome is what it is, for the log
     std::string folderLong_;
     std::set<std::string> logFiles_, lastFiles_, recordedFolders_;  // upper-cased
     std::vector<KeyPlace> addRemoveKeys_;

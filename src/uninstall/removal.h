@@ -10,6 +10,7 @@
 namespace sk {
 
 struct UninstallPlatform;
+class RunLog;
 
 struct RemovalReport {
     int removed = 0;    // taken away now
@@ -26,6 +27,9 @@ struct RemovalPlan {
     std::string folder;             // the installation folder, where the log lies
     bool onlyInside = false;        // the log does not match its digest
     std::vector<std::string> last;  // the uninstaller's own files
+    // Where each record's outcome goes, with the system's reason for a
+    // failure and the reason for a refusal; none when null.
+    RunLog* log = nullptr;
 };
 
 // The records of [INIValues], [RegistryValues], [RegistryKeys], [Files] and

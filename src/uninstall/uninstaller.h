@@ -60,18 +60,34 @@ enum UninstallExit : int {
     kFault = 8,  // ended by a fault (a crash); as the setup's code 8
 };
 
-// With /S, what a box would have said of a refusal goes to this file in
-// the temporary folder.
+// With /S or /Q and no /LOG, what a box would have said of a refusal goes
+// to this file in the temporary folder.
 constexpr const char kSilentReport[] = "QSUninstall.log";
+
+// What an exit code means, for the last line of the /LOG log.
+const char* UninstallExitMeaning(int code);
+
+// The switches of a run, as the command line gives them.
+struct UninstallSwitches {
+    bool silent = false;  // /S: no question, no message, no restart
+    // /Q: no box at all; each gets the answer that changes nothing (the
+    // removal question No), or with /S the answer that goes on.
+    bool quiet = false;
+    bool log = false;         // /LOG or /LOG=path
+    std::string logPath;      // /LOG=path; empty: the temporary folder, after the program
+    std::string commandLine;  // for the log
+};
 
 // A later setup waits for a process of this name (the second stage).
 constexpr const char kSecondStageName[] = "QSUninstall.exe";
 
 // The program. Without a folder among the arguments this is the first
 // stage: it takes the installation's lock, copies itself to the temporary
-// folder as QSUninstall.exe, starts that copy with its own folder, "/W:"
-// and its process id (and /S when given) and ends with the result the copy
-// reports; when that cannot be done it does the work itself. With a folder
+// folder as QSUninstall.exe, starts that copy with its own folder, the
+// switches given (/S, /Q, and /LOG as "/LOG=path" with the path it stands
+// for), "/W:" and its process id, and ends with the result the copy
+// reports; when that cannot be done it does the work itself, and writes
+// the log itself. The copy writes the log of a run it does. With a folder
 // it does the work, tells the first stage the result and, once that has
 // ended, removes the uninstaller's own file.
 int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& arguments);
@@ -83,6 +99,8 @@ int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& a
 int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent);
 int Uninstall(const UninstallPlatform& p, const std::string& folder, bool silent,
               uint32_t firstStage);
+int Uninstall(const UninstallPlatform& p, const std::string& folder,
+              const UninstallSwitches& switches, uint32_t firstStage);
 
 // The name of the lock that one removal of the installation in this folder
 // holds: from the folder's identity, whatever its spelling.

@@ -719,3 +719,109 @@ TEST_F(Uninstaller, AChangedLogCannotSilenceTheWarningNorOpenAPage) {
 }
 
 }  // namespace
+
+// The first stage passes /S, /Q and /LOG on, the log's path settled after
+// its own name; the second stage writes the log: the command line, the log
+// read, each box with its answer, each record with its outcome, the code.
+TEST_F(Uninstaller, PassesTheSwitchesOnAndLogsEveryBoxAndRecord) {
+    RunFrom("C:\\App\\Uninstall.exe");
+    Put("App/Uninstall.exe", "MZ uninstaller");
+    Put("App/a.txt", "a");
+    Put("App/busy.dll", "held");
+    Log("",
+        "[Folders]\r\n0=C:\\App\r\n[Files]\r\n0=C:\\App\\a.txt\r\n1=C:\\App\\busy.dll\r\n"
+        "2=C:\\Windows\r\nx=C:\\App\\a.txt\r\n3=C:\\App\\Uninstall.exe\r\n"
+        "4=C:\\App\\Uninstall.ini\r\n");
+    EXPECT_EQ(sk::RunUninstaller(P(), {"/S", "/Q", "/LOG"}), sk::kUninstalled);
+    ASSERT_EQ(processes_->started.size(), 1u);
+    EXPECT_EQ(processes_->started[0].parameters,
+              "\"C:\\App\" /S /Q \"/LOG=C:\\Temp\\Uninstall.log\" /W:4242");
+    EXPECT_FALSE(Exists("Temp/Uninstall.log"));  // the copy writes it
+
+    sysinfo_.processes = {{4242, "Uninstall.exe"}};
+    auto held = fs_->OpenRead("C:\\App\\busy.dll");
+    EXPECT_EQ(sk::RunUninstaller(P(), {"C:\\App", "/Q", "/S", "/LOG=C:\\Temp\\un.log", "/W:4242"}),
+              sk::kIncomplete);
+    EXPECT_TRUE(window_.Messages().empty());
+    const std::string log = ReadHost(Host("Temp/un.log"));
+    size_t at = 0;
+    for (const char* line :
+         {" Uninstall log, text in code page ",
+          " Command line: C:\\App /Q /S /LOG=C:\\Temp\\un.log /W:4242\r\n",
+          " Uninstall log read: C:\\App\\Uninstall.ini (", "no digest to check it against",
+          " Box \"Uninstall Demo\": Remove Demo? | Sure? -> Yes (not shown: /Q)\r\n",
+          " Record refused: [Files] x=C:\\App\\a.txt: not a record number\r\n",
+          " File refused: C:\\Windows: a drive root, a system or a special folder\r\n",
+          " File left to the restart: C:\\App\\busy.dll", " File removed: C:\\App\\a.txt\r\n",
+          " Uninstall log removed: C:\\App\\Uninstall.ini\r\n",
+          " Result handed to the first stage: exit code 4\r\n",
+          " Uninstaller removed: C:\\App\\Uninstall.exe\r\n",
+          " Windows must restart to complete the removal\r\n",
+          " Exit code 4: a record could not be removed, or was refused\r\n"}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << log;
+        at = found;
+    }
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    EXPECT_FALSE(Exists("Temp/QSUninstall.log"));
+}
+
+// /Q alone answers the removal question No: nothing goes, no box shows.
+// Without /Q each box shows and its answer is logged. A log asked for in a
+// folder the removal takes away is written to the temporary folder.
+TEST_F(Uninstaller, QuietAloneRemovesNothingAndTheLogNeverLiesInAFolderThatGoes) {
+    Put("App/a.txt", "a");
+    Put("Data/Group/x.lnk", "l");
+    Log("", "[Folders]\r\n0=C:\\App\r\n1=C:\\Data\\Group\r\n[Files]\r\n0=C:\\App\\a.txt\r\n");
+    sk::UninstallSwitches sw;
+    sw.quiet = true;
+    sw.log = true;
+    sw.logPath = "C:\\Data\\Group\\sub\\un.log";
+    fs::create_directories(Host("Data/Group/sub"));
+    EXPECT_EQ(sk::Uninstall(P(), "C:\\App", sw, 0), sk::kDeclined);
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_TRUE(Exists("App/a.txt"));
+    EXPECT_FALSE(Exists("Data/Group/sub/un.log"));
+    std::string log = ReadHost(Host("Temp/un.log"));
+    EXPECT_NE(
+        log.find("Log asked for at C:\\Data\\Group\\sub\\un.log, in a folder that the removal "
+                 "takes away: written here instead"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Remove Demo? | Sure? -> No (not shown: /Q)\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Exit code 2: declined, nothing removed\r\n"), std::string::npos) << log;
+
+    sw.quiet = false;
+    sw.logPath = "C:\\Temp\\shown.log";
+    window_.QueueAnswer(MsgAnswer::Yes);
+    window_.QueueAnswer(MsgAnswer::Ok);
+    EXPECT_EQ(sk::Uninstall(P(), "C:\\App", sw, 0), sk::kUninstalled);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Remove Demo?\r\n\r\nSure?", "Removed."}));
+    log = ReadHost(Host("Temp/shown.log"));
+    EXPECT_NE(log.find("Box \"Uninstall Demo\": Remove Demo? | Sure?\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Answer: Yes\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Box \"Uninstall Demo\": Removed.\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Folder kept: C:\\Data\\Group: it holds what the setup did not make"),
+              std::string::npos)
+        << log;
+}
+
+// With /LOG a refusal's reason is a line of the log, not QSUninstall.log;
+// without it, QSUninstall.log as before, under /Q alone too.
+TEST_F(Uninstaller, TellsARefusalInTheLogOrElseInTheTemporaryFolder) {
+    RunFrom("C:\\App\\Uninstall.exe");
+    Put("App/Uninstall.exe", "MZ uninstaller");
+    processes_->lockedElsewhere.insert(sk::RemovalLockName(P(), "C:\\App"));
+    EXPECT_EQ(sk::RunUninstaller(P(), {"/S", "/LOG=C:\\Temp\\busy.log"}), sk::kBusy);
+    EXPECT_FALSE(Exists("Temp/QSUninstall.log"));
+    const std::string log = ReadHost(Host("Temp/busy.log"));
+    EXPECT_NE(log.find("This installation is being removed already. | Nothing has been removed "
+                       "here. -> OK (not shown: /S)\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Exit code 7: "), std::string::npos);
+    EXPECT_EQ(sk::RunUninstaller(P(), {"/Q"}), sk::kBusy);
+    EXPECT_TRUE(window_.Messages().empty());
+    EXPECT_NE(ReadHost(Host("Temp/QSUninstall.log")).find("being removed already"),
+              std::string::npos);
+}

@@ -1,3 +1,4 @@
 # The uninstaller end to end: removal, the questions, the two stages, the safety net.
 sk_add_wine_test(uninstall test_uninstall.sh)
 sk_add_wine_test(uninstall_trust test_uninstall_trust.sh)
+sk_add_wine_test(uninstall_quiet test_uninstall_quiet.sh)

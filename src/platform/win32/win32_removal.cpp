@@ -19,6 +19,14 @@ HKEY RootKey(RegRoot r) { return static_cast<HKEY>(PredefinedRootKey(r)); }
 
 REGSAM View(bool view64) { return view64 ? KEY_WOW64_64KEY : 0; }
 
+// The registry calls return their error: kept as the thread's last error,
+// where the uninstaller's log reads the reason for a failure.
+bool Succeeded(LONG rc) {
+    if (rc == ERROR_SUCCESS) return true;
+    SetLastError(static_cast<DWORD>(rc));
+    return false;
+}
+
 }  // namespace
 
 bool Win32FileRemoval::RemoveAtRestart(const std::string& path) {
@@ -115,30 +123,30 @@ bool Win32RegistryRemoval::ListKey(RegRoot root, const std::string& key, bool vi
 bool Win32RegistryRemoval::DeleteValue(RegRoot root, const std::string& key,
                                        const std::string& name, bool view64) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_SET_VALUE | View(view64), &h) !=
-        ERROR_SUCCESS)
+    if (!Succeeded(RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_SET_VALUE | View(view64), &h)))
         return false;
-    bool ok = RegDeleteValueA(h, name.c_str()) == ERROR_SUCCESS;
+    const LONG rc = RegDeleteValueA(h, name.c_str());
     RegCloseKey(h);
-    return ok;
+    return Succeeded(rc);
 }
 
 bool Win32RegistryRemoval::DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) {
     if (key.empty()) return false;
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h) != ERROR_SUCCESS)
+    if (!Succeeded(RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h)))
         return false;
     DWORD subkeys = 1, values = 1;
     LONG rc = RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
                                nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(h);
-    if (rc != ERROR_SUCCESS || subkeys != 0 || values != 0) return false;
+    if (!Succeeded(rc)) return false;
+    if (subkeys != 0 || values != 0) return Succeeded(ERROR_DIR_NOT_EMPTY);
     // Only RegDeleteKeyExA reaches the 64-bit view; Windows without it has no other view.
     using Fn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
     Fn ex = Lookup<Fn>("advapi32", "RegDeleteKeyExA");
     LONG done = ex ? ex(RootKey(root), key.c_str(), View(view64), 0)
                    : RegDeleteKeyA(RootKey(root), key.c_str());
-    return done == ERROR_SUCCESS;
+    return Succeeded(done);
 }
 
 namespace {
@@ -147,8 +155,7 @@ constexpr DWORD kOpenLink = 0x8;  // REG_OPTION_OPEN_LINK
 
 HKEY OpenLinkItself(RegRoot root, const std::string& key, bool view64, REGSAM access) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), kOpenLink, access | View(view64), &h) !=
-        ERROR_SUCCESS)
+    if (!Succeeded(RegOpenKeyExA(RootKey(root), key.c_str(), kOpenLink, access | View(view64), &h)))
         return nullptr;
     return h;
 }
@@ -173,9 +180,9 @@ bool Win32RegistryRemoval::DeleteLink(RegRoot root, const std::string& key, bool
     Fn fn = Lookup<Fn>("ntdll", "NtDeleteKey");
     HKEY h = fn ? OpenLinkItself(root, key, view64, DELETE) : nullptr;
     if (!h) return false;
-    const bool ok = fn(h) == 0;
+    const LONG status = fn(h);
     RegCloseKey(h);
-    return ok;
+    return status == 0 || Succeeded(ERROR_ACCESS_DENIED);
 }
 
 bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section,
