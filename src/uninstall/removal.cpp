@@ -233,10 +233,14 @@ private:
         if (Under(path, folderLong_) || EqualsNoCase(path, folderLong_)) return folderLong_;
         for (size_t cut = path.find('\\', 3);; cut = path.find('\\', cut + 1)) {
             const std::string part = cut == std::string::npos ? path : path.substr(0, cut);
-            if (recordedFolders_.count(Upper(part))) return ParentOf(part);
+            if (recordedFolders_.count(Upper(part))) return RootedFolder(ParentOf(part));
             if (cut == std::string::npos) break;
         }
-        return ParentOf(path);
+        return RootedFolder(ParentOf(path));
+    }
+    // A bare "C:" names the current folder of the drive; its root is meant.
+    static std::string RootedFolder(const std::string& parent) {
+        return parent.size() == 2 && parent[1] == ':' ? parent + "\\" : parent;
     }
 
     const std::string& FinalOf(const std::string& folder) {

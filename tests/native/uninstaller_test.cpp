@@ -196,6 +196,22 @@ TEST_F(Uninstaller, RemovesAFolderOrKeyOnlyWhenNothingElseIsLeftInIt) {
     EXPECT_TRUE(registry_.Find(RegRoot::LocalMachine, kRunKey, "Other", false));
 }
 
+// A folder the setup made right under a drive root (the parent of an
+// installation folder it also made, a program group) goes like any other.
+TEST_F(Uninstaller, RemovesAFolderItMadeRightUnderADriveRoot) {
+    Put("App/a.txt", "a");
+    Put("Group/Demo.lnk", "link");
+    Log("",
+        "[Folders]\r\n0=C:\\App\r\n1=C:\\Group\r\n[Files]\r\n0=C:\\App\\a.txt\r\n"
+        "1=C:\\Group\\Demo.lnk\r\n2=C:\\App\\Uninstall.ini\r\n");
+    auto want = Tree();
+    for (const char* gone :
+         {"/c/App/a.txt", "/c/App/Uninstall.ini", "/c/App", "/c/Group", "/c/Group/Demo.lnk"})
+        ASSERT_EQ(want.erase(gone), 1u) << gone;
+    EXPECT_EQ(Run(), sk::kUninstalled);
+    EXPECT_EQ(Tree(), want);
+}
+
 TEST_F(Uninstaller, RemovesTheAddRemoveKeyWholeAndOtherKeysInTheirView) {
     registry_.SetText(RegRoot::LocalMachine, kArpKey, "DisplayName", "Demo 1", true);
     registry_.SetText(RegRoot::LocalMachine, std::string(kArpKey) + "\\Extra", "Added",

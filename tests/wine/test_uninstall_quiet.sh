@@ -104,6 +104,14 @@ logged "plain removal" "Command line: C:\\Plain /S /Q \"/LOG=$log_win\" /W:" "St
 wine reg query "$arp\\Plain" /reg:32 >/dev/null 2>&1 && sk_fail "plain removal: the Add/Remove entry is left"
 echo "plain removal: 0, every record logged"
 
+# A folder the setup made right under the drive's root, on its way to the
+# installation folder, goes with it.
+build Nested 'C:\Vendor\Nested' 1
+uninstall "nested removal" 0 Nested "$log" /S /Q "/LOG=$log_win"
+[ ! -e "$c/Vendor" ] || sk_fail "nested removal left $(find "$c/Vendor")"
+logged "nested removal" "Folder removed: C:\\Vendor\\Nested" "Folder removed: C:\\Vendor"
+echo "nested removal: 0, the folder under the root gone too"
+
 # 2. /Q alone: the removal question gets No, nothing goes (2). A log asked
 # for inside the installation folder is written to the temporary folder.
 build Alone 'C:\Alone' 2
