@@ -10,6 +10,7 @@
 #include "script/variables.h"
 #include "startup/command_line.h"
 #include "wizard/pages/destination_page.h"
+#include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
@@ -76,7 +77,7 @@ int64_t GetDriveFreeSpace(SetupContext& ctx, char drive) {
     }
 }
 
-const char* SetUpDestinationPage(SetupContext& ctx) {
+const char* SetUpDestinationPage(SetupContext& ctx, const PageSpec& page) {
     WindowModel& w = ctx.platform.window;
     const IniFile& ini = ctx.state.setupIni;
     if (w.Enabled(ctl::Edit1)) {
@@ -87,11 +88,9 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
         if (int p = FindSwitch(ctx, "/P"))
             w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     }
-    w.SetText(ctl::Text1, PageText(ctx, "DestinationFolder", 0));
-    w.SetText(ctl::Text2, PageText(ctx, "DestinationFolder", 1));
-    w.SetText(ctl::Label10, PageText(ctx, "DestinationFolder", 2));
-    if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, PageText(ctx, "DestinationFolder", 3));
-    w.SetText(ctl::GroupBox1, PageText(ctx, "DestinationFolder", 4));
+    w.SetText(ctl::Label10, PageText(ctx, page.section, 2));
+    if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, PageText(ctx, page.section, 3));
+    w.SetText(ctl::GroupBox1, PageText(ctx, page.section, 4));
     w.SetText(ctl::Button4, PageText(ctx, "Buttons", 7));
     w.SetText(ctl::LSpaceRequired,
               Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, key::FilesSize))));
