@@ -24,7 +24,7 @@
 #include "setup_script.h"
 #include "source_expansion.h"
 #include "stub_resources.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 namespace fs = std::filesystem;
 
