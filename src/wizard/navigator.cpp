@@ -25,9 +25,9 @@ void HidePanels(WindowModel& w) {
     w.SetVisible(ctl::Panel2, false);
     for (const PageSpec& p : kPages)
         if (*p.panel) w.SetVisible(p.panel, false);
-    for (const char* c : {ctl::ComboLng, ctl::CheckLaunchFile, ctl::CheckViewReadme,
-                          ctl::CheckCustomRun, ctl::RadioGroup1})
-        w.SetVisible(c, false);
+    w.SetVisible(ctl::ComboLng, false);
+    for (const FinishChoice& c : kFinishChoices) w.SetVisible(c.box, false);
+    w.SetVisible(ctl::RadioGroup1, false);
 }
 
 void ShowFrame(WindowModel& w, const PageSpec& page) {

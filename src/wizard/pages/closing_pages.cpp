@@ -1,6 +1,7 @@
 // The ready, installing and finish pages: the summary before anything is
 // written, the progress of the run, and the result with the finish choices.
 #include "base/control_names.h"
+#include "completion/finish_actions.h"
 #include "platform/window_model.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
@@ -45,9 +46,9 @@ const char* SetUpFinishPage(SetupContext& ctx, const PageSpec& page) {
     const std::string result = LanguageText(ctx, page.section, ctx.state.run.installErrors ? 2 : 3);
     w.SetText(ctl::Label2,
               ExpandVariables(ctx, LanguageText(ctx, page.section, 1) + "<#><#>" + result));
-    w.SetText(ctl::CheckLaunchFile, PageText(ctx, page.section, 4));
-    w.SetText(ctl::CheckViewReadme, PageText(ctx, page.section, 5));
-    w.SetText(ctl::CheckCustomRun, ExpandVariables(ctx, ReadSetupText(ini, key::CustomActionName)));
+    for (const FinishChoice& c : kFinishChoices)
+        w.SetText(c.box, c.captionKey ? ExpandVariables(ctx, ReadSetupText(ini, c.captionKey))
+                                      : PageText(ctx, page.section, c.captionText));
     w.SetVisible(ctl::BtnBack, false);
     w.SetVisible(ctl::BtnCancel, false);
     w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 8));
@@ -59,14 +60,7 @@ const char* SetUpFinishPage(SetupContext& ctx, const PageSpec& page) {
         w.SetItems(ctl::RadioGroup1,
                    {PageText(ctx, page.section, 8), PageText(ctx, page.section, 9)});
     }
-    const struct {
-        const char* box;
-        const char* showKey;
-        const char* tickKey;
-    } choices[] = {{ctl::CheckLaunchFile, key::LaunchFile, key::LaunchFileChecked},
-                   {ctl::CheckViewReadme, key::ViewReadme, key::ViewReadmeChecked},
-                   {ctl::CheckCustomRun, key::CustomAction, key::CustomActionChecked}};
-    for (const auto& c : choices) {
+    for (const FinishChoice& c : kFinishChoices) {
         if (ReadSetupFlag(ini, c.showKey)) w.SetVisible(c.box, true);
         if (ReadSetupFlag(ini, c.tickKey)) w.SetChecked(c.box, true);  // never unticked here
     }
