@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/control_names.h"
+#include "base/win_path.h"
 #include "engine/file_versions.h"
 #include "engine/uninstall_log.h"
 #include "platform/cabinet_reader.h"
@@ -28,16 +29,6 @@ constexpr size_t kBlock = 2048;
 constexpr int32_t kHeldCabinet = 1 << 20;
 // The longest path the system's file functions take, with its terminating zero.
 constexpr size_t kMaxPath = 260;
-
-std::string FileName(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
 
 // Removes one of the setup's own temporary files, read-only or not.
 void Discard(FileSystem& fs, const std::string& path) {
@@ -80,7 +71,7 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     FileSystem& fs = ctx.platform.files;
     if (!destExists) {
         try {
-            ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, seen);
+            ctx.platform.cabinets.ExtractSingle(copyPath, NameOf(dest), dest, seen);
             return true;
         } catch (const Error& e) {
             *reason = e.what();
@@ -89,7 +80,7 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
-        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, seen);
+        ctx.platform.cabinets.ExtractSingle(copyPath, NameOf(dest), temp, seen);
     } catch (const Error& e) {
         *reason = e.what();
         Discard(fs, temp);
@@ -188,7 +179,7 @@ std::string ShortenDisplayPath(const std::string& path) {
     if (path.size() <= 60) return path;
     std::string rest = path;
     for (int i = 0; i < 3; ++i) rest = FolderOf(rest);
-    return rest + "\\..\\" + FileName(path);
+    return rest + "\\..\\" + NameOf(path);
 }
 
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
@@ -396,7 +387,7 @@ bool LineInstall::ExtractIfNewer() {
     for (;;) {
         Discard(fs, fresh);
         try {
-            ctx_.platform.cabinets.ExtractSingle(copyPath_, FileName(dest_), fresh, seen_);
+            ctx_.platform.cabinets.ExtractSingle(copyPath_, NameOf(dest_), fresh, seen_);
             break;
         } catch (const Error& e) {
             reason_ = e.what();
@@ -413,7 +404,7 @@ bool LineInstall::ExtractIfNewer() {
 bool LineInstall::InstallWithRetry() {
     FileSystem& fs = ctx_.platform.files;
     WindowModel& w = ctx_.platform.window;
-    const std::string name = FileName(dest_);
+    const std::string name = NameOf(dest_);
     // The first attempt trusts the look taken before deciding about an
     // existing file; each retry looks again.
     for (bool exists = destExists_;; exists = fs.FileExists(dest_)) {

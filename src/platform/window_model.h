@@ -145,4 +145,9 @@ public:
     virtual void Close() = 0;
 };
 
+// Gives a control the focus where it can take it: shown, enabled and made.
+inline void FocusIfPossible(WindowModel& w, const std::string& name) {
+    if (w.CanFocus(name)) w.SetFocus(name);
+}
+
 }  // namespace sk

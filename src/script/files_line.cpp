@@ -11,11 +11,6 @@ namespace {
 constexpr const char* kNames[kExistModeCount] = {"Overwrite", "Overwrite only if newer", "Ask",
                                                  "Skip"};
 
-std::string TrimSpaces(const std::string& s) {
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 const char* ExistModeName(ExistMode mode) { return kNames[static_cast<size_t>(mode)]; }
@@ -37,8 +32,7 @@ bool ParseExistMode(const std::string& text, ExistMode* mode) {
 
 bool ParseFilesLine(const std::string& value, FilesLine* line) {
     std::vector<std::string> f = SplitFields(value, "?");
-    if (f.size() < 4 || !IniFile::ParseInteger(TrimSpaces(f[1]), &line->size) || line->size < 0)
-        return false;
+    if (f.size() < 4 || !IniFile::ParseInteger(f[1], &line->size) || line->size < 0) return false;
     line->destination = f[0];
     if (!ParseExistMode(f[2], &line->existMode)) line->existMode = ExistMode::Overwrite;
     line->uninstall = IsYes(f[3]);

@@ -31,11 +31,8 @@ std::string LanguageMessage(SetupContext& ctx, int index, const std::string& arg
                             const char* fallback) {
     std::string text = LanguageText(ctx, "Messages", index);
     if (text.empty()) text = fallback;
-    try {
-        return FormatMessageText(text, argument);
-    } catch (const FormatError&) {
-        return ReplaceAllNoCase(text, "<#>", "\r\n") + "\r\n" + argument;
-    }
+    // The line breaks go in first: a format shown whole has them too.
+    return FormatOrAppend(ReplaceAllNoCase(text, "<#>", "\r\n"), argument, "\r\n");
 }
 
 void LoadLanguages(SetupContext& ctx) {
@@ -84,11 +81,7 @@ std::string FileTypeCaption(SetupContext& ctx) {
     const size_t cut = ext.find("*?");
     ext = "." + (cut == std::string::npos ? std::string() : ext.substr(0, cut));
     const std::string caption = LanguageText(ctx, "ShortcutsFolder", 6);
-    try {
-        return FormatMessageText(caption, ext);
-    } catch (const FormatError&) {
-        return caption + " " + ext;
-    }
+    return FormatOrAppend(caption, ext, " ");
 }
 
 bool ConfirmCancel(SetupContext& ctx) {

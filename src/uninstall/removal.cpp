@@ -34,11 +34,7 @@ struct KeyPlace {
 bool ParseKey(const std::string& text, KeyPlace* place) {
     size_t cut = text.find('\\');
     if (cut == std::string::npos) return false;
-    const std::string root = UpperAscii(text.substr(0, cut));
-    place->root = root == "HKEY_CLASSES_ROOT"    ? RegRoot::ClassesRoot
-                  : root == "HKEY_LOCAL_MACHINE" ? RegRoot::LocalMachine
-                  : root == "HKEY_USERS"         ? RegRoot::Users
-                                                 : RegRoot::CurrentUser;
+    place->root = RegistryRoot(UpperAscii(text.substr(0, cut)));
     place->key = text.substr(cut + 1);
     if (place->key.empty()) return false;
     for (size_t pos = 0;;) {

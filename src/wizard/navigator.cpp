@@ -75,12 +75,12 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
         w.SetText(ctl::Text2, PageText(ctx, row.section, 1));
     }
     ShowFrame(w, row);
-    if (focus && w.CanFocus(focus)) w.SetFocus(focus);
+    if (focus) FocusIfPossible(w, focus);
 
     if (page == kInstallingPage) {
         w.SetVisible(ctl::BtnBack, false);
         w.SetVisible(ctl::BtnNext, false);
-        if (w.CanFocus(ctl::BtnCancel)) w.SetFocus(ctl::BtnCancel);
+        FocusIfPossible(w, ctl::BtnCancel);
         RunInstallation(ctx);
         ShowPage(ctx, kFinishPage, true);
         if (wiz.closeGranted) {

@@ -69,7 +69,7 @@ const char* SetUpFinishPage(SetupContext& ctx, const PageSpec& page) {
 
 void FocusNext(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
-    if (w.CanFocus(ctl::BtnNext)) w.SetFocus(ctl::BtnNext);
+    FocusIfPossible(w, ctl::BtnNext);
 }
 
 }  // namespace sk

@@ -19,13 +19,8 @@ namespace {
 // A text of the page with its one "%s" filled in first and the variables
 // expanded afterwards.
 std::string Formatted(SetupContext& ctx, int index, const std::string& argument) {
-    std::string text = LanguageText(ctx, "DestinationFolder", index);
-    try {
-        text = FormatMessageText(text, argument);
-    } catch (const FormatError&) {
-        text += " " + argument;
-    }
-    return ExpandVariables(ctx, text);
+    return ExpandVariables(
+        ctx, FormatOrAppend(LanguageText(ctx, "DestinationFolder", index), argument, " "));
 }
 
 bool HasDrive(const std::string& folder) { return folder.size() >= 2 && folder[1] == ':'; }
@@ -118,7 +113,7 @@ void Button4Click(SetupContext& ctx) {
     if (result.size() == 2 && result[1] == ':') result += "\\";
     w.SetText(ctl::Edit1, result);
     SetFreeSpaceText(ctx);
-    if (w.CanFocus(ctl::BtnNext)) w.SetFocus(ctl::BtnNext);
+    FocusIfPossible(w, ctl::BtnNext);
 }
 
 void Edit1KeyPress(SetupContext& ctx, char& key) {
@@ -132,7 +127,7 @@ bool LeaveDestinationPage(SetupContext& ctx) {
     const std::string folder = w.Text(ctl::Edit1);
     if (folder.size() < 2) {
         ShowWarning(ctx, PageText(ctx, "DestinationFolder", 1));
-        if (w.CanFocus(ctl::Edit1)) w.SetFocus(ctl::Edit1);
+        FocusIfPossible(w, ctl::Edit1);
         return false;
     }
     if (folder[1] != ':') return true;  // a network path: no space check
@@ -140,7 +135,7 @@ bool LeaveDestinationPage(SetupContext& ctx) {
     if (free >= ReadSetupInteger(ctx.state.setupIni, key::FilesSize)) return true;
     w.SetText(ctl::LSpaceFree, Formatted(ctx, 6, FormatByteSize(ctx, free)));
     ShowWarning(ctx, Formatted(ctx, 7, folder.substr(0, 2)));
-    if (w.CanFocus(ctl::Button4)) w.SetFocus(ctl::Button4);
+    FocusIfPossible(w, ctl::Button4);
     return false;
 }
 

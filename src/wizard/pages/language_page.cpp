@@ -39,7 +39,7 @@ void ComboLngChange(SetupContext& ctx) {
     // Start-up captioned the file-type choice in the first language.
     if (ctx.state.setupIni.HasSection("Extensions"))
         w.SetText(ctl::CheckBox5, FileTypeCaption(ctx));
-    if (w.CanFocus(ctl::ComboLng)) w.SetFocus(ctl::ComboLng);
+    FocusIfPossible(w, ctl::ComboLng);
 }
 
 void ComboLngKeyPress(SetupContext& ctx, char& key) {

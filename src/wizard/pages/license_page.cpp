@@ -57,7 +57,7 @@ void CheckBox1Click(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     const bool accepted = w.Checked(ctl::CheckBox1);
     w.SetEnabled(ctl::BtnNext, accepted);
-    if (accepted && w.CanFocus(ctl::BtnNext)) w.SetFocus(ctl::BtnNext);
+    if (accepted) FocusIfPossible(w, ctl::BtnNext);
 }
 
 const char* SetUpReadmePage(SetupContext& ctx, const PageSpec& page) {

@@ -69,7 +69,7 @@ bool LeaveProgramGroupPage(SetupContext& ctx) {
     box.icon = MsgIcon::Warning;
     box.owned = true;
     AskUser(ctx, box);
-    if (w.CanFocus(ctl::ComboBox1)) w.SetFocus(ctl::ComboBox1);
+    FocusIfPossible(w, ctl::ComboBox1);
     return false;
 }
 

@@ -55,7 +55,7 @@ bool LeaveUserInfoPage(SetupContext& ctx) {
         if (!ReadSetupFlag(ini, f.showKey) || !ReadSetupFlag(ini, f.requiredKey)) continue;
         // Blanks count as text; only an empty field is refused.
         if (!w.Text(f.edit).empty()) continue;
-        if (w.CanFocus(f.edit)) w.SetFocus(f.edit);
+        FocusIfPossible(w, f.edit);
         return false;
     }
     return true;
