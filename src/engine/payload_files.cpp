@@ -286,12 +286,9 @@ bool LineInstall::DecideAboutExisting() {
 // question was closed and the setup goes on without this line.
 bool LineInstall::AskAboutExisting() {
     RunState& run = ctx_.state.run;
-    MessageBoxRequest ask;
-    ask.text = LanguageMessage(ctx_, 12, dest_);
-    ask.caption = ctx_.platform.window.Text(kForm);
-    ask.icon = MsgIcon::Warning;
-    ask.buttons = MsgButtons::YesNoNoAllYesAll;
-    ask.owned = true;
+    const std::string text = LanguageMessage(ctx_, 12, dest_);
+    const MessageBoxRequest ask =
+        Owned(WarningBox(text, ctx_.platform.window.Text(kForm), MsgButtons::YesNoNoAllYesAll));
     // Under /Q nobody is asked: the installed file stays.
     switch (AskUser(ctx_, ask, MsgAnswer::No)) {
         case MsgAnswer::Yes:
@@ -438,12 +435,7 @@ void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int
     if (value.empty()) return;
     FilesLine line;
     if (!ParseFilesLine(value, &line)) {
-        MessageBoxRequest box;
-        box.text = "The setup file is corrupted.";
-        box.noCaption = true;
-        box.icon = MsgIcon::Error;
-        box.owned = true;
-        AskUser(ctx, box);
+        AskUser(ctx, Owned(WithoutCaption(ErrorBox("The setup file is corrupted.", ""))));
         AbortSetup(ctx, kExitDamagedPackage);
     }
     LineInstall install(ctx, task, line);

@@ -85,13 +85,9 @@ std::string FileTypeCaption(SetupContext& ctx) {
 }
 
 bool ConfirmCancel(SetupContext& ctx) {
-    MessageBoxRequest box;
-    box.caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
-    box.text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
-    box.icon = MsgIcon::Question;
-    box.buttons = MsgButtons::YesNo;
-    box.defaultButton = 1;
-    box.owned = true;
+    const std::string caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
+    const std::string text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
+    const MessageBoxRequest box = Owned(QuestionBox(text, caption, MsgButtons::YesNo, 1));
     // Someone pressed Cancel or closed the window: under /Q that stands.
     return AskUser(ctx, box, MsgAnswer::Yes) == MsgAnswer::Yes;
 }

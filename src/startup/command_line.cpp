@@ -100,11 +100,7 @@ void ReadUnattendedSwitches(SetupContext& ctx) {
     }
     if (FindSwitch(ctx, "/?") == 0) return;
     if (FindSwitch(ctx, "/S") == 0) {
-        MessageBoxRequest box;
-        box.text = CommandLineHelp();
-        box.caption = "Setup";
-        box.icon = MsgIcon::Information;
-        AskUser(ctx, box);
+        AskUser(ctx, InformationBox(CommandLineHelp(), "Setup"));
     }
     EndProcess(kExitHelp);
 }

@@ -63,12 +63,9 @@ public:
     // Silent: no box, and the answer that goes on.
     MsgAnswer Ask(int index, MsgButtons buttons, MsgIcon icon) const {
         if (silent_) return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-        MessageBoxRequest r;
-        r.text = Text(index);
-        r.caption = Text(0).empty() ? "Uninstall" : Text(0);
-        r.icon = icon;
-        r.buttons = buttons;
-        return p_.questions.Ask(r);
+        const std::string text = Text(index);
+        return p_.questions.Ask(
+            MessageBoxOf(icon, text, Text(0).empty() ? "Uninstall" : Text(0), buttons));
     }
 
 private:
@@ -183,11 +180,7 @@ LogTrust CheckDigest(const UninstallPlatform& p, const std::string& folder,
 // temporary folder, for whoever ran the removal.
 void Tell(const UninstallPlatform& p, bool silent, const std::string& text, MsgIcon icon) {
     if (!silent) {
-        MessageBoxRequest r;
-        r.text = text;
-        r.caption = "Uninstall";
-        r.icon = icon;
-        p.questions.Ask(r);
+        p.questions.Ask(MessageBoxOf(icon, text, "Uninstall"));
         return;
     }
     try {

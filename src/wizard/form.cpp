@@ -35,11 +35,7 @@ void TForm1::FormCreate() {
             // An error no step handles (such as a failing 64-bit query): shown,
             // then the setup ends as at the other start-up exits, leaving no
             // work folder behind.
-            MessageBoxRequest box;
-            box.text = e.what();
-            box.caption = "Setup";
-            box.icon = MsgIcon::Error;
-            AskUser(ctx_, box);
+            AskUser(ctx_, ErrorBox(e.what(), "Setup"));
             AbortSetup(ctx_, kExitFailed);
         }
         // The first page is set up when the window first becomes active, just

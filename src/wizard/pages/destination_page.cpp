@@ -32,12 +32,7 @@ void SetFreeSpaceText(SetupContext& ctx) {
 }
 
 void ShowWarning(SetupContext& ctx, const std::string& text) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = ctx.platform.window.Text(ctl::Form1);
-    box.icon = MsgIcon::Warning;
-    box.owned = true;
-    AskUser(ctx, box);
+    AskUser(ctx, Owned(WarningBox(text, ctx.platform.window.Text(ctl::Form1))));
 }
 
 }  // namespace

@@ -63,12 +63,8 @@ void CheckBox2Click(SetupContext& ctx) {
 bool LeaveProgramGroupPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     if (!w.Text(ctl::ComboBox1).empty()) return true;
-    MessageBoxRequest box;
-    box.text = PageText(ctx, "ShortcutsFolder", 0);
-    box.caption = w.Text(ctl::Form1);
-    box.icon = MsgIcon::Warning;
-    box.owned = true;
-    AskUser(ctx, box);
+    const std::string text = PageText(ctx, "ShortcutsFolder", 0);
+    AskUser(ctx, Owned(WarningBox(text, w.Text(ctl::Form1))));
     FocusIfPossible(w, ctl::ComboBox1);
     return false;
 }
