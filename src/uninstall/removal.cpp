@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/win_path.h"
 #include "platform/ini_files.h"
 #include "platform/system_info_platform.h"
 #include "platform/system.h"
@@ -56,11 +57,6 @@ std::string Upper(const std::string& s) { return UpperAscii(s); }
 bool Under(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() && path[folder.size()] == '\\' &&
            EqualsNoCase(path.substr(0, folder.size()), folder);
-}
-
-std::string ParentOf(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
 // What a look at a record's path found.
@@ -164,10 +160,10 @@ private:
         if (Under(path, folderLong_) || EqualsNoCase(path, folderLong_)) return folderLong_;
         for (size_t cut = path.find('\\', 3);; cut = path.find('\\', cut + 1)) {
             const std::string part = cut == std::string::npos ? path : path.substr(0, cut);
-            if (recordedFolders_.count(Upper(part))) return ParentOf(part);
+            if (recordedFolders_.count(Upper(part))) return FolderOf(part);
             if (cut == std::string::npos) break;
         }
-        return ParentOf(path);
+        return FolderOf(path);
     }
 
     const std::string& FinalOf(const std::string& folder) {
