@@ -14,12 +14,7 @@
 #include "base/ini_file.h"
 #include "base/rich_text_limits.h"
 #include "platform/headless_window.h"
-#include "platform/native/native_file_versions.h"
-#include "platform/native/native_ini_files.h"
-#include "platform/native/native_queries.h"
-#include "platform/native/native_shell_links.h"
-#include "platform/native/native_system.h"
-#include "platform/native/native_system_info.h"
+#include "common/native_backends.h"
 #include "project_checks.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
@@ -45,28 +40,12 @@ struct World {
         std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/sk-script-fuzz-XXXXXX";
         root = mkdtemp(&tmpl[0]);
         std::system(("mkdir -p '" + root + "/c/Temp' '" + root + "/c/Setup/work'").c_str());
-        fs = std::make_unique<sk::NativeFileSystem>(root, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        cab = std::make_unique<sk::MappedCabinetReader>(*fs, sk::MakeCabinetReader());
-        versions = std::make_unique<sk::NativeFileVersions>(*fs);
-        ini = std::make_unique<sk::NativeIniFiles>(*fs);
-        links = std::make_unique<sk::NativeShellLinks>(*fs);
+        native.MakeFiles(root, "C:\\Temp\\", "C:\\Setup\\setup.exe");
     }
-    sk::Platform Platform() {
-        return sk::Platform{*fs,       *cab, fonts,  window,  registry, system,
-                            *versions, *ini, *links, sysinfo, launcher};
-    }
+    sk::Platform Platform() { return native.With(window); }
     std::string root;
-    std::unique_ptr<sk::NativeFileSystem> fs;
-    std::unique_ptr<sk::CabinetReader> cab;
-    sk::RecordingFonts fonts;
+    sk::NativeBackends native;
     sk::HeadlessWindow window;
-    sk::MemoryRegistry registry;
-    sk::SimulatedSystemInfo sysinfo{registry};
-    sk::RecordingLauncher launcher;
-    sk::FixedSystemQueries system;
-    std::unique_ptr<sk::NativeFileVersions> versions;
-    std::unique_ptr<sk::NativeIniFiles> ini;
-    std::unique_ptr<sk::NativeShellLinks> links;
 };
 
 void ReadScript(sk::SetupContext& ctx, const std::string& text) {

@@ -9,13 +9,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 // [b, e) without blanks at either end.
 void TrimRange(const char*& b, const char*& e) {
     while (b < e && IsBlank(*b)) ++b;
@@ -80,6 +73,13 @@ LineParts SplitLine(const char* b, const char* e) {
 }
 
 }  // namespace
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && EqualsNoCase(a.data(), b.data(), a.size());

@@ -79,6 +79,8 @@ private:
 };
 
 bool EqualsNoCase(const std::string& a, const std::string& b);
+// Without spaces and tabs at either end.
+std::string Trim(const std::string& s);
 // 3 when text begins with a UTF-8 byte-order mark, else 0.
 size_t Utf8BomSize(const std::string& text);
 // The first position of what in text, letter case ignored; npos when none.

@@ -16,13 +16,7 @@ void RunFinishActions(SetupContext& ctx, bool choices) {
     WindowModel& w = ctx.platform.window;
     auto chosen = [&](const char* box) { return choices && w.Visible(box) && w.Checked(box); };
     try {
-        static const struct {
-            const char* box;
-            const char* commandKey;
-        } kLaunches[] = {{ctl::CheckLaunchFile, key::LaunchFileName},
-                         {ctl::CheckViewReadme, key::ViewReadmeFile},
-                         {ctl::CheckCustomRun, key::CustomActionCommand}};
-        for (const auto& l : kLaunches)
+        for (const FinishChoice& l : kFinishChoices)
             if (chosen(l.box))
                 LaunchCommand(ctx,
                               ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, l.commandKey)),

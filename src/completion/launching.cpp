@@ -1,5 +1,6 @@
 #include "completion/launching.h"
 
+#include "base/win_path.h"
 #include "setup/exits.h"
 #include "script/languages.h"
 #include "platform/system.h"
@@ -41,11 +42,8 @@ bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWai
     }
     if (remindRestart) ShowSetupBox(ctx, LanguageMessage(ctx, 28, std::string()), MsgButtons::Ok);
     if (exists) {
-        size_t slash = target.find_last_of('\\');
-        std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);
-        // A drive's root keeps its backslash.
-        if (folder.size() == 2 && folder[1] == ':') folder += '\\';
-        std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+        const std::string folder = FolderOf(target, DriveRoot::Keep);
+        const std::string file = NameOf(target);
         ctx.platform.launcher.ShellOpen(file, parameters, folder, kShowNormal);
     } else {
         ctx.platform.launcher.ShellOpen(target, std::string(), std::string(), kShowNormal);

@@ -6,12 +6,14 @@
 
 #include "base/ascii.h"
 #include "base/control_names.h"
+#include "base/win_path.h"
 #include "engine/file_versions.h"
 #include "engine/uninstall_log.h"
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 #include "platform/window_model.h"
+#include "script/files_line.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -27,21 +29,6 @@ constexpr size_t kBlock = 2048;
 constexpr int32_t kHeldCabinet = 1 << 20;
 // The longest path the system's file functions take, with its terminating zero.
 constexpr size_t kMaxPath = 260;
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::string FileName(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
 
 // Removes one of the setup's own temporary files, read-only or not.
 void Discard(FileSystem& fs, const std::string& path) {
@@ -84,7 +71,7 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     FileSystem& fs = ctx.platform.files;
     if (!destExists) {
         try {
-            ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), dest, seen);
+            ctx.platform.cabinets.ExtractSingle(copyPath, NameOf(dest), dest, seen);
             return true;
         } catch (const Error& e) {
             *reason = e.what();
@@ -93,7 +80,7 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
-        ctx.platform.cabinets.ExtractSingle(copyPath, FileName(dest), temp, seen);
+        ctx.platform.cabinets.ExtractSingle(copyPath, NameOf(dest), temp, seen);
     } catch (const Error& e) {
         *reason = e.what();
         Discard(fs, temp);
@@ -192,7 +179,7 @@ std::string ShortenDisplayPath(const std::string& path) {
     if (path.size() <= 60) return path;
     std::string rest = path;
     for (int i = 0; i < 3; ++i) rest = FolderOf(rest);
-    return rest + "\\..\\" + FileName(path);
+    return rest + "\\..\\" + NameOf(path);
 }
 
 bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool record,
@@ -235,178 +222,227 @@ bool CreateMissingFolders(SetupContext& ctx, const std::string& filePath, bool r
     return true;
 }
 
-void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
-                     int32_t filesCount, FileTask& task) {
-    SetupState& s = ctx.state;
-    RunState& run = s.run;
-    FileSystem& fs = ctx.platform.files;
-    WindowModel& w = ctx.platform.window;
+namespace {
 
-    std::string value = s.setupIni.ReadText("Files", std::to_string(i));
-    if (value.empty()) return;
-    std::vector<std::string> f = SplitFields(value, "?");
-    int32_t size = 0;
-    if (f.size() < 4 || !IniFile::ParseInteger(Trim(f[1]), &size) || size < 0) {
-        MessageBoxRequest box;
-        box.text = "The setup file is corrupted.";
-        box.noCaption = true;
-        box.icon = MsgIcon::Error;
-        box.owned = true;
-        AskUser(ctx, box);
-        AbortSetup(ctx, kExitDamagedPackage);
-    }
-    const std::string dest = ExpandVariables(ctx, f[0]);
-    std::string mode = UpperAscii(f[2]);
-    const bool record = s.uninstallEnabled && IsYes(f[3]);
-    // Nobody sees the item of a window that is not shown (a silent run).
-    if (task.windowShown) w.SetText(ctl::LFile, ShortenDisplayPath(dest));
-
-    auto skipLine = [&] { s.packagePos += size; };
-    auto kept = [&](const char* why) {
-        s.log.Line("File kept (" + std::string(why) + "): " + dest);
-        skipLine();
-    };
-    const bool destExists = task.FileExists(fs, dest);
-    if (destExists) {
-        if (run.overwriteAll == OverwriteAllChoice::None && mode == "ASK") {
-            MessageBoxRequest ask;
-            ask.text = LanguageMessage(ctx, 12, dest);
-            ask.caption = w.Text(kForm);
-            ask.icon = MsgIcon::Warning;
-            ask.buttons = MsgButtons::YesNoNoAllYesAll;
-            ask.owned = true;
-            // Under /Q nobody is asked: the installed file stays.
-            switch (AskUser(ctx, ask, MsgAnswer::No)) {
-                case MsgAnswer::Yes:
-                    mode = "OVERWRITE";
-                    break;
-                case MsgAnswer::YesToAll:
-                    run.overwriteAll = OverwriteAllChoice::OverwriteAll;
-                    mode = "OVERWRITE";
-                    break;
-                case MsgAnswer::NoToAll:
-                    run.overwriteAll = OverwriteAllChoice::SkipAll;
-                    mode = "SKIP";
-                    break;
-                case MsgAnswer::Closed:
-                    if (ConfirmCancel(ctx)) {
-                        run.cancelRequested = true;
-                        AbortSetup(ctx, kExitCancelled);
-                    }
-                    skipLine();
-                    return;
-                default:
-                    mode = "SKIP";
-                    break;  // No, and Esc
-            }
-        }
-        if (mode == "SKIP" || run.overwriteAll == OverwriteAllChoice::SkipAll) {
-            kept("it exists, not overwritten");
-            return;
-        }
-        // Every other mode replaces the file, but only once its successor
-        // is complete (InstallPayload).
+// The steps of installing one [Files] line; each says whether the line goes
+// on. A line that stops has moved the package past its payload already.
+class LineInstall {
+public:
+    LineInstall(SetupContext& ctx, FileTask& task, const FilesLine& line)
+        : ctx_(ctx),
+          task_(task),
+          dest_(ExpandVariables(ctx, line.destination)),
+          size_(line.size),
+          mode_(line.existMode),
+          record_(ctx.state.uninstallEnabled && line.uninstall) {
+        // Nobody sees the item of a window that is not shown (a silent run).
+        if (task.windowShown) ctx.platform.window.SetText(ctl::LFile, ShortenDisplayPath(dest_));
+        destExists_ = task.FileExists(ctx.platform.files, dest_);
     }
 
-    CreateMissingFolders(ctx, dest, record, FolderFailure::Abort, &task);
+    bool DecideAboutExisting();
+    void CopyPayload(std::unique_ptr<InputFile>& package, int32_t i, int32_t filesCount);
+    bool ExtractIfNewer();
+    bool InstallWithRetry();
+    void Finish();
 
-    // The payload copy, block by block, with progress and a look at Cancel.
-    const std::string copyPath = s.workDir + "\\qsfile.cab";
-    const bool hold = size <= kHeldCabinet;
-    task.held.clear();
-    {
-        const std::string copyError =
-            FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath);
-        try {
-            package->Seek(s.packagePos);
-            if (!task.copy) task.copy = fs.Rewrite(copyPath);
-            OutputFile* copy = task.copy.get();
-            char buf[kBlock];
-            int64_t copied = 0;
-            for (;;) {
-                size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, size - copied));
-                size_t n = want ? package->Read(buf, want) : 0;
-                copy->Write(buf, n);
-                if (hold) task.held.insert(task.held.end(), buf, buf + n);
-                copied += static_cast<int64_t>(n);
-                const int position = ProgressPosition(i, filesCount, copied, size);
-                if (position != task.position) w.SetPosition(ctl::ProgressBar1, position);
-                task.position = position;
-                w.ProcessMessagesIfDue();
-                if (run.cancelRequested) AbortSetup(ctx, kExitCancelled);
-                if (n < kBlock) break;
+private:
+    bool AskAboutExisting();
+    bool Retry();
+    void SkipLine() { ctx_.state.packagePos += size_; }
+    void Kept(const char* why) {
+        ctx_.state.log.Line("File kept (" + std::string(why) + "): " + dest_);
+        SkipLine();
+    }
+
+    SetupContext& ctx_;
+    FileTask& task_;
+    const std::string dest_;
+    const int32_t size_;
+    ExistMode mode_;
+    const bool record_;
+    bool destExists_ = false;
+    std::string copyPath_;
+    CabinetSeen seen_;
+    std::string reason_;  // the system's words for the last failure
+};
+
+bool LineInstall::DecideAboutExisting() {
+    if (!destExists_) return true;
+    RunState& run = ctx_.state.run;
+    if (run.overwriteAll == OverwriteAllChoice::None && mode_ == ExistMode::Ask &&
+        !AskAboutExisting())
+        return false;
+    if (mode_ == ExistMode::Skip || run.overwriteAll == OverwriteAllChoice::SkipAll) {
+        Kept("it exists, not overwritten");
+        return false;
+    }
+    // Every other mode replaces the file, but only once its successor is
+    // complete (InstallPayload).
+    return true;
+}
+
+// The user's answer turns Ask into Overwrite or Skip; false when the
+// question was closed and the setup goes on without this line.
+bool LineInstall::AskAboutExisting() {
+    RunState& run = ctx_.state.run;
+    const std::string text = LanguageMessage(ctx_, 12, dest_);
+    const MessageBoxRequest ask =
+        Owned(WarningBox(text, ctx_.platform.window.Text(kForm), MsgButtons::YesNoNoAllYesAll));
+    // Under /Q nobody is asked: the installed file stays.
+    switch (AskUser(ctx_, ask, MsgAnswer::No)) {
+        case MsgAnswer::Yes:
+            mode_ = ExistMode::Overwrite;
+            return true;
+        case MsgAnswer::YesToAll:
+            run.overwriteAll = OverwriteAllChoice::OverwriteAll;
+            mode_ = ExistMode::Overwrite;
+            return true;
+        case MsgAnswer::NoToAll:
+            run.overwriteAll = OverwriteAllChoice::SkipAll;
+            mode_ = ExistMode::Skip;
+            return true;
+        case MsgAnswer::Closed:
+            if (ConfirmCancel(ctx_)) {
+                run.cancelRequested = true;
+                AbortSetup(ctx_, kExitCancelled);
             }
-            copy->Rewind();  // this line's cabinet alone, for the reader to open
-        } catch (const FileError&) {
-            ShowRunError(ctx, copyError);
-            AbortSetup(ctx, kExitFailed);
+            SkipLine();
+            return false;
+        default:
+            mode_ = ExistMode::Skip;  // No, and Esc
+            return true;
+    }
+}
+
+// The payload copy, block by block, with progress and a look at Cancel.
+void LineInstall::CopyPayload(std::unique_ptr<InputFile>& package, int32_t i, int32_t filesCount) {
+    SetupState& s = ctx_.state;
+    WindowModel& w = ctx_.platform.window;
+    CreateMissingFolders(ctx_, dest_, record_, FolderFailure::Abort, &task_);
+    copyPath_ = s.workDir + "\\qsfile.cab";
+    const bool hold = size_ <= kHeldCabinet;
+    task_.held.clear();
+    const std::string copyError =
+        FormatMessageText("Error creating file:<#>%s<#><#>Access is denied.", copyPath_);
+    try {
+        package->Seek(s.packagePos);
+        if (!task_.copy) task_.copy = ctx_.platform.files.Rewrite(copyPath_);
+        OutputFile* copy = task_.copy.get();
+        char buf[kBlock];
+        int64_t copied = 0;
+        for (;;) {
+            size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, size_ - copied));
+            size_t n = want ? package->Read(buf, want) : 0;
+            copy->Write(buf, n);
+            if (hold) task_.held.insert(task_.held.end(), buf, buf + n);
+            copied += static_cast<int64_t>(n);
+            const int position = ProgressPosition(i, filesCount, copied, size_);
+            if (position != task_.position) w.SetPosition(ctl::ProgressBar1, position);
+            task_.position = position;
+            w.ProcessMessagesIfDue();
+            if (s.run.cancelRequested) AbortSetup(ctx_, kExitCancelled);
+            if (n < kBlock) break;
         }
+        copy->Rewind();  // this line's cabinet alone, for the reader to open
+    } catch (const FileError&) {
+        ShowRunError(ctx_, copyError);
+        AbortSetup(ctx_, kExitFailed);
     }
     w.ProcessMessagesIfDue();
-    CabinetSeen seen;
-    if (hold) seen.bytes = &task.held;
+    if (hold) seen_.bytes = &task_.held;
+}
 
-    const std::string name = FileName(dest);
-    // A file that cannot be extracted: [Messages] 14 with Abort, Retry and
-    // Ignore; Abort ends the setup here, Ignore skips the line.
-    std::string reason;
-    auto retry = [&] {
-        s.log.Line("File failed: ", dest, reason);
-        // Under /Q: Abort, or Ignore where the script allows it.
-        const MsgAnswer quiet =
-            ReadSetupFlag(s.setupIni, key::QuietIgnore) ? MsgAnswer::Ignore : MsgAnswer::Abort;
-        MsgAnswer a = ShowRunError(ctx, LanguageMessage(ctx, 14, dest, "Error creating file:"),
-                                   MsgButtons::AbortRetryIgnore, 1, quiet);
-        if (a == MsgAnswer::Abort) AbortSetup(ctx, kExitFailed);
-        if (a == MsgAnswer::Retry) return true;
-        s.log.Line("File skipped: ", dest);
-        skipLine();
-        run.installErrors = true;
-        return false;
-    };
-    if (mode == "OVERWRITE ONLY IF NEWER" && run.overwriteAll != OverwriteAllChoice::OverwriteAll &&
-        fs.FileExists(dest)) {
-        // Under a name of its own: the file's name may be one of the work
-        // folder's own files.
-        const std::string fresh = s.workDir + "\\qsnewer.tmp";
-        for (;;) {
-            Discard(fs, fresh);
-            try {
-                ctx.platform.cabinets.ExtractSingle(copyPath, name, fresh, seen);
-                break;
-            } catch (const Error& e) {
-                reason = e.what();
-                Discard(fs, fresh);
-            }
-            if (!retry()) return;
-        }
-        const bool newer = IsNewerFile(ctx, fresh, dest);
+// A file that cannot be extracted: [Messages] 14 with Abort, Retry and
+// Ignore; Abort ends the setup here, Ignore skips the line. True for Retry.
+bool LineInstall::Retry() {
+    SetupState& s = ctx_.state;
+    s.log.Line("File failed: ", dest_, reason_);
+    // Under /Q: Abort, or Ignore where the script allows it.
+    const MsgAnswer quiet =
+        ReadSetupFlag(s.setupIni, key::QuietIgnore) ? MsgAnswer::Ignore : MsgAnswer::Abort;
+    MsgAnswer a = ShowRunError(ctx_, LanguageMessage(ctx_, 14, dest_, "Error creating file:"),
+                               MsgButtons::AbortRetryIgnore, 1, quiet);
+    if (a == MsgAnswer::Abort) AbortSetup(ctx_, kExitFailed);
+    if (a == MsgAnswer::Retry) return true;
+    s.log.Line("File skipped: ", dest_);
+    SkipLine();
+    s.run.installErrors = true;
+    return false;
+}
+
+// Under "Overwrite only if newer", the payload is unpacked aside and
+// compared with the installed file first; false when that stays.
+bool LineInstall::ExtractIfNewer() {
+    FileSystem& fs = ctx_.platform.files;
+    if (mode_ != ExistMode::OverwriteIfNewer ||
+        ctx_.state.run.overwriteAll == OverwriteAllChoice::OverwriteAll || !fs.FileExists(dest_))
+        return true;
+    // Under a name of its own: the file's name may be one of the work
+    // folder's own files.
+    const std::string fresh = ctx_.state.workDir + "\\qsnewer.tmp";
+    for (;;) {
         Discard(fs, fresh);
-        if (!newer) {
-            kept("the installed file is as new");
-            return;
-        }
-    }
-
-    // What step 4 found holds for the first attempt; a retry looks again.
-    for (bool exists = destExists;; exists = fs.FileExists(dest)) {
-        w.ProcessMessagesIfDue();
-        if (InstallPayload(ctx, copyPath, dest, exists, seen, &reason)) {
-            s.log.Line(exists ? "File replaced: " : "File written: ", dest);
+        try {
+            ctx_.platform.cabinets.ExtractSingle(copyPath_, NameOf(dest_), fresh, seen_);
             break;
+        } catch (const Error& e) {
+            reason_ = e.what();
+            Discard(fs, fresh);
+        }
+        if (!Retry()) return false;
+    }
+    const bool newer = IsNewerFile(ctx_, fresh, dest_);
+    Discard(fs, fresh);
+    if (!newer) Kept("the installed file is as new");
+    return newer;
+}
+
+bool LineInstall::InstallWithRetry() {
+    FileSystem& fs = ctx_.platform.files;
+    WindowModel& w = ctx_.platform.window;
+    const std::string name = NameOf(dest_);
+    // The first attempt trusts the look taken before deciding about an
+    // existing file; each retry looks again.
+    for (bool exists = destExists_;; exists = fs.FileExists(dest_)) {
+        w.ProcessMessagesIfDue();
+        if (InstallPayload(ctx_, copyPath_, dest_, exists, seen_, &reason_)) {
+            ctx_.state.log.Line(exists ? "File replaced: " : "File written: ", dest_);
+            return true;
         }
         std::string ext = UpperAscii(name.size() >= 4 ? name.substr(name.size() - 4) : name);
         if (ext == ".DLL" || ext == ".OCX") {
-            UnregisterComponent(ctx, dest);
-            ctx.platform.system.Sleep(300);  // the component lets go of its file
+            UnregisterComponent(ctx_, dest_);
+            ctx_.platform.system.Sleep(300);  // the component lets go of its file
             w.ProcessMessages();
         }
-        if (!retry()) return;
+        if (!Retry()) return false;
     }
-    skipLine();
-    task.Installed(dest);
-    if (record) AddLogRecord(ctx, "Files", run.fileCount, dest);
-    w.ProcessMessagesIfDue();
+}
+
+void LineInstall::Finish() {
+    SkipLine();
+    task_.Installed(dest_);
+    if (record_) AddLogRecord(ctx_, "Files", ctx_.state.run.fileCount, dest_);
+    ctx_.platform.window.ProcessMessagesIfDue();
+}
+
+}  // namespace
+
+void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
+                     int32_t filesCount, FileTask& task) {
+    const std::string value = ctx.state.setupIni.ReadText("Files", std::to_string(i));
+    if (value.empty()) return;
+    FilesLine line;
+    if (!ParseFilesLine(value, &line)) {
+        AskUser(ctx, Owned(WithoutCaption(ErrorBox("The setup file is corrupted.", ""))));
+        AbortSetup(ctx, kExitDamagedPackage);
+    }
+    LineInstall install(ctx, task, line);
+    if (!install.DecideAboutExisting()) return;
+    install.CopyPayload(package, i, filesCount);
+    if (!install.ExtractIfNewer() || !install.InstallWithRetry()) return;
+    install.Finish();
 }
 
 namespace {

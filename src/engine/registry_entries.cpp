@@ -24,13 +24,6 @@ int HexDigit(char c) {
 
 }  // namespace
 
-RegRoot RegistryRoot(const std::string& upperName) {
-    if (upperName == "HKEY_CLASSES_ROOT") return RegRoot::ClassesRoot;
-    if (upperName == "HKEY_LOCAL_MACHINE") return RegRoot::LocalMachine;
-    if (upperName == "HKEY_USERS") return RegRoot::Users;
-    return RegRoot::CurrentUser;
-}
-
 bool RegistryBinaryData(const std::string& text, std::string* bytes) {
     bytes->clear();
     for (size_t i = 0; i + 2 <= text.size(); i += 3) {

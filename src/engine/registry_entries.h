@@ -13,9 +13,6 @@ namespace sk {
 // Binary data beyond this is refused rather than written.
 constexpr size_t kMaxRegistryBinary = 4096;
 
-// The root key for an upper-cased root name; an unknown name is HKEY_CURRENT_USER.
-RegRoot RegistryRoot(const std::string& upperName);
-
 // Pairs of hexadecimal digits, each followed by one separator; a single last
 // character is ignored. False for a pair that is no hexadecimal number or
 // for more than kMaxRegistryBinary bytes.

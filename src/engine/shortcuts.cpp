@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/installation.h"
+#include "base/win_path.h"
 #include "engine/payload_files.h"
 #include "engine/uninstall_log.h"
 #include "platform/shell_links.h"
@@ -36,14 +37,6 @@ int ShowCommand(std::string mode) {
     return 1;
 }
 
-// The folder of a file path; a drive's root keeps its backslash.
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    if (cut == std::string::npos) return std::string();
-    if (cut == 2 && path[1] == ':') return path.substr(0, 3);
-    return path.substr(0, cut);
-}
-
 }  // namespace
 
 void CreateShortcut(SetupContext& ctx, const std::string& line) {
@@ -65,7 +58,7 @@ void CreateShortcut(SetupContext& ctx, const std::string& line) {
     link.iconIndex = static_cast<uint16_t>(index);
     link.showCommand = ShowCommand(f[7]);
     if (link.workingFolder.empty() && ctx.platform.files.FileExists(link.target))
-        link.workingFolder = FolderOf(link.target);
+        link.workingFolder = FolderOf(link.target, DriveRoot::Keep);
 
     w.SetText(ctl::LFile, ShortenDisplayPath(link.linkPath));
     // A folder failure here is reported and the run goes on, unlike the file task.

@@ -242,12 +242,7 @@ void RegisterAddRemoveEntry(SetupContext& ctx) {
         AddLogRecordOnce(ctx, "RegistryKeys", fullPath);
         return;
     }
-    MessageBoxRequest box;
-    box.text = LanguageMessage(ctx, 15, fullPath);
-    box.caption = "Setup";
-    box.icon = MsgIcon::Error;
-    box.owned = true;
-    AskUser(ctx, box);
+    AskUser(ctx, Owned(ErrorBox(LanguageMessage(ctx, 15, fullPath), "Setup")));
     ctx.state.run.installErrors = true;
 }
 

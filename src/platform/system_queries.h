@@ -15,6 +15,15 @@ namespace sk {
 
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
 
+// The root key for an upper-cased root name, as the setup chooses it and the
+// uninstaller reads it back: an unknown name is HKEY_CURRENT_USER.
+inline RegRoot RegistryRoot(const std::string& upperName) {
+    if (upperName == "HKEY_CLASSES_ROOT") return RegRoot::ClassesRoot;
+    if (upperName == "HKEY_LOCAL_MACHINE") return RegRoot::LocalMachine;
+    if (upperName == "HKEY_USERS") return RegRoot::Users;
+    return RegRoot::CurrentUser;
+}
+
 class RegistryError : public Error {
 public:
     using Error::Error;

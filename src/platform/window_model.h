@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -59,6 +60,46 @@ struct MessageBoxRequest {
     int defaultButton = 0;  // 0-based among the buttons
     bool owned = false;     // owned by the wizard window, or without owner
 };
+
+// The boxes by kind; Owned and WithoutCaption say what differs.
+inline MessageBoxRequest MessageBoxOf(MsgIcon icon, std::string text, std::string caption,
+                                      MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0) {
+    MessageBoxRequest r;
+    r.text = std::move(text);
+    r.caption = std::move(caption);
+    r.icon = icon;
+    r.buttons = buttons;
+    r.defaultButton = defaultButton;
+    return r;
+}
+inline MessageBoxRequest ErrorBox(std::string text, std::string caption,
+                                  MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0) {
+    return MessageBoxOf(MsgIcon::Error, std::move(text), std::move(caption), buttons,
+                        defaultButton);
+}
+inline MessageBoxRequest WarningBox(std::string text, std::string caption,
+                                    MsgButtons buttons = MsgButtons::Ok) {
+    return MessageBoxOf(MsgIcon::Warning, std::move(text), std::move(caption), buttons);
+}
+inline MessageBoxRequest InformationBox(std::string text, std::string caption) {
+    return MessageBoxOf(MsgIcon::Information, std::move(text), std::move(caption));
+}
+inline MessageBoxRequest QuestionBox(std::string text, std::string caption, MsgButtons buttons,
+                                     int defaultButton = 0) {
+    return MessageBoxOf(MsgIcon::Question, std::move(text), std::move(caption), buttons,
+                        defaultButton);
+}
+// Owned by the wizard window.
+inline MessageBoxRequest Owned(MessageBoxRequest r) {
+    r.owned = true;
+    return r;
+}
+// With the system's default caption.
+inline MessageBoxRequest WithoutCaption(MessageBoxRequest r) {
+    r.caption.clear();
+    r.noCaption = true;
+    return r;
+}
 
 // Raised when a picture cannot be loaded.
 class PictureError : public Error {
@@ -144,5 +185,10 @@ public:
     virtual void Show() = 0;
     virtual void Close() = 0;
 };
+
+// Gives a control the focus where it can take it: shown, enabled and made.
+inline void FocusIfPossible(WindowModel& w, const std::string& name) {
+    if (w.CanFocus(name)) w.SetFocus(name);
+}
 
 }  // namespace sk

@@ -31,11 +31,8 @@ std::string LanguageMessage(SetupContext& ctx, int index, const std::string& arg
                             const char* fallback) {
     std::string text = LanguageText(ctx, "Messages", index);
     if (text.empty()) text = fallback;
-    try {
-        return FormatMessageText(text, argument);
-    } catch (const FormatError&) {
-        return ReplaceAllNoCase(text, "<#>", "\r\n") + "\r\n" + argument;
-    }
+    // The line breaks go in first: a format shown whole has them too.
+    return FormatOrAppend(ReplaceAllNoCase(text, "<#>", "\r\n"), argument, "\r\n");
 }
 
 void LoadLanguages(SetupContext& ctx) {
@@ -84,21 +81,13 @@ std::string FileTypeCaption(SetupContext& ctx) {
     const size_t cut = ext.find("*?");
     ext = "." + (cut == std::string::npos ? std::string() : ext.substr(0, cut));
     const std::string caption = LanguageText(ctx, "ShortcutsFolder", 6);
-    try {
-        return FormatMessageText(caption, ext);
-    } catch (const FormatError&) {
-        return caption + " " + ext;
-    }
+    return FormatOrAppend(caption, ext, " ");
 }
 
 bool ConfirmCancel(SetupContext& ctx) {
-    MessageBoxRequest box;
-    box.caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
-    box.text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
-    box.icon = MsgIcon::Question;
-    box.buttons = MsgButtons::YesNo;
-    box.defaultButton = 1;
-    box.owned = true;
+    const std::string caption = ExpandVariables(ctx, LanguageText(ctx, "Messages", 0));
+    const std::string text = ExpandVariables(ctx, LanguageText(ctx, "Messages", 1));
+    const MessageBoxRequest box = Owned(QuestionBox(text, caption, MsgButtons::YesNo, 1));
     // Someone pressed Cancel or closed the window: under /Q that stands.
     return AskUser(ctx, box, MsgAnswer::Yes) == MsgAnswer::Yes;
 }

@@ -21,195 +21,115 @@ struct SetupKey {
     bool expanded;    // goes through ExpandVariables where it is used
 };
 
-// The keys by name, one constant per row of the table (setup_keys.cpp); a
-// test holds the two to each other. Code names a key through these, so that
-// a slip is a compile error.
+// Every [Setup] key, in table order: its name, its type, its default (a
+// text, or a decimal number) and whether it goes through ExpandVariables
+// where it is used. The constants, kAll and the table (setup_keys.cpp) are
+// all made from this one list. InternetCheckURL: where the internet check
+// connects; a package for a closed network names a server of its own.
+#define SK_SETUP_KEYS(X)                                           \
+    X(AppName, Text, "", false)                                    \
+    X(AppVersion, Text, "", false)                                 \
+    X(CompanyName, Text, "", false)                                \
+    X(WebSite, Text, "", false)                                    \
+    X(SupportLink, Text, "", false)                                \
+    X(BuildDate, Text, "", false)                                  \
+    X(x64, Flag, "0", false)                                       \
+    X(Uninstall, Flag, "0", false)                                 \
+    X(InstallationPath, Text, "", true)                            \
+    X(DialogWelcome, Flag, "0", false)                             \
+    X(DialogLicense, Flag, "0", false)                             \
+    X(DialogReadme, Flag, "0", false)                              \
+    X(DialogUserInfo, Flag, "0", false)                            \
+    X(DialogDestinationFolder, Flag, "0", false)                   \
+    X(DialogProgramGroup, Flag, "0", false)                        \
+    X(DialogReady, Flag, "0", false)                               \
+    X(DialogFinish, Flag, "0", false)                              \
+    X(UpgradeMode, Integer, "0", false)                            \
+    X(PromptUninstall, Flag, "1", false)                           \
+    X(DisableUpdate, Flag, "1", false)                             \
+    X(SilentInstall, Flag, "0", false)                             \
+    X(QuietIgnore, Flag, "0", false)                               \
+    X(UserMenu, Integer, "1", false)                               \
+    X(ProgramGroup, Text, "", true)                                \
+    X(DefaultLanguage, Text, "English", false)                     \
+    X(AutoDetectLanguage, Flag, "0", false)                        \
+    X(AcceptAgreement, Flag, "0", false)                           \
+    X(InfoUserName, Flag, "0", false)                              \
+    X(InfoCompany, Flag, "0", false)                               \
+    X(InfoCustom, Flag, "0", false)                                \
+    X(InfoUserNameReq, Flag, "0", false)                           \
+    X(InfoCompanyReq, Flag, "0", false)                            \
+    X(InfoCustomReq, Flag, "0", false)                             \
+    X(InfoCustomName, Text, "", true)                              \
+    X(SelectFolderMode, Integer, "0", false)                       \
+    X(FilesSize, Integer, "0", false)                              \
+    X(FilesCount, Integer, "0", false)                             \
+    X(Admin, Flag, "0", false)                                     \
+    X(Win9x, Flag, "1", false)                                     \
+    X(WinNT, Flag, "1", false)                                     \
+    X(Win2000, Flag, "1", false)                                   \
+    X(WinXP, Flag, "1", false)                                     \
+    X(WinSrv2003, Flag, "1", false)                                \
+    X(WinVista, Flag, "1", false)                                  \
+    X(Win7, Flag, "1", false)                                      \
+    X(Win8, Flag, "1", false)                                      \
+    X(WinUnknow, Flag, "1", false)                                 \
+    X(Internet, Flag, "0", false)                                  \
+    X(InternetCheckURL, Text, "https://www.microsoft.com/", false) \
+    X(CloseApp, Flag, "0", false)                                  \
+    X(CloseAppFile, Text, "", true)                                \
+    X(CloseAppText, Text, "", true)                                \
+    X(dotNET, Flag, "0", false)                                    \
+    X(IE, Flag, "0", false)                                        \
+    X(AR, Flag, "0", false)                                        \
+    X(Java, Flag, "0", false)                                      \
+    X(SQL, Flag, "0", false)                                       \
+    X(SQLE, Flag, "0", false)                                      \
+    X(dotNETVersion, Integer, "0", false)                          \
+    X(SQLVersion, Integer, "0", false)                             \
+    X(SQLEVersion, Integer, "0", false)                            \
+    X(IEVersion, Text, "3.0", false)                               \
+    X(ARVersion, Text, "5.0", false)                               \
+    X(JavaVersion, Text, "1.2", false)                             \
+    X(LinkDN, Text, "", true)                                      \
+    X(LinkIE, Text, "", true)                                      \
+    X(LinkAR, Text, "", true)                                      \
+    X(LinkJR, Text, "", true)                                      \
+    X(LinkSQL, Text, "", true)                                     \
+    X(LinkSQLE, Text, "", true)                                    \
+    X(MainExecutable, Text, "", true)                              \
+    X(ShowAddRemove, Flag, "0", false)                             \
+    X(VisitUninstallPage, Flag, "0", false)                        \
+    X(UninstallURL, Text, "", true)                                \
+    X(UninstallForce, Flag, "0", false)                            \
+    X(UninstallRestart, Flag, "0", false)                          \
+    X(SilentUninstall, Flag, "0", false)                           \
+    X(Updater, Flag, "0", false)                                   \
+    X(UpdateURL, Text, "", true)                                   \
+    X(RestartComputer, Flag, "0", false)                           \
+    X(LaunchFile, Flag, "0", false)                                \
+    X(ViewReadme, Flag, "0", false)                                \
+    X(CustomAction, Flag, "0", false)                              \
+    X(LaunchFileChecked, Flag, "0", false)                         \
+    X(ViewReadmeChecked, Flag, "0", false)                         \
+    X(CustomActionChecked, Flag, "0", false)                       \
+    X(CustomActionName, Text, "", true)                            \
+    X(LaunchFileName, Text, "", true)                              \
+    X(ViewReadmeFile, Text, "", true)                              \
+    X(CustomActionCommand, Text, "", true)
+
+// The keys by name: code names a key through these, so that a slip is a
+// compile error.
 namespace key {
 
-inline constexpr char AppName[] = "AppName";
-inline constexpr char AppVersion[] = "AppVersion";
-inline constexpr char CompanyName[] = "CompanyName";
-inline constexpr char WebSite[] = "WebSite";
-inline constexpr char SupportLink[] = "SupportLink";
-inline constexpr char BuildDate[] = "BuildDate";
-inline constexpr char x64[] = "x64";
-inline constexpr char Uninstall[] = "Uninstall";
-inline constexpr char InstallationPath[] = "InstallationPath";
-inline constexpr char DialogWelcome[] = "DialogWelcome";
-inline constexpr char DialogLicense[] = "DialogLicense";
-inline constexpr char DialogReadme[] = "DialogReadme";
-inline constexpr char DialogUserInfo[] = "DialogUserInfo";
-inline constexpr char DialogDestinationFolder[] = "DialogDestinationFolder";
-inline constexpr char DialogProgramGroup[] = "DialogProgramGroup";
-inline constexpr char DialogReady[] = "DialogReady";
-inline constexpr char DialogFinish[] = "DialogFinish";
-inline constexpr char UpgradeMode[] = "UpgradeMode";
-inline constexpr char PromptUninstall[] = "PromptUninstall";
-inline constexpr char DisableUpdate[] = "DisableUpdate";
-inline constexpr char SilentInstall[] = "SilentInstall";
-inline constexpr char QuietIgnore[] = "QuietIgnore";
-inline constexpr char UserMenu[] = "UserMenu";
-inline constexpr char ProgramGroup[] = "ProgramGroup";
-inline constexpr char DefaultLanguage[] = "DefaultLanguage";
-inline constexpr char AutoDetectLanguage[] = "AutoDetectLanguage";
-inline constexpr char AcceptAgreement[] = "AcceptAgreement";
-inline constexpr char InfoUserName[] = "InfoUserName";
-inline constexpr char InfoCompany[] = "InfoCompany";
-inline constexpr char InfoCustom[] = "InfoCustom";
-inline constexpr char InfoUserNameReq[] = "InfoUserNameReq";
-inline constexpr char InfoCompanyReq[] = "InfoCompanyReq";
-inline constexpr char InfoCustomReq[] = "InfoCustomReq";
-inline constexpr char InfoCustomName[] = "InfoCustomName";
-inline constexpr char SelectFolderMode[] = "SelectFolderMode";
-inline constexpr char FilesSize[] = "FilesSize";
-inline constexpr char FilesCount[] = "FilesCount";
-inline constexpr char Admin[] = "Admin";
-inline constexpr char Win9x[] = "Win9x";
-inline constexpr char WinNT[] = "WinNT";
-inline constexpr char Win2000[] = "Win2000";
-inline constexpr char WinXP[] = "WinXP";
-inline constexpr char WinSrv2003[] = "WinSrv2003";
-inline constexpr char WinVista[] = "WinVista";
-inline constexpr char Win7[] = "Win7";
-inline constexpr char Win8[] = "Win8";
-inline constexpr char WinUnknow[] = "WinUnknow";
-inline constexpr char Internet[] = "Internet";
-inline constexpr char InternetCheckURL[] = "InternetCheckURL";
-inline constexpr char CloseApp[] = "CloseApp";
-inline constexpr char CloseAppFile[] = "CloseAppFile";
-inline constexpr char CloseAppText[] = "CloseAppText";
-inline constexpr char dotNET[] = "dotNET";
-inline constexpr char IE[] = "IE";
-inline constexpr char AR[] = "AR";
-inline constexpr char Java[] = "Java";
-inline constexpr char SQL[] = "SQL";
-inline constexpr char SQLE[] = "SQLE";
-inline constexpr char dotNETVersion[] = "dotNETVersion";
-inline constexpr char SQLVersion[] = "SQLVersion";
-inline constexpr char SQLEVersion[] = "SQLEVersion";
-inline constexpr char IEVersion[] = "IEVersion";
-inline constexpr char ARVersion[] = "ARVersion";
-inline constexpr char JavaVersion[] = "JavaVersion";
-inline constexpr char LinkDN[] = "LinkDN";
-inline constexpr char LinkIE[] = "LinkIE";
-inline constexpr char LinkAR[] = "LinkAR";
-inline constexpr char LinkJR[] = "LinkJR";
-inline constexpr char LinkSQL[] = "LinkSQL";
-inline constexpr char LinkSQLE[] = "LinkSQLE";
-inline constexpr char MainExecutable[] = "MainExecutable";
-inline constexpr char ShowAddRemove[] = "ShowAddRemove";
-inline constexpr char VisitUninstallPage[] = "VisitUninstallPage";
-inline constexpr char UninstallURL[] = "UninstallURL";
-inline constexpr char UninstallForce[] = "UninstallForce";
-inline constexpr char UninstallRestart[] = "UninstallRestart";
-inline constexpr char SilentUninstall[] = "SilentUninstall";
-inline constexpr char Updater[] = "Updater";
-inline constexpr char UpdateURL[] = "UpdateURL";
-inline constexpr char RestartComputer[] = "RestartComputer";
-inline constexpr char LaunchFile[] = "LaunchFile";
-inline constexpr char ViewReadme[] = "ViewReadme";
-inline constexpr char CustomAction[] = "CustomAction";
-inline constexpr char LaunchFileChecked[] = "LaunchFileChecked";
-inline constexpr char ViewReadmeChecked[] = "ViewReadmeChecked";
-inline constexpr char CustomActionChecked[] = "CustomActionChecked";
-inline constexpr char CustomActionName[] = "CustomActionName";
-inline constexpr char LaunchFileName[] = "LaunchFileName";
-inline constexpr char ViewReadmeFile[] = "ViewReadmeFile";
-inline constexpr char CustomActionCommand[] = "CustomActionCommand";
+#define SK_KEY_CONSTANT(name, type, def, expanded) inline constexpr char name[] = #name;
+SK_SETUP_KEYS(SK_KEY_CONSTANT)
+#undef SK_KEY_CONSTANT
 
 // Every name above, in table order.
-inline constexpr const char* kAll[] = {
-    AppName,
-    AppVersion,
-    CompanyName,
-    WebSite,
-    SupportLink,
-    BuildDate,
-    x64,
-    Uninstall,
-    InstallationPath,
-    DialogWelcome,
-    DialogLicense,
-    DialogReadme,
-    DialogUserInfo,
-    DialogDestinationFolder,
-    DialogProgramGroup,
-    DialogReady,
-    DialogFinish,
-    UpgradeMode,
-    PromptUninstall,
-    DisableUpdate,
-    SilentInstall,
-    QuietIgnore,
-    UserMenu,
-    ProgramGroup,
-    DefaultLanguage,
-    AutoDetectLanguage,
-    AcceptAgreement,
-    InfoUserName,
-    InfoCompany,
-    InfoCustom,
-    InfoUserNameReq,
-    InfoCompanyReq,
-    InfoCustomReq,
-    InfoCustomName,
-    SelectFolderMode,
-    FilesSize,
-    FilesCount,
-    Admin,
-    Win9x,
-    WinNT,
-    Win2000,
-    WinXP,
-    WinSrv2003,
-    WinVista,
-    Win7,
-    Win8,
-    WinUnknow,
-    Internet,
-    InternetCheckURL,
-    CloseApp,
-    CloseAppFile,
-    CloseAppText,
-    dotNET,
-    IE,
-    AR,
-    Java,
-    SQL,
-    SQLE,
-    dotNETVersion,
-    SQLVersion,
-    SQLEVersion,
-    IEVersion,
-    ARVersion,
-    JavaVersion,
-    LinkDN,
-    LinkIE,
-    LinkAR,
-    LinkJR,
-    LinkSQL,
-    LinkSQLE,
-    MainExecutable,
-    ShowAddRemove,
-    VisitUninstallPage,
-    UninstallURL,
-    UninstallForce,
-    UninstallRestart,
-    SilentUninstall,
-    Updater,
-    UpdateURL,
-    RestartComputer,
-    LaunchFile,
-    ViewReadme,
-    CustomAction,
-    LaunchFileChecked,
-    ViewReadmeChecked,
-    CustomActionChecked,
-    CustomActionName,
-    LaunchFileName,
-    ViewReadmeFile,
-    CustomActionCommand,
-};
+#define SK_KEY_NAME(name, type, def, expanded) name,
+inline constexpr const char* kAll[] = {SK_SETUP_KEYS(SK_KEY_NAME)};
+#undef SK_KEY_NAME
 
 }  // namespace key
 

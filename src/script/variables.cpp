@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/win_path.h"
 #include "script/setup_keys.h"
 #include "base/ascii.h"
 #include "platform/system.h"
@@ -19,11 +20,6 @@ const char kUserShellFolders[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The folder part of a path: everything before its last backslash.
-std::string ParentFolder(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 std::string Reg(SetupContext& ctx, RegRoot root, const char* key, const char* value,
                 bool* found = nullptr) {
     std::optional<std::string> v =
@@ -64,7 +60,7 @@ const std::vector<Variable>& Variables() {
         {"<FontsDir>", [](C& c) { return Folder(c, 0x14); }},
         {"<MyDocuments>", [](C& c) { return Folder(c, 0x05); }},
         {"<SystemDrive>", [](C& c) { return c.platform.system.WindowsDirectory().substr(0, 2); }},
-        {"<CurrentDir>", [](C& c) { return ParentFolder(c.platform.files.ProgramPath()); }},
+        {"<CurrentDir>", [](C& c) { return FolderOf(c.platform.files.ProgramPath()); }},
         {"<InstallDir>", [](C& c) { return Field(c, ctl::Edit1); }, true},
         {"<SentTo>", [](C& c) { return Folder(c, 0x09); }},
         {"<Favorites>", [](C& c) { return Folder(c, 0x06); }},
@@ -78,7 +74,7 @@ const std::vector<Variable>& Variables() {
                  Reg(c, RegRoot::CurrentUser, kUserShellFolders, "Local Settings", &found);
              return found ? v : Reg(c, RegRoot::CurrentUser, kUserShellFolders, "Local AppData");
          }},
-        {"<UserProfile>", [](C& c) { return ParentFolder(Folder(c, 0x00)); }},
+        {"<UserProfile>", [](C& c) { return FolderOf(Folder(c, 0x00)); }},
         {"<Desktop>", [](C& c) { return Folder(c, 0x00); }},
         {"<StartMenu>", [](C& c) { return Folder(c, 0x0B); }},
         {"<ProgramsMenu>", [](C& c) { return Folder(c, 0x02); }},
@@ -124,7 +120,7 @@ const std::vector<Variable>& Variables() {
          [](C& c) {
              return Reg(c, RegRoot::LocalMachine, kMachineShellFolders, "Common Templates");
          }},
-        {"<AllUserProfile>", [](C& c) { return ParentFolder(Folder(c, 0x19)); }},
+        {"<AllUserProfile>", [](C& c) { return FolderOf(Folder(c, 0x19)); }},
         {"<CustomUserInfo>", [](C& c) { return Field(c, ctl::ECustomInfo); }, true},
         {"<Language>", [](C& c) { return Field(c, ctl::ComboLng); }},
         {"<Lng>", [](C& c) { return c.state.languageIni.ReadText("Info", "lng"); }},
@@ -239,6 +235,15 @@ std::string ExpandVariables(SetupContext& ctx, const std::string& text) {
         }
     }
     return r;
+}
+
+std::string FormatOrAppend(const std::string& format, const std::string& argument,
+                           const char* separator) {
+    try {
+        return FormatMessageText(format, argument);
+    } catch (const FormatError&) {
+        return format + separator + argument;
+    }
 }
 
 std::string FormatMessageText(const std::string& format, const std::string& argument) {

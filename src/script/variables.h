@@ -38,6 +38,10 @@ std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name);
 // line break outside the argument. Any other conversion, or a second "%s",
 // raises FormatError.
 std::string FormatMessageText(const std::string& format, const std::string& argument);
+// The same; a format it cannot take is shown whole, with separator and the
+// argument after it.
+std::string FormatOrAppend(const std::string& format, const std::string& argument,
+                           const char* separator);
 
 // Every occurrence of what in text, letter case ignored, replaced by with.
 std::string ReplaceAllNoCase(const std::string& text, const std::string& what,

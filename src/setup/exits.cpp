@@ -14,15 +14,10 @@ ExitCode CompletedExitCode(const SetupContext& ctx) {
 }
 
 void ReportDamagedPackage(SetupContext& ctx, int code) {
-    MessageBoxRequest box;
     // The stage codes are single digits.
-    box.text = "The setup file is corrupt.\r\n\r\nCode: ";
-    box.text += static_cast<char>('0' + code % 10);
-    box.caption = "Error";
-    box.icon = MsgIcon::Error;
-    box.buttons = MsgButtons::Ok;
-    box.owned = false;
-    AskUser(ctx, box);
+    std::string text = "The setup file is corrupt.\r\n\r\nCode: ";
+    text += static_cast<char>('0' + code % 10);
+    AskUser(ctx, ErrorBox(text, "Error"));
     EndProcess(kExitDamagedPackage, kRemoveWorkFolder);
 }
 
@@ -115,24 +110,13 @@ int LogExit(SetupContext& ctx, int code) {
 
 MsgAnswer ShowSetupBox(SetupContext& ctx, const std::string& text, MsgButtons buttons,
                        MsgAnswer quietAnswer) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = "Setup - " + ctx.state.productTitle;
-    box.icon = MsgIcon::Warning;
-    box.buttons = buttons;
-    return AskUser(ctx, box, quietAnswer);
+    return AskUser(ctx, WarningBox(text, "Setup - " + ctx.state.productTitle, buttons),
+                   quietAnswer);
 }
 
 MsgAnswer ShowRunError(SetupContext& ctx, const std::string& text, MsgButtons buttons,
                        int defaultButton, MsgAnswer quietAnswer) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = "Setup";
-    box.icon = MsgIcon::Error;
-    box.buttons = buttons;
-    box.defaultButton = defaultButton;
-    box.owned = true;
-    return AskUser(ctx, box, quietAnswer);
+    return AskUser(ctx, Owned(ErrorBox(text, "Setup", buttons, defaultButton)), quietAnswer);
 }
 
 }  // namespace sk

@@ -1,5 +1,6 @@
 #include "startup/command_line.h"
 
+#include "base/win_path.h"
 #include "completion/finish_actions.h"
 #include "engine/installation.h"
 #include "base/ini_file.h"
@@ -25,9 +26,7 @@ std::string CommandLineText(const SetupContext& ctx) {
 // The log's path for /LOG: the temporary folder and the program's file
 // name with ".log" for its extension.
 std::string DefaultLogPath(FileSystem& fs) {
-    std::string name = fs.ProgramPath();
-    const size_t slash = name.find_last_of('\\');
-    if (slash != std::string::npos) name.erase(0, slash + 1);
+    std::string name = NameOf(fs.ProgramPath());
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     if (name.empty()) name = "Setup";
@@ -100,11 +99,7 @@ void ReadUnattendedSwitches(SetupContext& ctx) {
     }
     if (FindSwitch(ctx, "/?") == 0) return;
     if (FindSwitch(ctx, "/S") == 0) {
-        MessageBoxRequest box;
-        box.text = CommandLineHelp();
-        box.caption = "Setup";
-        box.icon = MsgIcon::Information;
-        AskUser(ctx, box);
+        AskUser(ctx, InformationBox(CommandLineHelp(), "Setup"));
     }
     EndProcess(kExitHelp);
 }

@@ -1,5 +1,6 @@
 #include "startup/earlier_installation.h"
 
+#include "base/win_path.h"
 #include "completion/launching.h"
 #include "engine/installation.h"
 #include "base/ini_file.h"
@@ -87,9 +88,7 @@ void CheckEarlierInstallation(SetupContext& ctx) {
         st.log.Line("Earlier installation: ", s);
         if (!ReadSetupFlag(st.setupIni, key::PromptUninstall)) {
             st.log.Line("Updating the earlier installation in place");
-            const size_t slash = s.find_last_of('\\');
-            const std::string folder =
-                slash == std::string::npos ? std::string() : s.substr(0, slash);
+            const std::string folder = FolderOf(s);
             w.SetText(ctl::Edit1, folder);
             w.SetEnabled(ctl::Edit1, false);
             w.SetEnabled(ctl::Button4, false);

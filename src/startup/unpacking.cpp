@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/ini_file.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 #include "setup/work_folder.h"
 #include "platform/system.h"
 #include "base/control_names.h"

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/win_path.h"
 #include "platform/ini_files.h"
 #include "platform/system_info_platform.h"
 #include "platform/system.h"
@@ -35,11 +36,7 @@ struct KeyPlace {
 bool ParseKey(const std::string& text, KeyPlace* place) {
     size_t cut = text.find('\\');
     if (cut == std::string::npos) return false;
-    const std::string root = UpperAscii(text.substr(0, cut));
-    place->root = root == "HKEY_CLASSES_ROOT"    ? RegRoot::ClassesRoot
-                  : root == "HKEY_LOCAL_MACHINE" ? RegRoot::LocalMachine
-                  : root == "HKEY_USERS"         ? RegRoot::Users
-                                                 : RegRoot::CurrentUser;
+    place->root = RegistryRoot(UpperAscii(text.substr(0, cut)));
     place->key = text.substr(cut + 1);
     if (place->key.empty()) return false;
     for (size_t pos = 0;;) {
@@ -61,11 +58,6 @@ std::string Upper(const std::string& s) { return UpperAscii(s); }
 bool Under(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() && path[folder.size()] == '\\' &&
            EqualsNoCase(path.substr(0, folder.size()), folder);
-}
-
-std::string ParentOf(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
 // What a look at a record's path found.
@@ -233,14 +225,10 @@ private:
         if (Under(path, folderLong_) || EqualsNoCase(path, folderLong_)) return folderLong_;
         for (size_t cut = path.find('\\', 3);; cut = path.find('\\', cut + 1)) {
             const std::string part = cut == std::string::npos ? path : path.substr(0, cut);
-            if (recordedFolders_.count(Upper(part))) return RootedFolder(ParentOf(part));
+            if (recordedFolders_.count(Upper(part))) return FolderOf(part, DriveRoot::Keep);
             if (cut == std::string::npos) break;
         }
-        return RootedFolder(ParentOf(path));
-    }
-    // A bare "C:" names the current folder of the drive; its root is meant.
-    static std::string RootedFolder(const std::string& parent) {
-        return parent.size() == 2 && parent[1] == ':' ? parent + "\\" : parent;
+        return FolderOf(path, DriveRoot::Keep);
     }
 
     const std::string& FinalOf(const std::string& folder) {

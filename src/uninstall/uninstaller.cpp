@@ -3,6 +3,7 @@
 #include "base/ascii.h"
 #include "base/ini_file.h"
 #include "base/sha256.h"
+#include "base/win_path.h"
 #include "completion/finish_actions.h"
 #include "platform/system.h"
 #include "platform/system_info_platform.h"
@@ -24,13 +25,6 @@ constexpr int kEndWaitMs = 5000;
 // How long the second stage waits for the first to end, so that the
 // uninstaller's own file in the installation folder is free.
 constexpr int kFirstStageWaitMs = 30000;
-
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('\\');
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of("\\/:") + 1); }
 
 std::string WithoutTrailingBackslash(std::string path) {
     while (path.size() > 1 && path.back() == '\\') path.pop_back();
@@ -105,12 +99,8 @@ public:
         return out;
     }
     MsgAnswer Ask(int index, MsgButtons buttons, MsgIcon icon) const {
-        MessageBoxRequest r;
-        r.text = Text(index);
-        r.caption = Text(0).empty() ? "Uninstall" : Text(0);
-        r.icon = icon;
-        r.buttons = buttons;
-        return s_.Ask(r);
+        return s_.Ask(
+            MessageBoxOf(icon, Text(index), Text(0).empty() ? "Uninstall" : Text(0), buttons));
     }
 
 private:
@@ -140,11 +130,11 @@ std::vector<uint32_t> RunningCopies(const UninstallPlatform& p, const std::strin
     SystemInfoPlatform& sys = p.sysinfo;
     SysHandle snapshot = sys.CreateProcessSnapshot();
     if (snapshot == kInvalidHandle) return found;
-    const std::string wanted = sys.UpperCase(NameOf(exe));
+    const std::string wanted = sys.UpperCase(NameOf(exe, "\\/:"));
     const uint32_t self = p.processes.CurrentProcessId();
     ProcessEntry e;
     for (bool more = sys.FirstProcess(snapshot, &e); more; more = sys.NextProcess(snapshot, &e)) {
-        if (e.processId == self || sys.UpperCase(NameOf(e.exeFile)) != wanted) continue;
+        if (e.processId == self || sys.UpperCase(NameOf(e.exeFile, "\\/:")) != wanted) continue;
         const std::string path = p.processes.ProcessPath(e.processId);
         if (path.empty() || SameFile(p, path, exe)) found.push_back(e.processId);
     }
@@ -234,11 +224,7 @@ LogTrust CheckDigest(const UninstallPlatform& p, const std::string& folder,
 // without one to a file in the temporary folder, for whoever ran the removal.
 void Tell(Session& s, const std::string& text, MsgIcon icon) {
     const UninstallPlatform& p = s.p;
-    MessageBoxRequest r;
-    r.text = text;
-    r.caption = "Uninstall";
-    r.icon = icon;
-    s.Ask(r);
+    s.Ask(MessageBoxOf(icon, text, "Uninstall"));
     if (!(s.silent || s.quiet) || s.log.IsOpen()) return;
     try {
         std::string line = text;

@@ -1,6 +1,7 @@
 #include "wizard/form.h"
 
 #include "base/control_names.h"
+#include "completion/finish_actions.h"
 #include "wizard/navigator.h"
 #include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
@@ -34,11 +35,7 @@ void TForm1::FormCreate() {
             // An error no step handles (such as a failing 64-bit query): shown,
             // then the setup ends as at the other start-up exits, leaving no
             // work folder behind.
-            MessageBoxRequest box;
-            box.text = e.what();
-            box.caption = "Setup";
-            box.icon = MsgIcon::Error;
-            AskUser(ctx_, box);
+            AskUser(ctx_, ErrorBox(e.what(), "Setup"));
             AbortSetup(ctx_, kExitFailed);
         }
         // The first page is set up when the window first becomes active, just
@@ -54,14 +51,15 @@ void TForm1::OnClick(const std::string& control) {
         const char* control;
         void (*handler)(SetupContext&);
     } kClicks[] = {
-        {ctl::BtnNext, BtnNextClick},      {ctl::BtnBack, BtnBackClick},
-        {ctl::BtnCancel, BtnCancelClick},  {ctl::CheckBox1, CheckBox1Click},
-        {ctl::Button4, Button4Click},      {ctl::CheckBox2, CheckBox2Click},
-        {ctl::CheckLaunchFile, FocusNext}, {ctl::CheckViewReadme, FocusNext},
-        {ctl::CheckCustomRun, FocusNext},  {ctl::RadioGroup1, FocusNext},
+        {ctl::BtnNext, BtnNextClick},     {ctl::BtnBack, BtnBackClick},
+        {ctl::BtnCancel, BtnCancelClick}, {ctl::CheckBox1, CheckBox1Click},
+        {ctl::Button4, Button4Click},     {ctl::CheckBox2, CheckBox2Click},
+        {ctl::RadioGroup1, FocusNext},
     };
     for (const auto& c : kClicks)
         if (control == c.control) return c.handler(ctx_);
+    for (const FinishChoice& c : kFinishChoices)
+        if (control == c.box) return FocusNext(ctx_);
 }
 
 void TForm1::OnChange(const std::string& control) {

@@ -6,21 +6,34 @@
 #include "platform/window_model.h"
 #include "script/languages.h"
 #include "wizard/page_table.h"
+#include "wizard/pages/pages.h"
 
 namespace sk {
 namespace {
 
-// Whether any page from first to last (inclusive, 1 to 8) is enabled.
-bool AnyEnabled(const WizardState& wizard, int first, int last) {
+// Whether any page from first to last (inclusive) is shown.
+bool AnyShown(const WizardState& wizard, int first, int last) {
     for (int p = first; p <= last; ++p)
-        if (wizard.pageEnabled[p - 1]) return true;
+        if (IsPageShown(wizard, p)) return true;
     return false;
+}
+
+// Every panel the pages show, and what pages show only at times: each
+// page shows its own again.
+void HidePanels(WindowModel& w) {
+    w.SetVisible(ctl::Panel1, false);
+    w.SetVisible(ctl::Panel2, false);
+    for (const PageSpec& p : kPages)
+        if (*p.panel) w.SetVisible(p.panel, false);
+    w.SetVisible(ctl::ComboLng, false);
+    for (const FinishChoice& c : kFinishChoices) w.SetVisible(c.box, false);
+    w.SetVisible(ctl::RadioGroup1, false);
 }
 
 void ShowFrame(WindowModel& w, const PageSpec& page) {
     if (page.frame == PageFrame::Picture) {
         w.SetVisible(ctl::Panel1, true);
-        if (page.number == 1) w.SetVisible(ctl::ComboLng, true);
+        if (page.number == page::Language) w.SetVisible(ctl::ComboLng, true);
     } else {
         w.SetVisible(page.panel, true);
         w.SetVisible(ctl::Panel2, true);
@@ -42,28 +55,32 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
     w.SetVisible(ctl::BtnBack, true);
     w.SetVisible(ctl::BtnNext, true);
     w.SetEnabled(ctl::BtnNext, true);
-    for (const char* c : {ctl::Panel1, ctl::Panel2, ctl::P1, ctl::P2, ctl::P3, ctl::P4, ctl::P5,
-                          ctl::P6, ctl::P7, ctl::ComboLng, ctl::CheckLaunchFile,
-                          ctl::CheckViewReadme, ctl::CheckCustomRun, ctl::RadioGroup1})
-        w.SetVisible(c, false);
+    HidePanels(w);
     // Button captions stand as the language file has them.
     w.SetText(ctl::BtnBack, LanguageText(ctx, "Buttons", 0));
     w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 1));
     w.SetText(ctl::BtnCancel, LanguageText(ctx, "Buttons", 2));
     if (page < kInstallingPage) {
-        if (!AnyEnabled(wiz, page + 1, 8)) w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 3));
-        if (!AnyEnabled(wiz, 1, page - 1)) w.SetVisible(ctl::BtnBack, false);
+        if (!AnyShown(wiz, page + 1, kInstallingPage - 1))
+            w.SetText(ctl::BtnNext, LanguageText(ctx, "Buttons", 3));
+        if (!AnyShown(wiz, kFirstPage, page - 1)) w.SetVisible(ctl::BtnBack, false);
     }
 
     const PageSpec& row = Page(page);
-    const char* focus = row.setUp(ctx);
+    const char* focus = row.setUp(ctx, row);
+    // After the set-up: the destination page's title may name the folder
+    // its set-up has just put in the field.
+    if (row.frame == PageFrame::Header) {
+        w.SetText(ctl::Text1, PageText(ctx, row.section, 0));
+        w.SetText(ctl::Text2, PageText(ctx, row.section, 1));
+    }
     ShowFrame(w, row);
-    if (focus && w.CanFocus(focus)) w.SetFocus(focus);
+    if (focus) FocusIfPossible(w, focus);
 
     if (page == kInstallingPage) {
         w.SetVisible(ctl::BtnBack, false);
         w.SetVisible(ctl::BtnNext, false);
-        if (w.CanFocus(ctl::BtnCancel)) w.SetFocus(ctl::BtnCancel);
+        FocusIfPossible(w, ctl::BtnCancel);
         RunInstallation(ctx);
         ShowPage(ctx, kFinishPage, true);
         if (wiz.closeGranted) {
@@ -72,7 +89,8 @@ void ShowPage(SetupContext& ctx, int page, bool forward) {
             RunFinishActions(ctx, false);
             EndProcess(kExitCancelled);
         }
-    } else if (page == kFinishPage && !wiz.pageEnabled[8] && !wiz.closeGranted) {
+    } else if (page == kFinishPage && !wiz.pageEnabled[Page(kFinishPage).flag] &&
+               !wiz.closeGranted) {
         // No finish page to wait on: Finish is pressed as by the user.
         w.Click(ctl::BtnNext);
     }

@@ -1,19 +1,36 @@
-// The ten pages of the wizard: for each its frame, its panel, the language
-// section its texts come from and the flag that lets it appear. The
+// The pages of the wizard: for each its name, its frame, its panel, the
+// language section its texts come from and the flag that lets it appear. The
 // navigator moves over this table; the pages' own files set them up. The
 // table and its queries live in the header: a program pays only for what
 // it uses of them.
 #pragma once
 
 #include "base/error.h"
+#include "script/setup_keys.h"
 #include "setup/setup_context.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
 
-constexpr int kFirstPage = 1;
-constexpr int kInstallingPage = 9;
-constexpr int kFinishPage = 10;
+// The pages by name, numbered in the order the wizard shows them.
+namespace page {
+enum : int {
+    Language = 1,
+    Welcome,
+    License,
+    Readme,
+    UserInfo,
+    Destination,
+    ProgramGroup,
+    Ready,
+    Installing,
+    Finish,
+};
+}  // namespace page
+
+constexpr int kFirstPage = page::Language;
+constexpr int kInstallingPage = page::Installing;
+constexpr int kFinishPage = page::Finish;
 
 enum class PageFrame { Picture, Header };
 
@@ -21,31 +38,69 @@ struct PageSpec {
     int number;
     const char* name;
     PageFrame frame;
-    const char* panel;    // the page panel inside the header frame; "" on the picture frame
-    const char* section;  // of the language file
-    int enabledIndex;     // into WizardState::pageEnabled; -1: always shown
-    const char* (*setUp)(SetupContext& ctx);  // returns the control to focus
-    bool (*leave)(SetupContext& ctx);         // the check made on Next; nullptr: none
+    // The page panel inside the header frame; "" on the picture frame.
+    const char* panel;
+    // Of the language file: on the header frame, texts 0 and 1 are the
+    // header's title and subtitle, which ShowPage sets.
+    const char* section;
+    // Into WizardState::pageEnabled; -1: none.
+    int flag;
+    // The [Setup] key that fills the flag; nullptr on the language page,
+    // whose flag says whether there is more than one language.
+    const char* dialogKey;
+    // Whether a cleared flag passes the page over; the finish page is
+    // always prepared, and its flag only says whether it waits for the user.
+    bool flagHides;
+    const char* (*setUp)(SetupContext& ctx, const PageSpec& page);  // returns the control to focus
+    bool (*leave)(SetupContext& ctx);  // the check made on Next; nullptr: none
 };
 
 inline constexpr PageSpec kPages[] = {
-    {1, "language", PageFrame::Picture, "", "Language", 0, SetUpLanguagePage, nullptr},
-    {2, "welcome", PageFrame::Picture, "", "Welcome", 1, SetUpWelcomePage, nullptr},
-    {3, "license", PageFrame::Header, "P1", "LicenseAgreement", 2, SetUpLicensePage, nullptr},
-    {4, "readme", PageFrame::Header, "P2", "Readme", 3, SetUpReadmePage, nullptr},
-    {5, "user information", PageFrame::Header, "P3", "UserInformation", 4, SetUpUserInfoPage,
-     LeaveUserInfoPage},
-    {6, "destination", PageFrame::Header, "P4", "DestinationFolder", 5, SetUpDestinationPage,
-     LeaveDestinationPage},
-    {7, "program group", PageFrame::Header, "P5", "ShortcutsFolder", 6, SetUpProgramGroupPage,
-     LeaveProgramGroupPage},
-    {8, "ready", PageFrame::Header, "P6", "ReadyToInstall", 7, SetUpReadyPage, nullptr},
-    {9, "installing", PageFrame::Header, "P7", "Install", -1, SetUpInstallingPage, nullptr},
-    // Always prepared; its flag only says whether it waits for the user.
-    {10, "finish", PageFrame::Picture, "", "SetupComplete", -1, SetUpFinishPage, nullptr},
+    {page::Language, "language", PageFrame::Picture, "", "Language", 0, nullptr, true,
+     SetUpLanguagePage, nullptr},
+    {page::Welcome, "welcome", PageFrame::Picture, "", "Welcome", 1, key::DialogWelcome, true,
+     SetUpWelcomePage, nullptr},
+    {page::License, "license", PageFrame::Header, "P1", "LicenseAgreement", 2, key::DialogLicense,
+     true, SetUpLicensePage, nullptr},
+    {page::Readme, "readme", PageFrame::Header, "P2", "Readme", 3, key::DialogReadme, true,
+     SetUpReadmePage, nullptr},
+    {page::UserInfo, "user information", PageFrame::Header, "P3", "UserInformation", 4,
+     key::DialogUserInfo, true, SetUpUserInfoPage, LeaveUserInfoPage},
+    {page::Destination, "destination", PageFrame::Header, "P4", "DestinationFolder", 5,
+     key::DialogDestinationFolder, true, SetUpDestinationPage, LeaveDestinationPage},
+    {page::ProgramGroup, "program group", PageFrame::Header, "P5", "ShortcutsFolder", 6,
+     key::DialogProgramGroup, true, SetUpProgramGroupPage, LeaveProgramGroupPage},
+    {page::Ready, "ready", PageFrame::Header, "P6", "ReadyToInstall", 7, key::DialogReady, true,
+     SetUpReadyPage, nullptr},
+    {page::Installing, "installing", PageFrame::Header, "P7", "Install", -1, nullptr, false,
+     SetUpInstallingPage, nullptr},
+    {page::Finish, "finish", PageFrame::Picture, "", "SetupComplete", 8, key::DialogFinish, false,
+     SetUpFinishPage, nullptr},
 };
 
-// Page 1 to 10; a ProgramError for any other number.
+constexpr int kPageCount = static_cast<int>(sizeof(kPages) / sizeof(kPages[0]));
+
+// The flags the table fills, one a row that has one, in the order of the rows.
+constexpr int PageFlagCount() {
+    int n = 0;
+    for (const PageSpec& p : kPages)
+        if (p.flag >= 0) ++n;
+    return n;
+}
+
+constexpr bool PagesInOrder() {
+    int flag = 0;
+    for (int i = 0; i < kPageCount; ++i) {
+        if (kPages[i].number != i + 1) return false;
+        if (kPages[i].flag >= 0 && kPages[i].flag != flag++) return false;
+    }
+    return kPages[kPageCount - 1].number == kFinishPage;
+}
+
+static_assert(PagesInOrder(), "rows by page number, flags numbered in row order");
+static_assert(PageFlagCount() == kPageFlagCount, "WizardState::pageEnabled has one a flag");
+
+// Page 1 to kPageCount; a ProgramError for any other number.
 inline const PageSpec& Page(int number) {
     if (number < kFirstPage || number > kFinishPage) throw ProgramError("no such page");
     return kPages[number - 1];
@@ -58,7 +113,7 @@ void FillPageFlags(SetupContext& ctx);
 // Whether a page is shown when the navigation reaches it.
 inline bool IsPageShown(const WizardState& wizard, int number) {
     const PageSpec& p = Page(number);
-    return p.enabledIndex < 0 || wizard.pageEnabled[p.enabledIndex];
+    return p.flag < 0 || !p.flagHides || wizard.pageEnabled[p.flag];
 }
 
 // The page the navigation lands on from page: page itself when it is shown,

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 namespace {
 

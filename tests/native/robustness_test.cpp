@@ -17,7 +17,7 @@
 #include "engine/installation.h"
 #include "sandbox.h"
 #include "script/setup_keys.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 namespace {
 

@@ -21,12 +21,7 @@
 #include "cab_writer.h"
 #include "package_builder.h"
 #include "platform/headless_window.h"
-#include "platform/native/native_file_versions.h"
-#include "platform/native/native_ini_files.h"
-#include "platform/native/native_queries.h"
-#include "platform/native/native_shell_links.h"
-#include "platform/native/native_system_info.h"
-#include "platform/native/native_system.h"
+#include "common/native_backends.h"
 #include "startup/unpacking.h"
 #include "wizard/form.h"
 
@@ -100,11 +95,7 @@ protected:
         root_ = mkdtemp(tmpl);
         std::system(("mkdir -p '" + root_ + "/c/Temp' '" + root_ + "/c/Setup' '" + root_ + "/src'")
                         .c_str());
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
-        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
+        native_.MakeFiles(root_, "C:\\Temp\\", "C:\\Setup\\setup.exe");
         window_ = sk::HeadlessWindow();
         registry_ = sk::MemoryRegistry();
         sysinfo_ = sk::SimulatedSystemInfo(registry_);
@@ -118,10 +109,7 @@ protected:
         std::system(("chmod -R u+w '" + root_ + "'; rm -rf '" + root_ + "'").c_str());
     }
 
-    sk::Platform Platform() {
-        return sk::Platform{*fs_,       *cab_, fonts_,  window_,  registry_, system_,
-                            *versions_, *ini_, *links_, sysinfo_, launcher_};
-    }
+    sk::Platform Platform() { return native_.With(window_); }
 
     // Appends [Files] lines (destination?size?mode?flag, with contents) and
     // their [Sources] to the script, builds the package as the running
@@ -166,17 +154,19 @@ protected:
     }
 
     std::string root_;
-    std::unique_ptr<sk::NativeFileSystem> fs_;
-    std::unique_ptr<sk::CabinetReader> cab_;
-    sk::RecordingFonts fonts_;
+    sk::NativeBackends native_;
+    // The backends by the names the tests use.
+    std::unique_ptr<sk::NativeFileSystem>& fs_ = native_.fs;
+    std::unique_ptr<sk::CabinetReader>& cab_ = native_.cab;
+    sk::RecordingFonts& fonts_ = native_.fonts;
     sk::HeadlessWindow window_;
-    sk::MemoryRegistry registry_;
-    sk::SimulatedSystemInfo sysinfo_{registry_};
-    sk::RecordingLauncher launcher_;
-    sk::FixedSystemQueries system_;
-    std::unique_ptr<sk::NativeFileVersions> versions_;
-    std::unique_ptr<sk::NativeIniFiles> ini_;
-    std::unique_ptr<sk::NativeShellLinks> links_;
+    sk::MemoryRegistry& registry_ = native_.registry;
+    sk::SimulatedSystemInfo& sysinfo_ = native_.sysinfo;
+    sk::RecordingLauncher& launcher_ = native_.launcher;
+    sk::FixedSystemQueries& system_ = native_.system;
+    std::unique_ptr<sk::NativeFileVersions>& versions_ = native_.versions;
+    std::unique_ptr<sk::NativeIniFiles>& ini_ = native_.ini;
+    std::unique_ptr<sk::NativeShellLinks>& links_ = native_.links;
     std::unique_ptr<sk::TForm1> form_;
 };
 

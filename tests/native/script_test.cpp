@@ -13,6 +13,7 @@
 #include "platform/native/native_system.h"
 #include "base/ini_document.h"
 #include "base/ini_file.h"
+#include "script/files_line.h"
 #include "script/languages.h"
 #include "wizard/pages/pages.h"
 #include "script/setup_keys.h"
@@ -25,6 +26,42 @@ namespace {
 
 using sk::IniFile;
 using sk::RegRoot;
+
+// A [Files] line as the run reads it: the mode in any letter case, an
+// unknown one replacing as Overwrite does, the size with blanks around it;
+// a line it cannot read is a damaged package.
+TEST(FilesLine, ReadsTheFieldsAndRefusesADamagedLine) {
+    const struct {
+        const char* value;
+        bool read;
+        int32_t size;
+        sk::ExistMode mode;
+        bool uninstall;
+    } cases[] = {
+        {"<InstallDir>\\a.txt?12?overwrite only if NEWER?yes", true, 12,
+         sk::ExistMode::OverwriteIfNewer, true},
+        {"a? \t5\t ?ASK?No", true, 5, sk::ExistMode::Ask, false},
+        {"a?0?skip?Yes?extra", true, 0, sk::ExistMode::Skip, true},
+        {"a?3?Replace?Yes", true, 3, sk::ExistMode::Overwrite, true},
+        {"a?3? Skip?Yes", true, 3, sk::ExistMode::Overwrite, true},  // not trimmed
+        {"a?3?Skip", false, 0, sk::ExistMode::Overwrite, false},
+        {"a?-1?Skip?Yes", false, 0, sk::ExistMode::Overwrite, false},
+        {"a?x?Skip?Yes", false, 0, sk::ExistMode::Overwrite, false},
+    };
+    for (const auto& c : cases) {
+        sk::FilesLine line;
+        ASSERT_EQ(sk::ParseFilesLine(c.value, &line), c.read) << c.value;
+        if (!c.read) continue;
+        EXPECT_EQ(line.size, c.size) << c.value;
+        EXPECT_EQ(line.existMode, c.mode) << c.value;
+        EXPECT_EQ(line.uninstall, c.uninstall) << c.value;
+    }
+    sk::FilesLine line;
+    ASSERT_TRUE(sk::ParseFilesLine("<InstallDir>\\b.txt?1?Ask?No", &line));
+    EXPECT_EQ(line.destination, "<InstallDir>\\b.txt");  // expanded only where it is used
+    // The builder's checker names the modes from the same list.
+    EXPECT_EQ(sk::ExistModeList(), "Overwrite, Overwrite only if newer, Ask, Skip");
+}
 
 TEST(IniFile, ReadsAsTheProfileFunctionsDo) {
     const std::string text =

@@ -19,7 +19,7 @@
 #include "platform/native/native_shell_links.h"
 #include "platform/native/native_system_info.h"
 #include "platform/native/native_system.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 #include "startup/unpacking.h"
 #include "setup/work_folder.h"
 #include "wizard/form.h"

@@ -97,13 +97,7 @@ protected:
     }
 
     // The running program is another file.
-    void RunFrom(const std::string& program) {
-        fs_ = std::make_unique<sk::NativeFileSystem>(root_, "C:\\Temp\\", program);
-        cab_ = std::make_unique<sk::MappedCabinetReader>(*fs_, sk::MakeCabinetReader());
-        versions_ = std::make_unique<sk::NativeFileVersions>(*fs_);
-        ini_ = std::make_unique<sk::NativeIniFiles>(*fs_);
-        links_ = std::make_unique<sk::NativeShellLinks>(*fs_);
-    }
+    void RunFrom(const std::string& program) { native_.MakeFiles(root_, "C:\\Temp\\", program); }
 
     std::unique_ptr<sk::SimulatedProcesses> processes_;
     WindowQuestions questions_{window_};

@@ -27,27 +27,30 @@ TEST_F(PageModel, TheDialogKeysAndTheLanguageCountDecideThePages) {
 }
 
 TEST(PageTable, LandingSkipsDisabledPagesInTheDirectionOfTravel) {
+    namespace page = sk::page;
     sk::WizardState w;
     // Welcome, destination and ready pages only.
-    w.pageEnabled[1] = w.pageEnabled[5] = w.pageEnabled[7] = true;
+    for (int p : {page::Welcome, page::Destination, page::Ready})
+        w.pageEnabled[sk::Page(p).flag] = true;
     struct Case {
         int from;
         bool forward;
         int lands;
     } cases[] = {
-        {1, true, 2},                   // the first showing: the welcome page
-        {3, true, 6},                   // Next from the welcome page
-        {7, true, 8},                   // Next from the destination page
-        {9, true, 9},                   // the installing page is always shown
-        {10, true, 10}, {5, false, 2},  // Back from the destination page
-        {1, false, 0},                  // nothing before the first page: Back is hidden
+        {page::Language, true, page::Welcome},       // the first showing: the welcome page
+        {page::License, true, page::Destination},    // Next from the welcome page
+        {page::ProgramGroup, true, page::Ready},     // Next from the destination page
+        {page::Installing, true, page::Installing},  // the installing page is always shown
+        {page::Finish, true, page::Finish},
+        {page::UserInfo, false, page::Welcome},  // Back from the destination page
+        {page::Language, false, 0},              // nothing before the first page: Back is hidden
     };
     for (const Case& c : cases) EXPECT_EQ(sk::LandingPage(w, c.from, c.forward), c.lands) << c.from;
 
     sk::WizardState none;  // every page off: the first showing goes straight to the run
-    EXPECT_EQ(sk::LandingPage(none, 1, true), sk::kInstallingPage);
-    EXPECT_EQ(sk::LandingPage(none, 8, false), 0);
-    EXPECT_THROW(sk::Page(11), sk::ProgramError);
+    EXPECT_EQ(sk::LandingPage(none, page::Language, true), sk::kInstallingPage);
+    EXPECT_EQ(sk::LandingPage(none, page::Ready, false), 0);
+    EXPECT_THROW(sk::Page(sk::kPageCount + 1), sk::ProgramError);
 }
 
 }  // namespace

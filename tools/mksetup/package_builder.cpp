@@ -24,7 +24,7 @@
 #include "setup_script.h"
 #include "source_expansion.h"
 #include "stub_resources.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -346,20 +346,15 @@ void CompressPayload(std::vector<FileLine>& files, const BuildOptions& o, uint64
 
 constexpr const char kUninstallerDestination[] = "<InstallDir>\\Uninstall.exe";
 
-std::string Trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // Whether a script that keeps an uninstall log installs no uninstaller of
 // its own.
 bool NeedsUninstaller(const SetupScript& script, const std::vector<FileLine>& files) {
     const ScriptLine* flag = script.Find("Setup", "Uninstall");
     int32_t on = 0;
-    if (!flag || !sk::IniFile::ParseInteger(Trimmed(flag->parsed.value), &on) || on == 0)
+    if (!flag || !sk::IniFile::ParseInteger(sk::Trim(flag->parsed.value), &on) || on == 0)
         return false;
     for (const FileLine& f : files)
-        if (sk::EqualsNoCase(Trimmed(SplitFields(f.line->parsed.value, "?")[0]),
+        if (sk::EqualsNoCase(sk::Trim(SplitFields(f.line->parsed.value, "?")[0]),
                              kUninstallerDestination))
             return false;
     return true;

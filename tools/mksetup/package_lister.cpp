@@ -19,7 +19,7 @@
 #include "engine/payload_files.h"
 #include "project_checks.h"
 #include "setup_script.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 namespace fs = std::filesystem;
 

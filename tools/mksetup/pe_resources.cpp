@@ -7,7 +7,7 @@
 #include <map>
 
 #include "cab_writer.h"
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 namespace mksetup {
 namespace {

@@ -10,6 +10,7 @@
 #include "cab_writer.h"
 #include "base/ini_file.h"
 #include "engine/registry_entries.h"
+#include "script/files_line.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "stub_resources.h"
@@ -25,8 +26,6 @@ const std::vector<std::string> kSections = {"Setup", "Files",      "Shortcuts", 
 // Written by other building tools; the setup carries them without reading them.
 const std::vector<std::string> kCarriedKeys = {"Version", "ExistMode", "NotRemove"};
 const char kKeyPrefix[] = "X-";
-const std::vector<std::string> kExistModes = {"Overwrite", "Overwrite only if newer", "Ask",
-                                              "Skip"};
 const std::vector<std::string> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                          "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
 const std::vector<std::string> kRegTypes = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"};
@@ -180,10 +179,14 @@ private:
             return;
         }
         destinations_.insert(UpperAscii(f[0]));
-        if (!InList(f[2], kExistModes)) {
+        sk::ExistMode mode;
+        if (!sk::ParseExistMode(f[2], &mode)) {
             std::string m = "[Files] line " + l.parsed.name + ": exist mode \"" + f[2] +
-                            "\" is not one of Overwrite, Overwrite only if newer, Ask, Skip";
-            std::string near = Nearest(f[2], kExistModes);
+                            "\" is not one of " + sk::ExistModeList();
+            std::vector<std::string> names;
+            for (size_t i = 0; i < sk::kExistModeCount; ++i)
+                names.push_back(sk::ExistModeName(static_cast<sk::ExistMode>(i)));
+            std::string near = Nearest(f[2], names);
             Error(l.number, m + (near.empty() ? "; the setup would overwrite"
                                               : "; did you mean " + near + "?"));
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cab_writer.h"
+#include "script/files_line.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,15 @@ const char kScript[] =
     "ViewReadmeFile=<InstallDir>\\readme.txt\n"
     "\n"
     "; One line per file or folder: destination?size (filled in by mksetup)?exist mode?uninstall.\n"
-    "; Exist modes: Overwrite, Overwrite only if newer, Ask, Skip. A destination\n"
+    "; Exist modes: ";
+// The mode names come from the setup's own list.
+const char kScriptFiles[] =
+    ". A destination\n"
     "; ending in \\ is a folder: it takes every file its [Sources] line names.\n"
     "[Files]\n"
-    "0=<InstallDir>\\??Overwrite only if newer?Yes\n"
+    "0=<InstallDir>\\??";
+const char kScriptRest[] =
+    "?Yes\n"
     "\n"
     "; Where each [Files] line's files come from, relative to this folder: a file,\n"
     "; a folder (files/: everything in it, subfolders too) or a pattern (docs/*.html).\n"
@@ -135,7 +141,9 @@ void WriteStarterProject(const std::string& dir) {
         throw BuildError("cannot create " + files.string() + ": " +
                          (ec ? ec.message() : std::string("it exists")));
     Write(files / "readme.txt", kReadme);
-    Write(root / "setup.ini", kScript);
+    const std::string script = kScript + sk::ExistModeList() + kScriptFiles +
+                               sk::ExistModeName(sk::ExistMode::OverwriteIfNewer) + kScriptRest;
+    Write(root / "setup.ini", script.c_str());
 }
 
 }  // namespace mksetup

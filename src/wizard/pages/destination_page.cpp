@@ -10,6 +10,7 @@
 #include "script/variables.h"
 #include "startup/command_line.h"
 #include "wizard/pages/destination_page.h"
+#include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
@@ -18,13 +19,8 @@ namespace {
 // A text of the page with its one "%s" filled in first and the variables
 // expanded afterwards.
 std::string Formatted(SetupContext& ctx, int index, const std::string& argument) {
-    std::string text = LanguageText(ctx, "DestinationFolder", index);
-    try {
-        text = FormatMessageText(text, argument);
-    } catch (const FormatError&) {
-        text += " " + argument;
-    }
-    return ExpandVariables(ctx, text);
+    return ExpandVariables(
+        ctx, FormatOrAppend(LanguageText(ctx, "DestinationFolder", index), argument, " "));
 }
 
 bool HasDrive(const std::string& folder) { return folder.size() >= 2 && folder[1] == ':'; }
@@ -36,12 +32,7 @@ void SetFreeSpaceText(SetupContext& ctx) {
 }
 
 void ShowWarning(SetupContext& ctx, const std::string& text) {
-    MessageBoxRequest box;
-    box.text = text;
-    box.caption = ctx.platform.window.Text(ctl::Form1);
-    box.icon = MsgIcon::Warning;
-    box.owned = true;
-    AskUser(ctx, box);
+    AskUser(ctx, Owned(WarningBox(text, ctx.platform.window.Text(ctl::Form1))));
 }
 
 }  // namespace
@@ -76,7 +67,7 @@ int64_t GetDriveFreeSpace(SetupContext& ctx, char drive) {
     }
 }
 
-const char* SetUpDestinationPage(SetupContext& ctx) {
+const char* SetUpDestinationPage(SetupContext& ctx, const PageSpec& page) {
     WindowModel& w = ctx.platform.window;
     const IniFile& ini = ctx.state.setupIni;
     if (w.Enabled(ctl::Edit1)) {
@@ -87,11 +78,9 @@ const char* SetUpDestinationPage(SetupContext& ctx) {
         if (int p = FindSwitch(ctx, "/P"))
             w.SetText(ctl::Edit1, ExpandVariables(ctx, ParameterAfter(ctx, p)));
     }
-    w.SetText(ctl::Text1, PageText(ctx, "DestinationFolder", 0));
-    w.SetText(ctl::Text2, PageText(ctx, "DestinationFolder", 1));
-    w.SetText(ctl::Label10, PageText(ctx, "DestinationFolder", 2));
-    if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, PageText(ctx, "DestinationFolder", 3));
-    w.SetText(ctl::GroupBox1, PageText(ctx, "DestinationFolder", 4));
+    w.SetText(ctl::Label10, PageText(ctx, page.section, 2));
+    if (w.Enabled(ctl::Button4)) w.SetText(ctl::Label6, PageText(ctx, page.section, 3));
+    w.SetText(ctl::GroupBox1, PageText(ctx, page.section, 4));
     w.SetText(ctl::Button4, PageText(ctx, "Buttons", 7));
     w.SetText(ctl::LSpaceRequired,
               Formatted(ctx, 5, FormatByteSize(ctx, ReadSetupInteger(ini, key::FilesSize))));
@@ -119,7 +108,7 @@ void Button4Click(SetupContext& ctx) {
     if (result.size() == 2 && result[1] == ':') result += "\\";
     w.SetText(ctl::Edit1, result);
     SetFreeSpaceText(ctx);
-    if (w.CanFocus(ctl::BtnNext)) w.SetFocus(ctl::BtnNext);
+    FocusIfPossible(w, ctl::BtnNext);
 }
 
 void Edit1KeyPress(SetupContext& ctx, char& key) {
@@ -133,7 +122,7 @@ bool LeaveDestinationPage(SetupContext& ctx) {
     const std::string folder = w.Text(ctl::Edit1);
     if (folder.size() < 2) {
         ShowWarning(ctx, PageText(ctx, "DestinationFolder", 1));
-        if (w.CanFocus(ctl::Edit1)) w.SetFocus(ctl::Edit1);
+        FocusIfPossible(w, ctl::Edit1);
         return false;
     }
     if (folder[1] != ':') return true;  // a network path: no space check
@@ -141,7 +130,7 @@ bool LeaveDestinationPage(SetupContext& ctx) {
     if (free >= ReadSetupInteger(ctx.state.setupIni, key::FilesSize)) return true;
     w.SetText(ctl::LSpaceFree, Formatted(ctx, 6, FormatByteSize(ctx, free)));
     ShowWarning(ctx, Formatted(ctx, 7, folder.substr(0, 2)));
-    if (w.CanFocus(ctl::Button4)) w.SetFocus(ctl::Button4);
+    FocusIfPossible(w, ctl::Button4);
     return false;
 }
 

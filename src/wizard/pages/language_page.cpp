@@ -4,6 +4,7 @@
 #include "platform/window_model.h"
 #include "script/languages.h"
 #include "script/variables.h"
+#include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
@@ -23,9 +24,13 @@ const char* SetUpPictureTexts(SetupContext& ctx, const char* section) {
 
 }  // namespace
 
-const char* SetUpLanguagePage(SetupContext& ctx) { return SetUpPictureTexts(ctx, "Language"); }
+const char* SetUpLanguagePage(SetupContext& ctx, const PageSpec& page) {
+    return SetUpPictureTexts(ctx, page.section);
+}
 
-const char* SetUpWelcomePage(SetupContext& ctx) { return SetUpPictureTexts(ctx, "Welcome"); }
+const char* SetUpWelcomePage(SetupContext& ctx, const PageSpec& page) {
+    return SetUpPictureTexts(ctx, page.section);
+}
 
 void ComboLngChange(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
@@ -34,7 +39,7 @@ void ComboLngChange(SetupContext& ctx) {
     // Start-up captioned the file-type choice in the first language.
     if (ctx.state.setupIni.HasSection("Extensions"))
         w.SetText(ctl::CheckBox5, FileTypeCaption(ctx));
-    if (w.CanFocus(ctl::ComboLng)) w.SetFocus(ctl::ComboLng);
+    FocusIfPossible(w, ctl::ComboLng);
 }
 
 void ComboLngKeyPress(SetupContext& ctx, char& key) {

@@ -6,6 +6,7 @@
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
+#include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
@@ -26,13 +27,11 @@ void LoadText(SetupContext& ctx, const char* view, const char* prefix) {
 
 }  // namespace
 
-const char* SetUpLicensePage(SetupContext& ctx) {
+const char* SetUpLicensePage(SetupContext& ctx, const PageSpec& page) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, PageText(ctx, "LicenseAgreement", 0));
-    w.SetText(ctl::Text2, PageText(ctx, "LicenseAgreement", 1));
-    w.SetText(ctl::Label4, PageText(ctx, "LicenseAgreement", 2));
-    w.SetText(ctl::Label11, PageText(ctx, "LicenseAgreement", 3));
-    w.SetText(ctl::CheckBox1, PageText(ctx, "LicenseAgreement", 4));
+    w.SetText(ctl::Label4, PageText(ctx, page.section, 2));
+    w.SetText(ctl::Label11, PageText(ctx, page.section, 3));
+    w.SetText(ctl::CheckBox1, PageText(ctx, page.section, 4));
     w.SetVisible(ctl::Label11, false);
     w.SetVisible(ctl::CheckBox1, false);
     const char* focus;
@@ -58,14 +57,12 @@ void CheckBox1Click(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     const bool accepted = w.Checked(ctl::CheckBox1);
     w.SetEnabled(ctl::BtnNext, accepted);
-    if (accepted && w.CanFocus(ctl::BtnNext)) w.SetFocus(ctl::BtnNext);
+    if (accepted) FocusIfPossible(w, ctl::BtnNext);
 }
 
-const char* SetUpReadmePage(SetupContext& ctx) {
+const char* SetUpReadmePage(SetupContext& ctx, const PageSpec& page) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, PageText(ctx, "Readme", 0));
-    w.SetText(ctl::Text2, PageText(ctx, "Readme", 1));
-    w.SetText(ctl::Label18, PageText(ctx, "Readme", 2));
+    w.SetText(ctl::Label18, PageText(ctx, page.section, 2));
     LoadText(ctx, ctl::RichEdit2, "R");
     return ctl::BtnNext;
 }

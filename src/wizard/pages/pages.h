@@ -1,7 +1,9 @@
 // The pages' own steps: each page's set-up, run by ShowPage when it lands on
 // the page after the common steps, fills the page's controls and names the
 // control that gets the focus (nullptr: the focus stays where it is);
-// ShowPage then shows the frame and gives the focus. Pages 5 to 7 also have
+// ShowPage then shows the frame and gives the focus. ShowPage sets a header
+// page's title and subtitle from its row; each page reads its texts from
+// its row's language section. Pages 5 to 7 also have
 // the check made when the user leaves them with Next (false keeps the page).
 // The pages' handlers sit beside them in each page's file.
 #pragma once
@@ -10,23 +12,25 @@
 
 namespace sk {
 
+struct PageSpec;
+
 // Text number index of a section of the language file, its variables
 // expanded: what a page shows.
 std::string PageText(SetupContext& ctx, const char* section, int index);
 
-const char* SetUpLanguagePage(SetupContext& ctx);
-const char* SetUpWelcomePage(SetupContext& ctx);
-const char* SetUpLicensePage(SetupContext& ctx);
-const char* SetUpReadmePage(SetupContext& ctx);
-const char* SetUpUserInfoPage(SetupContext& ctx);
+const char* SetUpLanguagePage(SetupContext& ctx, const PageSpec& page);
+const char* SetUpWelcomePage(SetupContext& ctx, const PageSpec& page);
+const char* SetUpLicensePage(SetupContext& ctx, const PageSpec& page);
+const char* SetUpReadmePage(SetupContext& ctx, const PageSpec& page);
+const char* SetUpUserInfoPage(SetupContext& ctx, const PageSpec& page);
 bool LeaveUserInfoPage(SetupContext& ctx);
-const char* SetUpDestinationPage(SetupContext& ctx);
+const char* SetUpDestinationPage(SetupContext& ctx, const PageSpec& page);
 bool LeaveDestinationPage(SetupContext& ctx);
-const char* SetUpProgramGroupPage(SetupContext& ctx);
+const char* SetUpProgramGroupPage(SetupContext& ctx, const PageSpec& page);
 bool LeaveProgramGroupPage(SetupContext& ctx);
-const char* SetUpReadyPage(SetupContext& ctx);
-const char* SetUpInstallingPage(SetupContext& ctx);
-const char* SetUpFinishPage(SetupContext& ctx);
+const char* SetUpReadyPage(SetupContext& ctx, const PageSpec& page);
+const char* SetUpInstallingPage(SetupContext& ctx, const PageSpec& page);
+const char* SetUpFinishPage(SetupContext& ctx, const PageSpec& page);
 
 // The handlers of the pages' controls.
 void ComboLngChange(SetupContext& ctx);               // the user picked another language

@@ -7,6 +7,7 @@
 #include "script/variables.h"
 #include "platform/system.h"
 #include "platform/window_model.h"
+#include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
@@ -42,14 +43,12 @@ void FillProgramGroupList(SetupContext& ctx) {
     w.SetText(ctl::ComboBox1, d);
 }
 
-const char* SetUpProgramGroupPage(SetupContext& ctx) {
+const char* SetUpProgramGroupPage(SetupContext& ctx, const PageSpec& page) {
     WindowModel& w = ctx.platform.window;
-    w.SetText(ctl::Text1, PageText(ctx, "ShortcutsFolder", 0));
-    w.SetText(ctl::Text2, PageText(ctx, "ShortcutsFolder", 1));
-    w.SetText(ctl::Label3, PageText(ctx, "ShortcutsFolder", 2));
-    w.SetText(ctl::CheckBox2, PageText(ctx, "ShortcutsFolder", 3));
-    w.SetText(ctl::CheckBox3, PageText(ctx, "ShortcutsFolder", 4));
-    w.SetText(ctl::CheckBox4, PageText(ctx, "ShortcutsFolder", 5));
+    w.SetText(ctl::Label3, PageText(ctx, page.section, 2));
+    w.SetText(ctl::CheckBox2, PageText(ctx, page.section, 3));
+    w.SetText(ctl::CheckBox3, PageText(ctx, page.section, 4));
+    w.SetText(ctl::CheckBox4, PageText(ctx, page.section, 5));
     return ctl::BtnNext;
 }
 
@@ -64,13 +63,9 @@ void CheckBox2Click(SetupContext& ctx) {
 bool LeaveProgramGroupPage(SetupContext& ctx) {
     WindowModel& w = ctx.platform.window;
     if (!w.Text(ctl::ComboBox1).empty()) return true;
-    MessageBoxRequest box;
-    box.text = PageText(ctx, "ShortcutsFolder", 0);
-    box.caption = w.Text(ctl::Form1);
-    box.icon = MsgIcon::Warning;
-    box.owned = true;
-    AskUser(ctx, box);
-    if (w.CanFocus(ctl::ComboBox1)) w.SetFocus(ctl::ComboBox1);
+    const std::string text = PageText(ctx, "ShortcutsFolder", 0);
+    AskUser(ctx, Owned(WarningBox(text, w.Text(ctl::Form1))));
+    FocusIfPossible(w, ctl::ComboBox1);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
+#include "wizard/page_table.h"
 #include "wizard/pages/pages.h"
 
 namespace sk {
@@ -25,12 +26,10 @@ const Field kFields[] = {
 
 }  // namespace
 
-const char* SetUpUserInfoPage(SetupContext& ctx) {
+const char* SetUpUserInfoPage(SetupContext& ctx, const PageSpec& page) {
     WindowModel& w = ctx.platform.window;
     const IniFile& ini = ctx.state.setupIni;
-    w.SetText(ctl::Text1, PageText(ctx, "UserInformation", 0));
-    w.SetText(ctl::Text2, PageText(ctx, "UserInformation", 1));
-    w.SetText(ctl::Label5, PageText(ctx, "UserInformation", 2));
+    w.SetText(ctl::Label5, PageText(ctx, page.section, 2));
     const char* focus = nullptr;
     for (int i = 0; i < 3; ++i) {
         const Field& f = kFields[i];
@@ -40,7 +39,7 @@ const char* SetUpUserInfoPage(SetupContext& ctx) {
         if (!shown) continue;
         // The custom label is the script's name and the colon, expanded together.
         std::string label =
-            i < 2 ? PageText(ctx, "UserInformation", 3 + i)
+            i < 2 ? PageText(ctx, page.section, 3 + i)
                   : ExpandVariables(ctx, ReadSetupText(ini, key::InfoCustomName) + ":");
         if (ReadSetupFlag(ini, f.requiredKey)) label += "*";
         w.SetText(f.label, label);
@@ -56,7 +55,7 @@ bool LeaveUserInfoPage(SetupContext& ctx) {
         if (!ReadSetupFlag(ini, f.showKey) || !ReadSetupFlag(ini, f.requiredKey)) continue;
         // Blanks count as text; only an empty field is refused.
         if (!w.Text(f.edit).empty()) continue;
-        if (w.CanFocus(f.edit)) w.SetFocus(f.edit);
+        FocusIfPossible(w, f.edit);
         return false;
     }
     return true;

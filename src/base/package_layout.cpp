@@ -1,4 +1,4 @@
-#include "startup/package_layout.h"
+#include "base/package_layout.h"
 
 #include <cstring>
 #include <vector>
