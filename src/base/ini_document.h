@@ -4,8 +4,12 @@
 // without regard to letter case, as the profile functions do.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "base/ini_file.h"
 
 namespace sk {
 
@@ -31,15 +35,47 @@ public:
     std::string Text() const;
 
 private:
+    // The line ending, kept as a code so that a line costs its text and little more.
+    enum Ending : uint8_t { kNoEnding, kLf, kCrLf, kCr };
     struct Line {
-        std::string text;    // without its line ending
-        std::string ending;  // "\r\n", "\n" or "" (a last line without one)
+        std::string text;  // without its line ending
+        Ending ending;
+        IniFile::Line::Kind kind;
     };
-    int SectionStart(const std::string& section) const;  // index of the header line, or -1
-    int SectionEnd(int start) const;                     // index after the section's last line
-    int FindKey(const std::string& section, const std::string& key) const;
-    std::string Eol() const;
-    std::vector<Line> lines_;
+    // A header and the lines under it up to the next header; the first
+    // block holds the lines before any header and belongs to no section.
+    struct Block {
+        std::vector<Line> lines;
+        uint32_t section;
+    };
+    struct Loc {
+        uint32_t block, line;
+    };
+    // Every header of a section in file order, and the first line of each of
+    // its keys by name folded to lower case: lookups and additions take
+    // constant time, where scanning the text made a long log quadratic.
+    struct Section {
+        std::vector<uint32_t> blocks;
+        std::unordered_map<std::string, Loc> keys;
+    };
+    static constexpr uint32_t kNoSection = 0xFFFFFFFFu;
+
+    void Build(std::vector<Line> lines);
+    std::vector<Line> Flatten();
+    void Append(Line line);
+    void IndexKeys(uint32_t section);
+    const Section* FindSection(const std::string& section) const;
+    const Line* FindKey(const std::string& section, const std::string& key) const;
+    const Line* LastLine() const;
+    Ending Eol() const;
+    static const char* EndingText(Ending e);
+
+    std::vector<Block> blocks_{Block{{}, kNoSection}};
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, uint32_t> sectionIds_;
+    // A line holds a line break (from a value set so): read back, the text
+    // splits where this document does not, so Keys reads the text.
+    bool brokenLines_ = false;
 };
 
 }  // namespace sk

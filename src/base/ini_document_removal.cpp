@@ -5,21 +5,35 @@
 namespace sk {
 
 bool IniDocument::Remove(const std::string& section, const std::string& key) {
-    bool removed = false;
-    for (int at = FindKey(section, key); at >= 0; at = FindKey(section, key)) {
-        lines_.erase(lines_.begin() + at);
-        removed = true;
+    // A name that is not in the index is on no line of the section.
+    if (!FindKey(section, key)) return false;
+    const uint32_t id = blocks_[FindSection(section)->blocks.front()].section;
+    for (uint32_t b : sections_[id].blocks) {
+        std::vector<Line>& lines = blocks_[b].lines;
+        size_t kept = 1;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            if (lines[i].kind == IniFile::Line::kEntry &&
+                EqualsNoCase(IniFile::ParseLine(lines[i].text).name, key))
+                continue;
+            if (kept != i) lines[kept] = std::move(lines[i]);
+            ++kept;
+        }
+        lines.resize(kept);
     }
-    return removed;
+    IndexKeys(id);
+    return true;
 }
 
 bool IniDocument::RemoveSection(const std::string& section) {
-    bool removed = false;
-    for (int start = SectionStart(section); start >= 0; start = SectionStart(section)) {
-        lines_.erase(lines_.begin() + start, lines_.begin() + SectionEnd(start));
-        removed = true;
-    }
-    return removed;
+    const Section* s = FindSection(section);
+    if (!s) return false;
+    const uint32_t id = blocks_[s->blocks.front()].section;
+    std::vector<Line> kept;
+    for (Block& b : blocks_)
+        if (b.section != id)
+            for (Line& l : b.lines) kept.push_back(std::move(l));
+    Build(std::move(kept));
+    return true;
 }
 
 }  // namespace sk
