@@ -5,10 +5,34 @@
 namespace sk {
 namespace {
 
-std::string Folded(const std::string& name) {
-    std::string s = name;
-    for (char& c : s) c = LowerAscii(c);
-    return s;
+bool SameNoCase(const char* a, size_t an, const char* b, size_t bn) {
+    if (an != bn) return false;
+    for (size_t i = 0; i < an; ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+uint32_t HashNoCase(const char* name, size_t n, uint32_t seed) {
+    uint32_t h = 2166136261u ^ seed;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(LowerAscii(name[i]))) * 16777619u;
+    return h;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The name of a header or an entry line as the reader takes it, without
+// copying: what lies between the bracket and the first closing one, or
+// before the first equals sign, blanks off.
+void NameOf(const std::string& text, const char** b, const char** e) {
+    const char* p = text.data();
+    while (IsBlank(*p)) ++p;
+    const char* q = text.data() + text.find(*p == '[' ? ']' : '=');
+    if (*p == '[') ++p;
+    while (p < q && IsBlank(*p)) ++p;
+    while (q > p && IsBlank(q[-1])) --q;
+    *b = p;
+    *e = q;
 }
 
 bool IsBlankLine(const std::string& text) {
@@ -31,23 +55,19 @@ const char* IniDocument::EndingText(Ending e) {
 }
 
 IniDocument IniDocument::Parse(const std::string& text) {
-    std::vector<Line> lines;
-    for (TextLine& l : SplitTextLines(text)) {
-        Ending e = l.ending == "\r\n" ? kCrLf
-                   : l.ending == "\n" ? kLf
-                   : l.ending == "\r" ? kCr
-                                      : kNoEnding;
-        lines.push_back(Line{std::move(l.text), e, IniFile::Line::kOther});
-    }
     IniDocument d;
-    d.Build(std::move(lines));
+    for (TextLine& l : SplitTextLines(text)) {
+        const size_t n = l.ending.size();
+        Ending e = n == 2 ? kCrLf : n == 0 ? kNoEnding : l.ending[0] == '\n' ? kLf : kCr;
+        d.Append(Line{std::move(l.text), e, IniFile::Line::kOther});
+    }
     return d;
 }
 
 void IniDocument::Build(std::vector<Line> lines) {
-    blocks_.assign(1, Block{{}, kNoSection});
-    sections_.clear();
-    sectionIds_.clear();
+    blocks_.clear();
+    slots_.assign(16, Slot{0, kEmpty, 0, 0});
+    used_ = 0;
     for (Line& l : lines) Append(std::move(l));
 }
 
@@ -58,51 +78,84 @@ std::vector<IniDocument::Line> IniDocument::Flatten() {
     return lines;
 }
 
+size_t IniDocument::Probe(uint32_t owner, const char* name, size_t size, uint32_t hash,
+                          bool* found) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    for (; slots_[i].owner != kEmpty; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash != hash || s.owner != owner) continue;
+        const char *b, *e;
+        NameOf(blocks_[s.block].lines[s.line].text, &b, &e);
+        if (SameNoCase(b, static_cast<size_t>(e - b), name, size)) break;
+    }
+    *found = slots_[i].owner != kEmpty;
+    return i;
+}
+
+void IniDocument::Add(size_t at, const Slot& slot) {
+    slots_[at] = slot;
+    if (++used_ * 2 <= slots_.size()) return;
+    std::vector<Slot> old(slots_.size() * 2, Slot{0, kEmpty, 0, 0});
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.owner == kEmpty) continue;
+        size_t i = s.hash & mask;
+        while (slots_[i].owner != kEmpty) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
 // Adds a line at the end of the text, taking it as the reader would.
 void IniDocument::Append(Line line) {
     if (line.text.find('\n') != std::string::npos) brokenLines_ = true;
+    if (blocks_.empty()) blocks_.push_back(Block{{}, kNoSection});
     IniFile::Line p = IniFile::ParseLine(line.text);
     line.kind = p.kind;
+    uint32_t block = static_cast<uint32_t>(blocks_.size() - 1);
+    uint32_t owner = blocks_.back().section;
     if (p.kind == IniFile::Line::kSection) {
-        auto id = sectionIds_.emplace(Folded(p.name), static_cast<uint32_t>(sections_.size()));
-        if (id.second) sections_.emplace_back();
-        sections_[id.first->second].blocks.push_back(static_cast<uint32_t>(blocks_.size()));
-        blocks_.push_back(Block{{}, id.first->second});
+        owner = kSectionOwner;
+        blocks_.push_back(Block{{}, ++block});
+    } else if (p.kind != IniFile::Line::kEntry || owner == kNoSection) {
         blocks_.back().lines.push_back(std::move(line));
         return;
     }
     Block& b = blocks_.back();
     b.lines.push_back(std::move(line));
-    if (p.kind == IniFile::Line::kEntry && b.section != kNoSection)
-        sections_[b.section].keys.emplace(Folded(p.name),
-                                          Loc{static_cast<uint32_t>(blocks_.size() - 1),
-                                              static_cast<uint32_t>(b.lines.size() - 1)});
+    const uint32_t hash = HashNoCase(p.name.data(), p.name.size(), owner);
+    bool found;
+    size_t at = Probe(owner, p.name.data(), p.name.size(), hash, &found);
+    if (!found)
+        Add(at, Slot{hash, owner, block, static_cast<uint32_t>(b.lines.size() - 1)});
+    else if (owner == kSectionOwner)
+        b.section = slots_[at].block;  // a repeated header
 }
 
-// The key index of a section anew, after lines of it were taken out.
-void IniDocument::IndexKeys(uint32_t section) {
-    Section& s = sections_[section];
-    s.keys.clear();
-    for (uint32_t b : s.blocks) {
-        const std::vector<Line>& lines = blocks_[b].lines;
-        for (size_t i = 1; i < lines.size(); ++i)
-            if (lines[i].kind == IniFile::Line::kEntry)
-                s.keys.emplace(Folded(IniFile::ParseLine(lines[i].text).name),
-                               Loc{b, static_cast<uint32_t>(i)});
-    }
+// The key slots anew, after lines were taken out.
+void IniDocument::Reindex() { Build(Flatten()); }
+
+uint32_t IniDocument::FindSection(const std::string& section) const {
+    bool found;
+    size_t at = Probe(kSectionOwner, section.data(), section.size(),
+                      HashNoCase(section.data(), section.size(), kSectionOwner), &found);
+    return found ? slots_[at].block : kNoSection;
 }
 
-const IniDocument::Section* IniDocument::FindSection(const std::string& section) const {
-    auto it = sectionIds_.find(Folded(section));
-    return it == sectionIds_.end() ? nullptr : &sections_[it->second];
+const IniDocument::Slot* IniDocument::FindKeySlot(const std::string& section,
+                                                  const std::string& key) const {
+    const uint32_t id = FindSection(section);
+    if (id == kNoSection) return nullptr;
+    bool found;
+    size_t at = Probe(id, key.data(), key.size(), HashNoCase(key.data(), key.size(), id), &found);
+    return found ? &slots_[at] : nullptr;
 }
 
 const IniDocument::Line* IniDocument::FindKey(const std::string& section,
                                               const std::string& key) const {
-    const Section* s = FindSection(section);
-    if (!s) return nullptr;
-    auto it = s->keys.find(Folded(key));
-    return it == s->keys.end() ? nullptr : &blocks_[it->second.block].lines[it->second.line];
+    const Slot* s = FindKeySlot(section, key);
+    return s ? &blocks_[s->block].lines[s->line] : nullptr;
 }
 
 const IniDocument::Line* IniDocument::LastLine() const {
@@ -144,15 +197,19 @@ std::vector<std::string> IniDocument::Keys(const std::string& section) const {
     if (brokenLines_ || (first && Utf8BomSize(first->text) != 0))
         return IniFile::Parse(Text()).Keys(section);
     std::vector<std::string> keys;
-    const Section* s = FindSection(section);
-    if (!s) return keys;
-    for (uint32_t b : s->blocks) {
+    const uint32_t id = FindSection(section);
+    if (id == kNoSection) return keys;
+    for (uint32_t b = id; b < blocks_.size(); ++b) {
+        if (blocks_[b].section != id) continue;
         const std::vector<Line>& lines = blocks_[b].lines;
         for (size_t i = 1; i < lines.size(); ++i) {
             if (lines[i].kind != IniFile::Line::kEntry) continue;
-            std::string name = IniFile::ParseLine(lines[i].text).name;
-            const Loc& at = s->keys.at(Folded(name));
-            if (at.block == b && at.line == i) keys.push_back(std::move(name));
+            const char *nb, *ne;
+            NameOf(lines[i].text, &nb, &ne);
+            bool found;
+            const size_t n = static_cast<size_t>(ne - nb);
+            const Slot& at = slots_[Probe(id, nb, n, HashNoCase(nb, n, id), &found)];
+            if (at.block == b && at.line == i) keys.push_back(std::string(nb, ne));
         }
     }
     return keys;
@@ -168,8 +225,8 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         return;
     }
     const Ending eol = Eol();
-    const Section* s = FindSection(section);
-    if (!s) {
+    const uint32_t id = FindSection(section);
+    if (id == kNoSection) {
         // A lone carriage return at the end is no line break: it gives way.
         Line* last = const_cast<Line*>(LastLine());
         if (last && last->ending != kLf && last->ending != kCrLf) last->ending = eol;
@@ -178,8 +235,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         return;
     }
     // After the section's last entry, before blank lines that part it from the next.
-    const uint32_t block = s->blocks.front();
-    const uint32_t id = blocks_[block].section;
+    const uint32_t block = id;
     std::vector<Line>& lines = blocks_[block].lines;
     size_t insert = lines.size();
     while (insert - 1 > 0 && IsBlankLine(lines[insert - 1].text)) --insert;
@@ -188,25 +244,22 @@ void IniDocument::Set(const std::string& section, const std::string& key,
         lines.back().ending = eol;
     if (entry.find('\n') != std::string::npos) brokenLines_ = true;
     IniFile::Line p = IniFile::ParseLine(entry);
-    if (p.kind == IniFile::Line::kSection) {
-        // A key that reads as a header starts a block of its own: rare
-        // enough to build the document anew.
-        size_t at = insert;
-        for (uint32_t b = 0; b < block; ++b) at += blocks_[b].lines.size();
-        std::vector<Line> all = Flatten();
-        all.insert(all.begin() + static_cast<std::ptrdiff_t>(at),
-                   Line{std::move(entry), eol, IniFile::Line::kOther});
-        Build(std::move(all));
-        return;
-    }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert),
                  Line{std::move(entry), eol, p.kind});
+    // A key that reads as a header starts a block of its own: rare enough
+    // to build the document anew.
+    if (p.kind == IniFile::Line::kSection) return Reindex();
     if (p.kind != IniFile::Line::kEntry) return;
-    // Only blank lines follow it in the first block; a key of that name
-    // under a later header of the section comes after it.
-    auto k = sections_[id].keys.emplace(Folded(p.name), Loc{block, static_cast<uint32_t>(insert)});
-    if (!k.second && k.first->second.block != block)
-        k.first->second = Loc{block, static_cast<uint32_t>(insert)};
+    // Only blank lines follow it in the first block, which no slot points
+    // at; a key of that name under a later header of the section comes
+    // after it.
+    const uint32_t hash = HashNoCase(p.name.data(), p.name.size(), id);
+    bool found;
+    size_t at = Probe(id, p.name.data(), p.name.size(), hash, &found);
+    if (!found)
+        Add(at, Slot{hash, id, block, static_cast<uint32_t>(insert)});
+    else if (slots_[at].block != block)
+        slots_[at] = Slot{hash, id, block, static_cast<uint32_t>(insert)};
 }
 
 std::string IniDocument::Text() const {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/ini_file.h"
@@ -43,36 +42,43 @@ private:
         IniFile::Line::Kind kind;
     };
     // A header and the lines under it up to the next header; the first
-    // block holds the lines before any header and belongs to no section.
+    // block holds the lines before any header and belongs to no section. A
+    // section is known by the number of its first block.
     struct Block {
         std::vector<Line> lines;
         uint32_t section;
     };
-    struct Loc {
-        uint32_t block, line;
-    };
-    // Every header of a section in file order, and the first line of each of
-    // its keys by name folded to lower case: lookups and additions take
-    // constant time, where scanning the text made a long log quadratic.
-    struct Section {
-        std::vector<uint32_t> blocks;
-        std::unordered_map<std::string, Loc> keys;
+    // An open-addressing table of the sections by name and of the first line
+    // of each key of a section, names folded to lower case: lookups and
+    // additions take constant time, where scanning the text made a long log
+    // quadratic. A key's slot points at its line, so names are not copied.
+    struct Slot {
+        uint32_t hash;
+        uint32_t owner;  // a section for a key, kSectionOwner, or kEmpty
+        uint32_t block;  // the key's line, or a section's first block
+        uint32_t line;
     };
     static constexpr uint32_t kNoSection = 0xFFFFFFFFu;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr uint32_t kSectionOwner = 0xFFFFFFFEu;
 
     void Build(std::vector<Line> lines);
     std::vector<Line> Flatten();
     void Append(Line line);
-    void IndexKeys(uint32_t section);
-    const Section* FindSection(const std::string& section) const;
+    void Reindex();
+    // The slot of the name, or the empty one where it would go.
+    size_t Probe(uint32_t owner, const char* name, size_t size, uint32_t hash, bool* found) const;
+    void Add(size_t at, const Slot& slot);
+    uint32_t FindSection(const std::string& section) const;  // kNoSection when none
+    const Slot* FindKeySlot(const std::string& section, const std::string& key) const;
     const Line* FindKey(const std::string& section, const std::string& key) const;
     const Line* LastLine() const;
     Ending Eol() const;
     static const char* EndingText(Ending e);
 
-    std::vector<Block> blocks_{Block{{}, kNoSection}};
-    std::vector<Section> sections_;
-    std::unordered_map<std::string, uint32_t> sectionIds_;
+    std::vector<Block> blocks_;  // empty, or the first block and any others
+    std::vector<Slot> slots_ = std::vector<Slot>(16, Slot{0, kEmpty, 0, 0});
+    size_t used_ = 0;
     // A line holds a line break (from a value set so): read back, the text
     // splits where this document does not, so Keys reads the text.
     bool brokenLines_ = false;

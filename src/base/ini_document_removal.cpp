@@ -5,10 +5,11 @@
 namespace sk {
 
 bool IniDocument::Remove(const std::string& section, const std::string& key) {
-    // A name that is not in the index is on no line of the section.
-    if (!FindKey(section, key)) return false;
-    const uint32_t id = blocks_[FindSection(section)->blocks.front()].section;
-    for (uint32_t b : sections_[id].blocks) {
+    // A name that is not in the table is on no line of the section.
+    if (!FindKeySlot(section, key)) return false;
+    const uint32_t id = FindSection(section);
+    for (uint32_t b = id; b < blocks_.size(); ++b) {
+        if (blocks_[b].section != id) continue;
         std::vector<Line>& lines = blocks_[b].lines;
         size_t kept = 1;
         for (size_t i = 1; i < lines.size(); ++i) {
@@ -18,16 +19,15 @@ bool IniDocument::Remove(const std::string& section, const std::string& key) {
             if (kept != i) lines[kept] = std::move(lines[i]);
             ++kept;
         }
-        lines.resize(kept);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
     }
-    IndexKeys(id);
+    Reindex();
     return true;
 }
 
 bool IniDocument::RemoveSection(const std::string& section) {
-    const Section* s = FindSection(section);
-    if (!s) return false;
-    const uint32_t id = blocks_[s->blocks.front()].section;
+    const uint32_t id = FindSection(section);
+    if (id == kNoSection) return false;
     std::vector<Line> kept;
     for (Block& b : blocks_)
         if (b.section != id)
