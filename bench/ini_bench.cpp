@@ -5,6 +5,7 @@
 // setup does, for 2,000, 20,000 and 100,000 files; the time per record
 // should not grow with the count.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -73,12 +74,19 @@ void IniReaderAndLookups(benchmark::State& state) {
                             static_cast<int64_t>(text.size()));
 }
 
+// Bytes allocated, in the heap and in blocks of their own.
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // The log of an install: the header sections, then a folder for every 50
 // files and a record for every file, the two lists growing side by side.
 void UninstallLog(benchmark::State& state) {
     const int files = static_cast<int>(state.range(0));
-    size_t bytes = 0;
+    size_t bytes = 0, heap = 0;
     for (auto _ : state) {
+        const size_t before = HeapInUse();
         sk::IniDocument log;
         for (int i = 0; i <= 6; ++i) log.Set("Messages", std::to_string(i), "Message text");
         log.Set("General", "AppName", "Bench");
@@ -93,6 +101,7 @@ void UninstallLog(benchmark::State& state) {
                         std::to_string(i) + ".dat");
         }
         log.Set("RegistryKeys", "0", "HKEY_LOCAL_MACHINE\\Software\\Bench");
+        heap = HeapInUse() - before;
         const std::string text = log.Text();
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
@@ -102,6 +111,9 @@ void UninstallLog(benchmark::State& state) {
         static_cast<double>(files),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["log_bytes"] = static_cast<double>(bytes);
+    // The heap the document holds, per record, beside the record's own bytes.
+    state.counters["heap_per_record"] = static_cast<double>(heap) / files;
+    state.counters["text_per_record"] = static_cast<double>(bytes) / files;
 }
 
 // What the uninstaller's INI edits do with a file of that size: read it,
