@@ -133,8 +133,28 @@ void IniDocument::Append(Line line) {
         b.section = slots_[at].block;  // a repeated header
 }
 
-// The key slots anew, after lines were taken out.
-void IniDocument::Reindex() { Build(Flatten()); }
+// The table anew from the blocks as they are, after lines or whole blocks
+// were taken out: each line keeps its kind, so nothing is parsed again.
+void IniDocument::Reslot() {
+    slots_.assign(16, Slot{0, kEmpty, 0, 0});
+    used_ = 0;
+    for (uint32_t b = 0; b < blocks_.size(); ++b) {
+        const std::vector<Line>& lines = blocks_[b].lines;
+        for (uint32_t i = 0; i < lines.size(); ++i) {
+            const bool header = b > 0 && i == 0;
+            if (!header && (lines[i].kind != IniFile::Line::kEntry || b == 0)) continue;
+            const uint32_t owner = header ? kSectionOwner : blocks_[b].section;
+            const char *nb, *ne;
+            NameOf(lines[i].text, &nb, &ne);
+            const size_t n = static_cast<size_t>(ne - nb);
+            const uint32_t hash = HashNoCase(nb, n, owner);
+            bool found;
+            size_t at = Probe(owner, nb, n, hash, &found);
+            if (header) blocks_[b].section = found ? slots_[at].block : b;
+            if (!found) Add(at, Slot{hash, owner, b, i});
+        }
+    }
+}
 
 uint32_t IniDocument::FindSection(const std::string& section) const {
     bool found;
@@ -248,7 +268,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
                  Line{std::move(entry), eol, p.kind});
     // A key that reads as a header starts a block of its own: rare enough
     // to build the document anew.
-    if (p.kind == IniFile::Line::kSection) return Reindex();
+    if (p.kind == IniFile::Line::kSection) return Build(Flatten());
     if (p.kind != IniFile::Line::kEntry) return;
     // Only blank lines follow it in the first block, which no slot points
     // at; a key of that name under a later header of the section comes

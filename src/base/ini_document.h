@@ -65,7 +65,7 @@ private:
     void Build(std::vector<Line> lines);
     std::vector<Line> Flatten();
     void Append(Line line);
-    void Reindex();
+    void Reslot();
     // The slot of the name, or the empty one where it would go.
     size_t Probe(uint32_t owner, const char* name, size_t size, uint32_t hash, bool* found) const;
     void Add(size_t at, const Slot& slot);

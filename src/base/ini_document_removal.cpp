@@ -21,18 +21,21 @@ bool IniDocument::Remove(const std::string& section, const std::string& key) {
         }
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
     }
-    Reindex();
+    Reslot();
     return true;
 }
 
 bool IniDocument::RemoveSection(const std::string& section) {
     const uint32_t id = FindSection(section);
     if (id == kNoSection) return false;
-    std::vector<Line> kept;
-    for (Block& b : blocks_)
-        if (b.section != id)
-            for (Line& l : b.lines) kept.push_back(std::move(l));
-    Build(std::move(kept));
+    size_t kept = 0;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        if (blocks_[b].section == id) continue;
+        if (kept != b) blocks_[kept] = std::move(blocks_[b]);
+        ++kept;
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(kept), blocks_.end());
+    Reslot();
     return true;
 }
 
