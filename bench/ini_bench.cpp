@@ -119,10 +119,9 @@ void UninstallLog(benchmark::State& state) {
 // What the uninstaller's INI edits do with a file of that size: read it,
 // take one key out, write it back.
 void IniEdit(benchmark::State& state) {
-    sk::IniDocument log;
+    std::string text = "[Files]\r\n";
     for (int i = 0; i < state.range(0); ++i)
-        log.Set("Files", std::to_string(i), "C:\\Program Files\\Bench\\file" + std::to_string(i));
-    const std::string text = log.Text();
+        text += std::to_string(i) + "=C:\\Program Files\\Bench\\file" + std::to_string(i) + "\r\n";
     for (auto _ : state) {
         sk::IniDocument doc = sk::IniDocument::Parse(text);
         doc.Remove("Files", std::to_string(state.range(0) / 2));
