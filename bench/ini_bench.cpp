@@ -1,11 +1,16 @@
 // Reading a large setup script: the INI reader against a plain line
 // splitter over the same text, for scripts of 1, 3 and 10 MB. The reader
 // should stay within about twice the splitter's time at every size.
+// Writing an uninstall log: the document built record by record as the
+// setup does, for 2,000, 20,000 and 100,000 files; the time per record
+// should not grow with the count.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
 
+#include "base/ini_document.h"
 #include "base/ini_file.h"
 
 namespace {
@@ -69,6 +74,64 @@ void IniReaderAndLookups(benchmark::State& state) {
                             static_cast<int64_t>(text.size()));
 }
 
+// Bytes allocated, in the heap and in blocks of their own.
+size_t HeapInUse() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The log of an install: the header sections, then a folder for every 50
+// files and a record for every file, the two lists growing side by side.
+void UninstallLog(benchmark::State& state) {
+    const int files = static_cast<int>(state.range(0));
+    size_t bytes = 0, heap = 0;
+    for (auto _ : state) {
+        const size_t before = HeapInUse();
+        sk::IniDocument log;
+        for (int i = 0; i <= 6; ++i) log.Set("Messages", std::to_string(i), "Message text");
+        log.Set("General", "AppName", "Bench");
+        log.Set("General", "InstallDir", "C:\\Program Files\\Bench");
+        int folders = 0;
+        for (int i = 0; i < files; ++i) {
+            if (i % 50 == 0)
+                log.Set("Folders", std::to_string(folders++),
+                        "C:\\Program Files\\Bench\\data\\part" + std::to_string(i / 50));
+            log.Set("Files", std::to_string(i),
+                    "C:\\Program Files\\Bench\\data\\part" + std::to_string(i / 50) + "\\file" +
+                        std::to_string(i) + ".dat");
+        }
+        log.Set("RegistryKeys", "0", "HKEY_LOCAL_MACHINE\\Software\\Bench");
+        heap = HeapInUse() - before;
+        const std::string text = log.Text();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["records"] = files;
+    state.counters["ns_per_record"] = benchmark::Counter(
+        static_cast<double>(files),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["log_bytes"] = static_cast<double>(bytes);
+    // The heap the document holds, per record, beside the record's own bytes.
+    state.counters["heap_per_record"] = static_cast<double>(heap) / files;
+    state.counters["text_per_record"] = static_cast<double>(bytes) / files;
+}
+
+// What the uninstaller's INI edits do with a file of that size: read it,
+// take one key out, write it back.
+void IniEdit(benchmark::State& state) {
+    std::string text = "[Files]\r\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += std::to_string(i) + "=C:\\Program Files\\Bench\\file" + std::to_string(i) + "\r\n";
+    for (auto _ : state) {
+        sk::IniDocument doc = sk::IniDocument::Parse(text);
+        doc.Remove("Files", std::to_string(state.range(0) / 2));
+        std::string out = doc.Text();
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK(UninstallLog)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(IniEdit)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LineSplitter)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(IniReader)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(IniReaderAndLookups)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -4,8 +4,11 @@
 // without regard to letter case, as the profile functions do.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "base/ini_file.h"
 
 namespace sk {
 
@@ -31,15 +34,54 @@ public:
     std::string Text() const;
 
 private:
+    // The line ending, kept as a code so that a line costs its text and little more.
+    enum Ending : uint8_t { kNoEnding, kLf, kCrLf, kCr };
     struct Line {
-        std::string text;    // without its line ending
-        std::string ending;  // "\r\n", "\n" or "" (a last line without one)
+        std::string text;  // without its line ending
+        Ending ending;
+        IniFile::Line::Kind kind;
     };
-    int SectionStart(const std::string& section) const;  // index of the header line, or -1
-    int SectionEnd(int start) const;                     // index after the section's last line
-    int FindKey(const std::string& section, const std::string& key) const;
-    std::string Eol() const;
-    std::vector<Line> lines_;
+    // A header and the lines under it up to the next header; the first
+    // block holds the lines before any header and belongs to no section. A
+    // section is known by the number of its first block.
+    struct Block {
+        std::vector<Line> lines;
+        uint32_t section;
+    };
+    // An open-addressing table of the sections by name and of the first line
+    // of each key of a section, names folded to lower case: lookups and
+    // additions take constant time, where scanning the text made a long log
+    // quadratic. A key's slot points at its line, so names are not copied.
+    struct Slot {
+        uint32_t hash;
+        uint32_t owner;  // a section for a key, kSectionOwner, or kEmpty
+        uint32_t block;  // the key's line, or a section's first block
+        uint32_t line;
+    };
+    static constexpr uint32_t kNoSection = 0xFFFFFFFFu;
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr uint32_t kSectionOwner = 0xFFFFFFFEu;
+
+    void Build(std::vector<Line> lines);
+    std::vector<Line> Flatten();
+    void Append(Line line);
+    void Reslot();
+    // The slot of the name, or the empty one where it would go.
+    size_t Probe(uint32_t owner, const char* name, size_t size, uint32_t hash, bool* found) const;
+    void Add(size_t at, const Slot& slot);
+    uint32_t FindSection(const std::string& section) const;  // kNoSection when none
+    const Slot* FindKeySlot(const std::string& section, const std::string& key) const;
+    const Line* FindKey(const std::string& section, const std::string& key) const;
+    const Line* LastLine() const;
+    Ending Eol() const;
+    static const char* EndingText(Ending e);
+
+    std::vector<Block> blocks_;  // empty, or the first block and any others
+    std::vector<Slot> slots_ = std::vector<Slot>(16, Slot{0, kEmpty, 0, 0});
+    size_t used_ = 0;
+    // A line holds a line break (from a value set so): read back, the text
+    // splits where this document does not, so Keys reads the text.
+    bool brokenLines_ = false;
 };
 
 }  // namespace sk
