@@ -11,18 +11,7 @@
 
 namespace {
 
-// COM for this thread (the shell link object, the folder browser, the shell),
-// released after everything else. Made first on purpose: ole32 comes in at
-// start-up anyway (the Start menu lookup; Wine loads it for any window), and
-// loaded this early it lands at its preferred base; loaded later, it is
-// relocated, and the setup peaks half a megabyte higher, no sooner on screen.
-struct ComScope {
-    ComScope() { CoInitialize(nullptr); }
-    ~ComScope() { CoUninitialize(); }
-};
-
 int RunSetup() {
-    ComScope com;
     sk::Win32Backends backends;
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");

@@ -18,9 +18,12 @@ std::string ParameterAfter(const SetupContext& ctx, int pos) {
                                                                        : std::string();
 }
 
+bool IsSilentInstallation(const SetupContext& ctx) {
+    return ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) || FindSwitch(ctx, "/S") != 0;
+}
+
 void RunSilentInstallationStep(SetupContext& ctx) {
-    if (!ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) && FindSwitch(ctx, "/S") == 0)
-        return;
+    if (!IsSilentInstallation(ctx)) return;
     RunInstallation(ctx);
     ctx.state.languageIni = IniFile();
     ctx.state.setupIni = IniFile();

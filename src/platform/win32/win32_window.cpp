@@ -128,6 +128,7 @@ RECT Win32Window::RectInParent(HWND h) const {
 }
 
 HWND Win32Window::Handle(const std::string& name) const {
+    Need();
     return name == kForm ? hwnd_ : Get(name).hwnd;
 }
 
@@ -136,6 +137,10 @@ bool Win32Window::Has(const std::string& name) const {
 }
 
 std::string Win32Window::Text(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Text(name);
+    }
     if (name == kForm) return WindowText(hwnd_);
     const Control& c = Get(name);
     std::string t = WindowText(c.hwnd);
@@ -144,6 +149,9 @@ std::string Win32Window::Text(const std::string& name) const {
 }
 
 void Win32Window::SetText(const std::string& name, const std::string& text) {
+    if (Record([&](WindowModel& r) { r.SetText(name, text); },
+               [this, name, text] { SetText(name, text); }))
+        return;
     if (name == kForm) {
         SetWindowTextA(hwnd_, text.c_str());
         return;
@@ -166,6 +174,10 @@ void Win32Window::SetText(const std::string& name, const std::string& text) {
 }
 
 bool Win32Window::Visible(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Visible(name);
+    }
     return (Style(Handle(name)) & WS_VISIBLE) != 0;
 }
 
@@ -179,6 +191,9 @@ void Win32Window::MoveFocusFrom(HWND h) {
 }
 
 void Win32Window::SetVisible(const std::string& name, bool visible) {
+    if (!(name == kForm && visible) && Record([&](WindowModel& r) { r.SetVisible(name, visible); },
+                                              [this, name, visible] { SetVisible(name, visible); }))
+        return;
     if (name == kForm) {
         if (visible)
             Show();
@@ -198,10 +213,17 @@ void Win32Window::SetVisible(const std::string& name, bool visible) {
 }
 
 bool Win32Window::Enabled(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Enabled(name);
+    }
     return !(Style(Handle(name)) & WS_DISABLED);
 }
 
 void Win32Window::SetEnabled(const std::string& name, bool enabled) {
+    if (Record([&](WindowModel& r) { r.SetEnabled(name, enabled); },
+               [this, name, enabled] { SetEnabled(name, enabled); }))
+        return;
     if (Keep(name, Change::Enabled, enabled)) return;
     HWND h = Handle(name);
     HWND f = GetFocus();
@@ -213,11 +235,18 @@ void Win32Window::SetEnabled(const std::string& name, bool enabled) {
 }
 
 bool Win32Window::Checked(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Checked(name);
+    }
     const Control& c = Get(name);
     return c.row->kind == K::CheckBox && SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Window::SetChecked(const std::string& name, bool checked) {
+    if (Record([&](WindowModel& r) { r.SetChecked(name, checked); },
+               [this, name, checked] { SetChecked(name, checked); }))
+        return;
     if (Keep(name, Change::Checked, checked)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::CheckBox)
@@ -225,6 +254,10 @@ void Win32Window::SetChecked(const std::string& name, bool checked) {
 }
 
 std::vector<std::string> Win32Window::Items(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Items(name);
+    }
     const Control& c = Get(name);
     std::vector<std::string> out;
     switch (c.row->kind) {
@@ -254,6 +287,9 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
+    if (Record([&](WindowModel& r) { r.SetItems(name, items); },
+               [this, name, items] { SetItems(name, items); }))
+        return;
     if (Keep(name, Change::Items, 0, {}, items)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
@@ -279,6 +315,10 @@ void Win32Window::SetItems(const std::string& name, const std::vector<std::strin
 }
 
 int Win32Window::Selected(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Selected(name);
+    }
     const Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -292,6 +332,9 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
+    if (Record([&](WindowModel& r) { r.SetSelected(name, index); },
+               [this, name, index] { SetSelected(name, index); }))
+        return;
     if (Keep(name, Change::Selected, index)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
@@ -308,12 +351,19 @@ void Win32Window::SetSelected(const std::string& name, int index) {
 }
 
 int Win32Window::Position(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Position(name);
+    }
     const Control& c = Get(name);
     return c.row->kind == K::ProgressBar ? static_cast<int>(SendMessageA(c.hwnd, PBM_GETPOS, 0, 0))
                                          : 0;
 }
 
 void Win32Window::SetPosition(const std::string& name, int position) {
+    if (Record([&](WindowModel& r) { r.SetPosition(name, position); },
+               [this, name, position] { SetPosition(name, position); }))
+        return;
     if (Keep(name, Change::Position, position)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::ProgressBar && SendMessageA(c.hwnd, PBM_GETPOS, 0, 0) != position)
@@ -321,6 +371,7 @@ void Win32Window::SetPosition(const std::string& name, int position) {
 }
 
 bool Win32Window::CanFocus(const std::string& name) const {
+    Need();
     if (name == kForm) return hwnd_ && IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_);
     for (const Control* c = &Get(name);; c = &controls_[c->parent]) {
         DWORD st = c->hwnd ? Style(c->hwnd) : 0;
@@ -330,6 +381,7 @@ bool Win32Window::CanFocus(const std::string& name) const {
 }
 
 void Win32Window::SetFocus(const std::string& name) {
+    Need();
     if (!CanFocus(name)) return;
     HWND h = Handle(name);
     if (name != kForm) {
@@ -344,6 +396,7 @@ void Win32Window::SetFocus(const std::string& name) {
 }
 
 std::string Win32Window::Focused() const {
+    // Before the window nothing could have taken the focus.
     if (!hwnd_) return "";
     // A hidden window keeps the focus it will give on showing.
     int i = ControlOf(IsWindowVisible(hwnd_) ? GetFocus() : focus_);
@@ -352,6 +405,7 @@ std::string Win32Window::Focused() const {
 }
 
 void Win32Window::Click(const std::string& name) {
+    Need();
     if (name == kForm) {
         Fire([&] { events_->OnClick(name); });
     } else if (CanFocus(name)) {  // where a user could click it
@@ -374,11 +428,22 @@ void Win32Window::Click(const std::string& name) {
 }
 
 void Win32Window::LoadPicture(const std::string& name, const std::string& path) {
-    Control& c = Get(name);
+    NoteRead(name);
+    Control& c = record_ ? const_cast<Control&>(Find(name)) : Get(name);
     if (c.row->kind != K::Image) Fail<ProgramError>("not an image: ", name);
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
+    // Read now, so that a picture that cannot be read fails here; shown
+    // with the window.
+    if (record_) {
+        replay_.push_back([this, &c, bmp] { AttachPicture(c, bmp); });
+        return;
+    }
+    AttachPicture(c, bmp);
+}
+
+void Win32Window::AttachPicture(Control& c, HBITMAP bmp) {
     DropScaled(c);
     if (c.picture) DeleteObject(c.picture);
     c.picture = bmp;
@@ -421,6 +486,7 @@ void Win32Window::LoadRichEditLibrary() {
 }
 
 void Win32Window::LoadRichText(const std::string& name, const std::string& path) {
+    Need();
     if (Get(name).row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
     LoadRichEditLibrary();
     const Control& c = Get(name);
@@ -433,12 +499,19 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {
+    if (record_) {
+        NoteRead(name);
+        return record_->Font(name);
+    }
     if (name == kForm) return formFont_;
     const Control& c = Get(name);
     return c.ownFont ? c.font : formFont_;
 }
 
 void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
+    if (Record([&](WindowModel& r) { r.SetFont(name, font); },
+               [this, name, font] { SetFont(name, font); }))
+        return;
     HFONT made = MakeFont(font);
     if (name == kForm) {
         HFONT old = formHfont_;
@@ -459,11 +532,13 @@ void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
 }
 
 MsgAnswer Win32Window::ShowMessage(const MessageBoxRequest& request) {
+    if (request.owned) Need();  // its owner, with all it holds
     return Win32MessageBox(request.owned ? hwnd_ : nullptr, request);
 }
 
 std::optional<std::string> Win32Window::BrowseForFolder(const std::string& caption,
                                                         const std::string& startFolder) {
+    Need();
     return Win32BrowseForFolder(hwnd_, caption, startFolder);
 }
 

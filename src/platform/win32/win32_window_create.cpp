@@ -115,7 +115,7 @@ void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image)
 
 }  // namespace
 
-Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Create(); }
+Win32Window::Win32Window() : record_(new HeadlessWindow), lastPump_(GetTickCount() - 10) { Plan(); }
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
@@ -126,6 +126,29 @@ Win32Window::~Win32Window() {
         if (c.picture) DeleteObject(c.picture);
     }
     if (formHfont_) DeleteObject(formHfont_);
+}
+
+void Win32Window::Plan() {
+    const std::vector<ControlSpec>& layout = WizardLayout();
+    controls_.resize(layout.size());
+    // The pages: hidden panels on a panel. A page holding a control with a
+    // font of its own is made with the window, so that the font comes from
+    // the window's design font, as it would have.
+    for (size_t i = 0; i < layout.size(); ++i) {
+        Control& c = controls_[i];
+        c.row = &layout[i];
+        for (size_t j = 0; j < i; ++j)
+            if (std::strcmp(controls_[j].row->name, c.row->parent) == 0)
+                c.parent = static_cast<int>(j);
+        if (c.parent < 0) continue;
+        const Control& up = controls_[c.parent];
+        c.page = up.page >= 0 ? up.page : up.isPage ? c.parent : -1;
+        c.isPage = c.page < 0 && c.row->kind == K::Panel && Is(*c.row, kHidden);
+    }
+    for (const Control& c : controls_)
+        if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
+    for (Control& c : controls_)
+        if (c.page >= 0 && controls_[c.page].made) c.page = -1;
 }
 
 void Win32Window::Create() {
@@ -142,30 +165,33 @@ void Win32Window::Create() {
                     (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
     if (!hwnd_) throw Error("cannot create the wizard window");
     formHfont_ = MakeFont(formFont_);
-
-    const std::vector<ControlSpec>& layout = WizardLayout();
-    controls_.resize(layout.size());
-    // The pages: hidden panels on a panel. A page holding a control with a
-    // font of its own is made now, so that the font comes from the window's
-    // design font, as it would have.
-    for (size_t i = 0; i < layout.size(); ++i) {
-        Control& c = controls_[i];
-        c.row = &layout[i];
-        for (size_t j = 0; j < i; ++j)
-            if (std::strcmp(controls_[j].row->name, c.row->parent) == 0)
-                c.parent = static_cast<int>(j);
-        if (c.parent < 0) continue;
-        const Control& up = controls_[c.parent];
-        c.page = up.page >= 0 ? up.page : up.isPage ? c.parent : -1;
-        c.isPage = c.page < 0 && c.row->kind == K::Panel && Is(*c.row, kHidden);
-    }
-    for (const Control& c : controls_)
-        if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
-    for (Control& c : controls_)
-        if (c.page >= 0 && controls_[c.page].made) c.page = -1;
     for (size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].page < 0) CreateControl(i);
     LowerDrawn(-1);
+}
+
+void Win32Window::Need() const { const_cast<Win32Window*>(this)->Made(); }
+
+void Win32Window::Made() {
+    if (!record_) return;
+    record_.reset();
+    Create();
+    std::vector<std::function<void()>> replay;
+    replay.swap(replay_);
+    for (const std::function<void()>& f : replay) f();
+    std::vector<int> pages;
+    pages.swap(readPages_);
+    for (int p : pages)
+        if (!controls_[p].made) MakePage(p);
+}
+
+void Win32Window::NoteRead(const std::string& name) const {
+    if (name == kForm) return;
+    const Control& c = Find(name);
+    if (c.page < 0) return;
+    for (int p : readPages_)
+        if (p == c.page) return;
+    readPages_.push_back(c.page);
 }
 
 // Pictures, labels and lines are drawn on their panel: below every control
@@ -217,6 +243,7 @@ void Win32Window::MakePage(int page) {
 }
 
 void Win32Window::PreparePage(const std::string& panel) {
+    Need();
     const Control& c = Find(panel);
     if (c.isPage && !c.made && hwnd_) MakePage(static_cast<int>(&c - controls_.data()));
 }

@@ -90,6 +90,7 @@ void Win32Window::Rethrow() {
 }
 
 void Win32Window::Show() {
+    Need();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     UpdateWindow(hwnd_);
@@ -97,6 +98,7 @@ void Win32Window::Show() {
 }
 
 void Win32Window::Close() {
+    Need();
     if (hwnd_) SendMessageA(hwnd_, WM_CLOSE, 0, 0);
     Rethrow();
 }
