@@ -49,6 +49,38 @@ bool StreamIn(HWND h, EDITSTREAMCALLBACK read, DWORD_PTR cookie) {
     return es.dwError == 0;
 }
 
+// A file of at most 64 MiB, whole.
+bool ReadWholeFile(const std::string& path, std::string* out) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD size = GetFileSize(f, nullptr), n = 0;
+    bool ok = size != INVALID_FILE_SIZE && size <= (64u << 20);
+    if (ok) {
+        out->resize(size);
+        ok = size == 0 || (ReadFile(f, &(*out)[0], size, &n, nullptr) && n == size);
+    }
+    CloseHandle(f);
+    return ok;
+}
+
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// A bitmap of the plainest kind (an info header, uncompressed, one plane,
+// its palette before its pixels), which the system surely loads.
+bool IsPlainBitmap(const std::string& b) {
+    if (!IsLoadableBitmap(b) || Le(b, 14, 4) != 40 || Le(b, 26, 2) != 1 || Le(b, 30, 4) != 0)
+        return false;
+    const uint32_t bits = Le(b, 28, 2), used = Le(b, 46, 4);
+    const uint32_t colors = bits > 8 ? used : used ? used : 1u << bits;
+    return (bits > 8 || used <= (1u << bits)) && colors <= 256 &&
+           14 + 40 + 4 * colors <= Le(b, 10, 4);
+}
+
 // The message built in one place: each throw would carry its own.
 template <class E>
 [[noreturn]] __attribute__((noinline)) void Fail(const char* what, const std::string& subject) {
@@ -431,11 +463,22 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     NoteRead(name);
     Control& c = record_ ? const_cast<Control&>(Find(name)) : Get(name);
     if (c.row->kind != K::Image) Fail<ProgramError>("not an image: ", name);
+    // Before the window a plain bitmap is only read, so that a run that
+    // shows nothing draws nothing (and needs no graphics libraries); the
+    // system loads it with the window. Any other kind it loads now, so that
+    // one it cannot load fails here.
+    std::string bytes;
+    if (record_ && ReadWholeFile(path, &bytes) && IsPlainBitmap(bytes)) {
+        replay_.push_back([this, &c, path] {
+            HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+            if (bmp) AttachPicture(c, bmp);
+        });
+        return;
+    }
     HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                   LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
-    // Read now, so that a picture that cannot be read fails here; shown
-    // with the window.
     if (record_) {
         replay_.push_back([this, &c, bmp] { AttachPicture(c, bmp); });
         return;
