@@ -51,10 +51,14 @@ void PrepareShortcutChoices(SetupContext& ctx) {
 
 void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     SetupState& s = ctx.state;
-    std::string text;
-    if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
-        ReportDamagedPackage(ctx, kSetupDataStage);
-    s.setupIni = IniFile::Parse(text);
+    {
+        // The text goes once parsed: start-up does not return before the
+        // silent installation ends, and the text grows with the files.
+        std::string text;
+        if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
+            ReportDamagedPackage(ctx, kSetupDataStage);
+        s.setupIni = IniFile::Parse(text);
+    }
     // A count the lines cannot meet would read cabinets that are not there,
     // or leave lines without their files.
     if (!FilesCountMeetsLines(s.setupIni)) ReportDamagedPackage(ctx, kSetupDataStage);
