@@ -18,6 +18,9 @@ int RunSetup() {
     sk::TForm1 form(backends.With(window));
     // The C runtime splits the command line the Windows way.
     for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
+    bool silent = false;
+    for (int i = 1; i < __argc; ++i) silent = silent || lstrcmpiA(__argv[i], "/S") == 0;
+    if (!silent) window.PrepareDisplay();  // meanwhile: a silent run needs no display
     bool created = false;
     try {
         form.FormCreate();  // carries out its own exits

@@ -70,6 +70,11 @@ public:
     void Close() override;
 
     void LoadRichText(const std::string& name, const std::string& path) override;
+    // For a run that will show the window: the display is set up on another
+    // thread meanwhile (under Wine its desktop is a process of its own, which
+    // the first call that needs it starts and waits for); the window, when
+    // made, waits for that thread.
+    void PrepareDisplay();
     // Runs until the window is destroyed; returns 0.
     int RunMessageLoop();
     // The window of a control, or of the wizard for "Form1"; null after Close.
@@ -203,6 +208,7 @@ private:
     void SelectRadio(Control& group, int index);
     RECT RectInParent(HWND h) const;
 
+    HANDLE display_ = nullptr;                // the thread of PrepareDisplay
     std::unique_ptr<HeadlessWindow> record_;  // until the window is made
     std::vector<std::function<void()>> replay_;
     mutable std::vector<int> readPages_;

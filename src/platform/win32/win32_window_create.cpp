@@ -119,6 +119,7 @@ Win32Window::Win32Window() : record_(new HeadlessWindow), lastPump_(GetTickCount
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
+    if (display_) CloseHandle(display_);
     if (hwnd_) DestroyWindow(hwnd_);
     for (Control& c : controls_) {
         if (c.hfont) DeleteObject(c.hfont);
@@ -151,7 +152,22 @@ void Win32Window::Plan() {
         if (c.page >= 0 && controls_[c.page].made) c.page = -1;
 }
 
+static DWORD WINAPI SetUpDisplay(void*) {
+    GetDesktopWindow();
+    return 0;
+}
+
+void Win32Window::PrepareDisplay() {
+    if (!display_ && record_)
+        display_ = CreateThread(nullptr, 0, SetUpDisplay, nullptr, 0, nullptr);
+}
+
 void Win32Window::Create() {
+    if (display_) {
+        WaitForSingleObject(display_, INFINITE);
+        CloseHandle(display_);
+        display_ = nullptr;
+    }
     HINSTANCE inst = GetModuleHandleA(nullptr);
     RegisterClasses(inst, FormProc, PanelProc, ImageProc);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
