@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
             CreateDirectoryA(path, NULL);
         }
         snprintf(path, sizeof path, "%s\\d%02d\\f%04d.bin", root, i / 100, i);
-        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE h =
+            CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         if (h == INVALID_HANDLE_VALUE) return 4;
         DWORD n = 0;
         if (size && (!WriteFile(h, bytes, size, &n, NULL) || n != size)) return 5;
