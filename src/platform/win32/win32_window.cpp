@@ -576,6 +576,7 @@ void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
 
 MsgAnswer Win32Window::ShowMessage(const MessageBoxRequest& request) {
     if (request.owned) Need();  // its owner, with all it holds
+    DisplayReady();
     return Win32MessageBox(request.owned ? hwnd_ : nullptr, request);
 }
 

@@ -208,7 +208,10 @@ private:
     void SelectRadio(Control& group, int index);
     RECT RectInParent(HWND h) const;
 
-    HANDLE display_ = nullptr;                // the thread of PrepareDisplay
+    HANDLE display_ = nullptr;  // the thread of PrepareDisplay
+    // Waits for that thread: the first window or box would otherwise set
+    // the display up a second time beside it.
+    void DisplayReady();
     std::unique_ptr<HeadlessWindow> record_;  // until the window is made
     std::vector<std::function<void()>> replay_;
     mutable std::vector<int> readPages_;

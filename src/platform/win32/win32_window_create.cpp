@@ -162,12 +162,15 @@ void Win32Window::PrepareDisplay() {
         display_ = CreateThread(nullptr, 0, SetUpDisplay, nullptr, 0, nullptr);
 }
 
+void Win32Window::DisplayReady() {
+    if (!display_) return;
+    WaitForSingleObject(display_, INFINITE);
+    CloseHandle(display_);
+    display_ = nullptr;
+}
+
 void Win32Window::Create() {
-    if (display_) {
-        WaitForSingleObject(display_, INFINITE);
-        CloseHandle(display_);
-        display_ = nullptr;
-    }
+    DisplayReady();
     HINSTANCE inst = GetModuleHandleA(nullptr);
     RegisterClasses(inst, FormProc, PanelProc, ImageProc);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
