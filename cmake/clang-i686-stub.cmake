@@ -50,13 +50,14 @@ list(APPEND SK_STUB_COMPILE_OPTIONS
   # the C runtime needs no landing pad, and a function that makes only such
   # calls no unwind table (3 KB).
   "SHELL:-Xclang -fexternc-nounwind"
-  -flto
+  -flto -fwhole-program-vtables -fvirtual-function-elimination
   # clang's -Os inlines far more than GCC's; its -Oz gives the smaller program.
   -Oz)
 # Where lld's defaults differ from GNU ld's in a way a user could notice, the
 # program keeps GNU ld's: Windows version 4.0 in the headers (Windows picks
 # some window frame metrics by it), a 2 MB stack, no Terminal Server flag.
 set(SK_STUB_LINK_OPTIONS
+  -flto -fwhole-program-vtables -fvirtual-function-elimination
   -Wl,--major-os-version,4,--minor-os-version,0
   -Wl,--major-subsystem-version,4,--minor-subsystem-version,0
   -Wl,--stack,0x200000

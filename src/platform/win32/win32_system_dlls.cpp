@@ -1,8 +1,23 @@
 #include "platform/win32/win32_system_dlls.h"
 
+#include <delayimp.h>
+
 #include <cstring>
 
 namespace sk {
+namespace {
+
+// Every delay-loaded DLL comes from the system folder by its full path. Its
+// own imports by name are not narrowed under Wine: shell32's of ole32 would
+// come from beside the program with native DLLs first, so ole32 is there
+// before shell32.
+FARPROC WINAPI LoadFromSystemFolder(unsigned note, PDelayLoadInfo info) {
+    if (note != dliNotePreLoadLibrary) return nullptr;
+    if (lstrcmpiA(info->szDll, "shell32.dll") == 0) SystemDll("ole32.dll");
+    return reinterpret_cast<FARPROC>(SystemDll(info->szDll));
+}
+
+}  // namespace
 
 void RestrictDllSearch() {
     // Both are looked up: SetDefaultDllDirectories needs Windows 8 or an
@@ -17,6 +32,7 @@ void RestrictDllSearch() {
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // An empty string takes the current folder out of the search.
     if (setDirectory) setDirectory("");
+    __pfnDliNotifyHook2 = LoadFromSystemFolder;
 }
 
 void PreloadSystemDlls() { SystemDll("msimg32.dll"); }
@@ -26,7 +42,7 @@ HMODULE SystemDll(const char* name) {
     static struct {
         char name[16];
         HMODULE module;
-    } loaded[8];
+    } loaded[16];
     for (auto& e : loaded) {
         if (e.name[0] == '\0') {
             char path[MAX_PATH + 16];

@@ -115,10 +115,11 @@ void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image)
 
 }  // namespace
 
-Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Create(); }
+Win32Window::Win32Window() : record_(new HeadlessWindow), lastPump_(GetTickCount() - 10) { Plan(); }
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
+    if (display_) CloseHandle(display_);
     if (hwnd_) DestroyWindow(hwnd_);
     for (Control& c : controls_) {
         if (c.hfont) DeleteObject(c.hfont);
@@ -128,26 +129,12 @@ Win32Window::~Win32Window() {
     if (formHfont_) DeleteObject(formHfont_);
 }
 
-void Win32Window::Create() {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    RegisterClasses(inst, FormProc, PanelProc, ImageProc);
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-
-    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT r = {0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&r, style, FALSE, 0);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                    (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
-    if (!hwnd_) throw Error("cannot create the wizard window");
-    formHfont_ = MakeFont(formFont_);
-
+void Win32Window::Plan() {
     const std::vector<ControlSpec>& layout = WizardLayout();
     controls_.resize(layout.size());
     // The pages: hidden panels on a panel. A page holding a control with a
-    // font of its own is made now, so that the font comes from the window's
-    // design font, as it would have.
+    // font of its own is made with the window, so that the font comes from
+    // the window's design font, as it would have.
     for (size_t i = 0; i < layout.size(); ++i) {
         Control& c = controls_[i];
         c.row = &layout[i];
@@ -163,9 +150,67 @@ void Win32Window::Create() {
         if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
     for (Control& c : controls_)
         if (c.page >= 0 && controls_[c.page].made) c.page = -1;
+}
+
+static DWORD WINAPI SetUpDisplay(void*) {
+    GetDesktopWindow();
+    return 0;
+}
+
+void Win32Window::PrepareDisplay() {
+    if (!display_ && record_)
+        display_ = CreateThread(nullptr, 0, SetUpDisplay, nullptr, 0, nullptr);
+}
+
+void Win32Window::DisplayReady() {
+    if (!display_) return;
+    WaitForSingleObject(display_, INFINITE);
+    CloseHandle(display_);
+    display_ = nullptr;
+}
+
+void Win32Window::Create() {
+    DisplayReady();
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    RegisterClasses(inst, FormProc, PanelProc, ImageProc);
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT r = {0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                    (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
+    if (!hwnd_) throw Error("cannot create the wizard window");
+    formHfont_ = MakeFont(formFont_);
     for (size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].page < 0) CreateControl(i);
     LowerDrawn(-1);
+}
+
+void Win32Window::Need() const { const_cast<Win32Window*>(this)->Made(); }
+
+void Win32Window::Made() {
+    if (!record_) return;
+    record_.reset();
+    Create();
+    std::vector<std::function<void()>> replay;
+    replay.swap(replay_);
+    for (const std::function<void()>& f : replay) f();
+    std::vector<int> pages;
+    pages.swap(readPages_);
+    for (int p : pages)
+        if (!controls_[p].made) MakePage(p);
+}
+
+void Win32Window::NoteRead(const std::string& name) const {
+    if (name == kForm) return;
+    const Control& c = Find(name);
+    if (c.page < 0) return;
+    for (int p : readPages_)
+        if (p == c.page) return;
+    readPages_.push_back(c.page);
 }
 
 // Pictures, labels and lines are drawn on their panel: below every control
@@ -217,6 +262,7 @@ void Win32Window::MakePage(int page) {
 }
 
 void Win32Window::PreparePage(const std::string& panel) {
+    Need();
     const Control& c = Find(panel);
     if (c.isPage && !c.made && hwnd_) MakePage(static_cast<int>(&c - controls_.data()));
 }
