@@ -186,10 +186,7 @@ bool Win32Window::Has(const std::string& name) const {
 }
 
 std::string Win32Window::Text(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Text(name);
-    }
+    if (record_) return ReadRecord(name).text;
     if (name == kForm) return WindowText(hwnd_);
     const Control& c = Get(name);
     std::string t = WindowText(c.hwnd);
@@ -198,8 +195,9 @@ std::string Win32Window::Text(const std::string& name) const {
 }
 
 void Win32Window::SetText(const std::string& name, const std::string& text) {
-    if (Record([&](WindowModel& r) { r.SetText(name, text); },
-               [this, name, text] { SetText(name, text); }))
+    if (Record(
+            name, [&](ControlState& r) { r.SetText(text); },
+            [this, name, text] { SetText(name, text); }))
         return;
     if (name == kForm) {
         SetWindowTextA(hwnd_, text.c_str());
@@ -223,10 +221,7 @@ void Win32Window::SetText(const std::string& name, const std::string& text) {
 }
 
 bool Win32Window::Visible(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Visible(name);
-    }
+    if (record_) return ReadRecord(name).visible;
     return (Style(Handle(name)) & WS_VISIBLE) != 0;
 }
 
@@ -240,8 +235,9 @@ void Win32Window::MoveFocusFrom(HWND h) {
 }
 
 void Win32Window::SetVisible(const std::string& name, bool visible) {
-    if (!(name == kForm && visible) && Record([&](WindowModel& r) { r.SetVisible(name, visible); },
-                                              [this, name, visible] { SetVisible(name, visible); }))
+    if (!(name == kForm && visible) && Record(
+                                           name, [&](ControlState& r) { r.visible = visible; },
+                                           [this, name, visible] { SetVisible(name, visible); }))
         return;
     if (name == kForm) {
         if (visible)
@@ -262,16 +258,14 @@ void Win32Window::SetVisible(const std::string& name, bool visible) {
 }
 
 bool Win32Window::Enabled(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Enabled(name);
-    }
+    if (record_) return ReadRecord(name).enabled;
     return !(Style(Handle(name)) & WS_DISABLED);
 }
 
 void Win32Window::SetEnabled(const std::string& name, bool enabled) {
-    if (Record([&](WindowModel& r) { r.SetEnabled(name, enabled); },
-               [this, name, enabled] { SetEnabled(name, enabled); }))
+    if (Record(
+            name, [&](ControlState& r) { r.enabled = enabled; },
+            [this, name, enabled] { SetEnabled(name, enabled); }))
         return;
     if (Keep(name, Change::Enabled, enabled)) return;
     HWND h = Handle(name);
@@ -284,17 +278,15 @@ void Win32Window::SetEnabled(const std::string& name, bool enabled) {
 }
 
 bool Win32Window::Checked(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Checked(name);
-    }
+    if (record_) return ReadRecord(name).Checked();
     const Control& c = Get(name);
     return c.row->kind == K::CheckBox && SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Window::SetChecked(const std::string& name, bool checked) {
-    if (Record([&](WindowModel& r) { r.SetChecked(name, checked); },
-               [this, name, checked] { SetChecked(name, checked); }))
+    if (Record(
+            name, [&](ControlState& r) { r.SetChecked(checked); },
+            [this, name, checked] { SetChecked(name, checked); }))
         return;
     if (Keep(name, Change::Checked, checked)) return;
     const Control& c = Get(name);
@@ -303,10 +295,7 @@ void Win32Window::SetChecked(const std::string& name, bool checked) {
 }
 
 std::vector<std::string> Win32Window::Items(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Items(name);
-    }
+    if (record_) return ReadRecord(name).Items();
     const Control& c = Get(name);
     std::vector<std::string> out;
     switch (c.row->kind) {
@@ -336,8 +325,9 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
-    if (Record([&](WindowModel& r) { r.SetItems(name, items); },
-               [this, name, items] { SetItems(name, items); }))
+    if (Record(
+            name, [&](ControlState& r) { r.SetItems(items); },
+            [this, name, items] { SetItems(name, items); }))
         return;
     if (Keep(name, Change::Items, 0, {}, items)) return;
     Control& c = Get(name);
@@ -364,10 +354,7 @@ void Win32Window::SetItems(const std::string& name, const std::vector<std::strin
 }
 
 int Win32Window::Selected(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Selected(name);
-    }
+    if (record_) return ReadRecord(name).Selected();
     const Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -381,8 +368,9 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
-    if (Record([&](WindowModel& r) { r.SetSelected(name, index); },
-               [this, name, index] { SetSelected(name, index); }))
+    if (Record(
+            name, [&](ControlState& r) { r.SetSelected(index); },
+            [this, name, index] { SetSelected(name, index); }))
         return;
     if (Keep(name, Change::Selected, index)) return;
     Control& c = Get(name);
@@ -400,18 +388,16 @@ void Win32Window::SetSelected(const std::string& name, int index) {
 }
 
 int Win32Window::Position(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Position(name);
-    }
+    if (record_) return ReadRecord(name).Position();
     const Control& c = Get(name);
     return c.row->kind == K::ProgressBar ? static_cast<int>(SendMessageA(c.hwnd, PBM_GETPOS, 0, 0))
                                          : 0;
 }
 
 void Win32Window::SetPosition(const std::string& name, int position) {
-    if (Record([&](WindowModel& r) { r.SetPosition(name, position); },
-               [this, name, position] { SetPosition(name, position); }))
+    if (Record(
+            name, [&](ControlState& r) { r.SetPosition(position); },
+            [this, name, position] { SetPosition(name, position); }))
         return;
     if (Keep(name, Change::Position, position)) return;
     const Control& c = Get(name);
@@ -568,18 +554,16 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {
-    if (record_) {
-        NoteRead(name);
-        return record_->Font(name);
-    }
+    if (record_) return ReadRecord(name).Font(record_->back());
     if (name == kForm) return formFont_;
     const Control& c = Get(name);
     return c.ownFont ? c.font : formFont_;
 }
 
 void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
-    if (Record([&](WindowModel& r) { r.SetFont(name, font); },
-               [this, name, font] { SetFont(name, font); }))
+    if (Record(
+            name, [&](ControlState& r) { r.ownFont = font; },
+            [this, name, font] { SetFont(name, font); }))
         return;
     HFONT made = MakeFont(font);
     if (name == kForm) {

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless_window.h"
+#include "platform/control_state.h"
 #include "platform/window_model.h"
 #include "base/window_layout.h"
 
@@ -149,14 +149,20 @@ private:
     // each read would have made its page.
     void Need() const;
     void Made();
-    // Before the window: true when the change was recorded (and its record
-    // updated by `apply`).
+    // Before the window: true when the change was recorded (and the
+    // control's record updated by `apply`).
     template <typename F>
-    bool Record(F apply, std::function<void()> replay) {
+    bool Record(const std::string& name, F apply, std::function<void()> replay) {
         if (!record_) return false;
-        apply(*record_);
+        apply(Recorded(name));
         replay_.push_back(std::move(replay));
         return true;
+    }
+    // A control's record before the window; a read notes its page.
+    ControlState& Recorded(const std::string& name) const;
+    const ControlState& ReadRecord(const std::string& name) const {
+        NoteRead(name);
+        return Recorded(name);
     }
     // A read before the window: its page is made with the window.
     void NoteRead(const std::string& name) const;
@@ -212,7 +218,8 @@ private:
     // Waits for that thread: the first window or box would otherwise set
     // the display up a second time beside it.
     void DisplayReady();
-    std::unique_ptr<HeadlessWindow> record_;  // until the window is made
+    // Until the window is made: by the layout table's row, the form last.
+    std::unique_ptr<std::vector<ControlState>> record_;
     std::vector<std::function<void()>> replay_;
     mutable std::vector<int> readPages_;
     HWND hwnd_ = nullptr;

@@ -115,7 +115,10 @@ void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image)
 
 }  // namespace
 
-Win32Window::Win32Window() : record_(new HeadlessWindow), lastPump_(GetTickCount() - 10) { Plan(); }
+Win32Window::Win32Window()
+    : record_(new std::vector<ControlState>), lastPump_(GetTickCount() - 10) {
+    Plan();
+}
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
@@ -150,6 +153,9 @@ void Win32Window::Plan() {
         if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
     for (Control& c : controls_)
         if (c.page >= 0 && controls_[c.page].made) c.page = -1;
+    record_->reserve(layout.size() + 1);
+    for (const ControlSpec& s : layout) record_->push_back(InitialState(&s));
+    record_->push_back(InitialState(nullptr));
 }
 
 static DWORD WINAPI SetUpDisplay(void*) {
@@ -202,6 +208,11 @@ void Win32Window::Made() {
     pages.swap(readPages_);
     for (int p : pages)
         if (!controls_[p].made) MakePage(p);
+}
+
+ControlState& Win32Window::Recorded(const std::string& name) const {
+    if (name == kForm) return record_->back();
+    return (*record_)[static_cast<size_t>(&Find(name) - controls_.data())];
 }
 
 void Win32Window::NoteRead(const std::string& name) const {
