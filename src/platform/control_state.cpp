@@ -1,19 +1,8 @@
 #include "platform/control_state.h"
 
-#include "base/ascii.h"
+#include "base/ini_file.h"
 
 namespace sk {
-
-namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
-}  // namespace
 
 std::string LineFeeds(const std::string& s) {
     std::string out;
@@ -34,38 +23,35 @@ bool IsCombo(const ControlState& c) {
 
 bool HasItems(const ControlState& c) { return IsCombo(c) || c.Is(ControlKind::RadioGroup); }
 
-ControlState InitialState(const ControlSpec* row) {
-    ControlState c;
-    if (!row) {
-        c.text = "Setup";
-        c.visible = false;
-        c.ownFont = FontSpec{};
-        return c;
+void ControlState::Start(const ControlSpec* of) {
+    row = of;
+    if (!of) {
+        text = "Setup";
+        visible = false;
+        ownFont = FontSpec{};
+        return;
     }
-    const ControlSpec& s = *row;
-    c.row = row;
-    c.visible = !(s.flags & kHidden);
-    c.enabled = !(s.flags & kDisabled);
-    if (s.kind == ControlKind::RadioGroup) {
-        c.items = TextLines(s.text);
-        c.selected = 0;
+    visible = !(of->flags & kHidden);
+    enabled = !(of->flags & kDisabled);
+    if (of->kind == ControlKind::RadioGroup) {
+        items = TextLines(of->text);
+        selected = 0;
     } else {
-        c.text = s.text;
+        text = of->text;
     }
-    if (s.fontPoints || (s.flags & kBold)) {
+    if (of->fontPoints || (of->flags & kBold)) {
         FontSpec f;
-        if (s.fontPoints) f.points = s.fontPoints;
-        f.bold = (s.flags & kBold) != 0;
-        c.ownFont = f;
+        if (of->fontPoints) f.points = of->fontPoints;
+        f.bold = (of->flags & kBold) != 0;
+        ownFont = f;
     }
-    return c;
 }
 
 void ControlState::SetText(const std::string& t) {
     if (Is(ControlKind::ComboList)) {
         // Only one of its items, which it then selects.
         for (size_t i = 0; i < items.size(); ++i)
-            if (SameText(items[i], t)) return SetSelected(static_cast<int>(i));
+            if (EqualsNoCase(items[i], t)) return SetSelected(static_cast<int>(i));
     } else if (Is(ControlKind::Memo) || Is(ControlKind::RichEdit)) {
         text = LineFeeds(t);
     } else {

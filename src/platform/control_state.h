@@ -23,6 +23,10 @@ struct ControlState {
     std::optional<FontSpec> ownFont;
     bool Is(ControlKind k) const { return row && row->kind == k; }
 
+    // Takes the values the layout table starts `of` with (null: the form's);
+    // for a state as constructed.
+    void Start(const ControlSpec* of);
+
     void SetText(const std::string& t);
     bool Checked() const { return Is(ControlKind::CheckBox) && checked; }
     void SetChecked(bool v) {
@@ -39,9 +43,6 @@ struct ControlState {
     // Its own font, or the form's.
     FontSpec Font(const ControlState& form) const { return ownFont ? *ownFont : *form.ownFont; }
 };
-
-// What the layout table starts a control with; for null, the form's.
-ControlState InitialState(const ControlSpec* row);
 
 bool IsCombo(const ControlState& c);
 bool HasItems(const ControlState& c);  // the combo boxes and the radio group

@@ -163,11 +163,11 @@ std::string RtfPlainText(const std::string& rtf) {
 }
 
 HeadlessWindow::HeadlessWindow() {
-    controls_[kForm] = Control(InitialState(nullptr));
+    controls_[kForm].Start(nullptr);
     for (const ControlSpec& s : WizardLayout()) {
-        Control c(InitialState(&s));
+        Control& c = controls_[s.name];
+        c.Start(&s);
         c.parent = s.parent;
-        controls_[s.name] = c;
     }
 }
 

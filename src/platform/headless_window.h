@@ -22,8 +22,6 @@ namespace sk {
 class HeadlessWindow : public WindowModel {
 public:
     struct Control : ControlState {
-        Control() = default;
-        explicit Control(const ControlState& s) : ControlState(s) {}
         std::string parent;
         std::string picture;       // the file loaded into an image
         std::string richFile;      // the RTF file loaded into a rich-text view

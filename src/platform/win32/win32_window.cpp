@@ -186,11 +186,11 @@ bool Win32Window::Has(const std::string& name) const {
 }
 
 std::string Win32Window::Text(const std::string& name) const {
-    if (record_) return ReadRecord(name).text;
+    if (Recording()) return ReadRecord(name).text;
     if (name == kForm) return WindowText(hwnd_);
     const Control& c = Get(name);
     std::string t = WindowText(c.hwnd);
-    if (c.row->kind == K::Memo || c.row->kind == K::RichEdit) t = LineEnds(t, false);
+    if (c.row->kind == K::Memo || c.row->kind == K::RichEdit) t = LineFeeds(t);
     return t;
 }
 
@@ -221,7 +221,7 @@ void Win32Window::SetText(const std::string& name, const std::string& text) {
 }
 
 bool Win32Window::Visible(const std::string& name) const {
-    if (record_) return ReadRecord(name).visible;
+    if (Recording()) return ReadRecord(name).visible;
     return (Style(Handle(name)) & WS_VISIBLE) != 0;
 }
 
@@ -258,7 +258,7 @@ void Win32Window::SetVisible(const std::string& name, bool visible) {
 }
 
 bool Win32Window::Enabled(const std::string& name) const {
-    if (record_) return ReadRecord(name).enabled;
+    if (Recording()) return ReadRecord(name).enabled;
     return !(Style(Handle(name)) & WS_DISABLED);
 }
 
@@ -278,7 +278,7 @@ void Win32Window::SetEnabled(const std::string& name, bool enabled) {
 }
 
 bool Win32Window::Checked(const std::string& name) const {
-    if (record_) return ReadRecord(name).Checked();
+    if (Recording()) return ReadRecord(name).Checked();
     const Control& c = Get(name);
     return c.row->kind == K::CheckBox && SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -295,7 +295,7 @@ void Win32Window::SetChecked(const std::string& name, bool checked) {
 }
 
 std::vector<std::string> Win32Window::Items(const std::string& name) const {
-    if (record_) return ReadRecord(name).Items();
+    if (Recording()) return ReadRecord(name).Items();
     const Control& c = Get(name);
     std::vector<std::string> out;
     switch (c.row->kind) {
@@ -354,7 +354,7 @@ void Win32Window::SetItems(const std::string& name, const std::vector<std::strin
 }
 
 int Win32Window::Selected(const std::string& name) const {
-    if (record_) return ReadRecord(name).Selected();
+    if (Recording()) return ReadRecord(name).Selected();
     const Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -388,7 +388,7 @@ void Win32Window::SetSelected(const std::string& name, int index) {
 }
 
 int Win32Window::Position(const std::string& name) const {
-    if (record_) return ReadRecord(name).Position();
+    if (Recording()) return ReadRecord(name).Position();
     const Control& c = Get(name);
     return c.row->kind == K::ProgressBar ? static_cast<int>(SendMessageA(c.hwnd, PBM_GETPOS, 0, 0))
                                          : 0;
@@ -464,7 +464,7 @@ void Win32Window::Click(const std::string& name) {
 
 void Win32Window::LoadPicture(const std::string& name, const std::string& path) {
     NoteRead(name);
-    Control& c = record_ ? const_cast<Control&>(Find(name)) : Get(name);
+    Control& c = Recording() ? const_cast<Control&>(Find(name)) : Get(name);
     if (c.row->kind != K::Image) Fail<ProgramError>("not an image: ", name);
     // Before the window a plain bitmap is only read, so that a run that
     // shows nothing draws nothing (and needs no graphics libraries); the
@@ -472,7 +472,7 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     // one it cannot load fails here.
     std::string bytes;
     const bool read = ReadFileStart(path, int64_t(64) << 20, &bytes);
-    if (record_ && read && IsPlainBitmap(bytes)) {
+    if (Recording() && read && IsPlainBitmap(bytes)) {
         replay_.push_back([this, &c, path] {
             HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                                           LR_LOADFROMFILE | LR_CREATEDIBSECTION));
@@ -487,7 +487,7 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
         bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                               LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
-    if (record_) {
+    if (Recording()) {
         replay_.push_back([this, &c, bmp] { AttachPicture(c, bmp); });
         return;
     }
@@ -554,7 +554,7 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {
-    if (record_) return ReadRecord(name).Font(record_->back());
+    if (Recording()) return ReadRecord(name).Font(record_.back());
     if (name == kForm) return formFont_;
     const Control& c = Get(name);
     return c.ownFont ? c.font : formFont_;

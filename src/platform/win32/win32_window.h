@@ -153,16 +153,16 @@ private:
     // control's record updated by `apply`).
     template <typename F>
     bool Record(const std::string& name, F apply, std::function<void()> replay) {
-        if (!record_) return false;
+        if (!Recording()) return false;
         apply(Recorded(name));
         replay_.push_back(std::move(replay));
         return true;
     }
     // A control's record before the window; a read notes its page.
-    ControlState& Recorded(const std::string& name) const;
+    ControlState& Recorded(const std::string& name);
     const ControlState& ReadRecord(const std::string& name) const {
         NoteRead(name);
-        return Recorded(name);
+        return const_cast<Win32Window*>(this)->Recorded(name);
     }
     // A read before the window: its page is made with the window.
     void NoteRead(const std::string& name) const;
@@ -219,7 +219,8 @@ private:
     // the display up a second time beside it.
     void DisplayReady();
     // Until the window is made: by the layout table's row, the form last.
-    std::unique_ptr<std::vector<ControlState>> record_;
+    std::vector<ControlState> record_;
+    bool Recording() const { return !record_.empty(); }
     std::vector<std::function<void()>> replay_;
     mutable std::vector<int> readPages_;
     HWND hwnd_ = nullptr;

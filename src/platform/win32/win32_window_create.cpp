@@ -115,10 +115,7 @@ void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image)
 
 }  // namespace
 
-Win32Window::Win32Window()
-    : record_(new std::vector<ControlState>), lastPump_(GetTickCount() - 10) {
-    Plan();
-}
+Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Plan(); }
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
@@ -153,9 +150,9 @@ void Win32Window::Plan() {
         if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
     for (Control& c : controls_)
         if (c.page >= 0 && controls_[c.page].made) c.page = -1;
-    record_->reserve(layout.size() + 1);
-    for (const ControlSpec& s : layout) record_->push_back(InitialState(&s));
-    record_->push_back(InitialState(nullptr));
+    record_.resize(layout.size() + 1);
+    for (size_t i = 0; i < layout.size(); ++i) record_[i].Start(&layout[i]);
+    record_.back().Start(nullptr);
 }
 
 static DWORD WINAPI SetUpDisplay(void*) {
@@ -164,7 +161,7 @@ static DWORD WINAPI SetUpDisplay(void*) {
 }
 
 void Win32Window::PrepareDisplay() {
-    if (!display_ && record_)
+    if (!display_ && Recording())
         display_ = CreateThread(nullptr, 0, SetUpDisplay, nullptr, 0, nullptr);
 }
 
@@ -198,8 +195,8 @@ void Win32Window::Create() {
 void Win32Window::Need() const { const_cast<Win32Window*>(this)->Made(); }
 
 void Win32Window::Made() {
-    if (!record_) return;
-    record_.reset();
+    if (!Recording()) return;
+    std::vector<ControlState>().swap(record_);
     Create();
     std::vector<std::function<void()>> replay;
     replay.swap(replay_);
@@ -210,9 +207,9 @@ void Win32Window::Made() {
         if (!controls_[p].made) MakePage(p);
 }
 
-ControlState& Win32Window::Recorded(const std::string& name) const {
-    if (name == kForm) return record_->back();
-    return (*record_)[static_cast<size_t>(&Find(name) - controls_.data())];
+ControlState& Win32Window::Recorded(const std::string& name) {
+    if (name == kForm) return record_.back();
+    return record_[static_cast<size_t>(&Find(name) - controls_.data())];
 }
 
 void Win32Window::NoteRead(const std::string& name) const {

@@ -52,7 +52,7 @@ void Win32Window::ProcessMessages() {
     lastPump_ = GetTickCount();
     // Before the window nothing of ours can be waiting; the first look at
     // the queue would bring in the window libraries (and Wine its desktop).
-    if (record_) return;
+    if (Recording()) return;
     MSG m;
     while (!pending_ && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
