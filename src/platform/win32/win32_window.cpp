@@ -195,10 +195,7 @@ std::string Win32Window::Text(const std::string& name) const {
 }
 
 void Win32Window::SetText(const std::string& name, const std::string& text) {
-    if (Record(
-            name, [&](ControlState& r) { r.SetText(text); },
-            [this, name, text] { SetText(name, text); }))
-        return;
+    if (Record(name, Change::Text, 0, text)) return;
     if (name == kForm) {
         SetWindowTextA(hwnd_, text.c_str());
         return;
@@ -235,10 +232,7 @@ void Win32Window::MoveFocusFrom(HWND h) {
 }
 
 void Win32Window::SetVisible(const std::string& name, bool visible) {
-    if (!(name == kForm && visible) && Record(
-                                           name, [&](ControlState& r) { r.visible = visible; },
-                                           [this, name, visible] { SetVisible(name, visible); }))
-        return;
+    if (!(name == kForm && visible) && Record(name, Change::Visible, visible)) return;
     if (name == kForm) {
         if (visible)
             Show();
@@ -263,10 +257,7 @@ bool Win32Window::Enabled(const std::string& name) const {
 }
 
 void Win32Window::SetEnabled(const std::string& name, bool enabled) {
-    if (Record(
-            name, [&](ControlState& r) { r.enabled = enabled; },
-            [this, name, enabled] { SetEnabled(name, enabled); }))
-        return;
+    if (Record(name, Change::Enabled, enabled)) return;
     if (Keep(name, Change::Enabled, enabled)) return;
     HWND h = Handle(name);
     HWND f = GetFocus();
@@ -284,10 +275,7 @@ bool Win32Window::Checked(const std::string& name) const {
 }
 
 void Win32Window::SetChecked(const std::string& name, bool checked) {
-    if (Record(
-            name, [&](ControlState& r) { r.SetChecked(checked); },
-            [this, name, checked] { SetChecked(name, checked); }))
-        return;
+    if (Record(name, Change::Checked, checked)) return;
     if (Keep(name, Change::Checked, checked)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::CheckBox)
@@ -325,10 +313,7 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
-    if (Record(
-            name, [&](ControlState& r) { r.SetItems(items); },
-            [this, name, items] { SetItems(name, items); }))
-        return;
+    if (Record(name, Change::Items, 0, {}, items)) return;
     if (Keep(name, Change::Items, 0, {}, items)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
@@ -368,10 +353,7 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
-    if (Record(
-            name, [&](ControlState& r) { r.SetSelected(index); },
-            [this, name, index] { SetSelected(name, index); }))
-        return;
+    if (Record(name, Change::Selected, index)) return;
     if (Keep(name, Change::Selected, index)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
@@ -395,10 +377,7 @@ int Win32Window::Position(const std::string& name) const {
 }
 
 void Win32Window::SetPosition(const std::string& name, int position) {
-    if (Record(
-            name, [&](ControlState& r) { r.SetPosition(position); },
-            [this, name, position] { SetPosition(name, position); }))
-        return;
+    if (Record(name, Change::Position, position)) return;
     if (Keep(name, Change::Position, position)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::ProgressBar && SendMessageA(c.hwnd, PBM_GETPOS, 0, 0) != position)
@@ -561,10 +540,7 @@ FontSpec Win32Window::Font(const std::string& name) const {
 }
 
 void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
-    if (Record(
-            name, [&](ControlState& r) { r.ownFont = font; },
-            [this, name, font] { SetFont(name, font); }))
-        return;
+    if (RecordFont(name, font)) return;
     HFONT made = MakeFont(font);
     if (name == kForm) {
         HFONT old = formHfont_;

@@ -149,15 +149,6 @@ private:
     // each read would have made its page.
     void Need() const;
     void Made();
-    // Before the window: true when the change was recorded (and the
-    // control's record updated by `apply`).
-    template <typename F>
-    bool Record(const std::string& name, F apply, std::function<void()> replay) {
-        if (!Recording()) return false;
-        apply(Recorded(name));
-        replay_.push_back(std::move(replay));
-        return true;
-    }
     // A control's record before the window; a read notes its page.
     ControlState& Recorded(const std::string& name);
     const ControlState& ReadRecord(const std::string& name) const {
@@ -184,6 +175,13 @@ private:
     bool Unmade(const Control& c) const { return c.page >= 0 && hwnd_ && !controls_[c.page].made; }
     bool Keep(const std::string& name, Change what, int value, const std::string& text = {},
               const std::vector<std::string>& items = {});
+    // Makes a kept change (index -1: the form's).
+    void Apply(const PendingChange& p);
+    // Before the window: true when the change was recorded, in the
+    // control's record and to be made on the window after.
+    bool Record(const std::string& name, Change what, int value, const std::string& text = {},
+                const std::vector<std::string>& items = {});
+    bool RecordFont(const std::string& name, const FontSpec& font);
     void MakePage(int page);
     void LowerDrawn(int page);
     void LoadRichEditLibrary();

@@ -241,32 +241,73 @@ void Win32Window::MakePage(int page) {
     for (PendingChange& p : pendingChanges_)
         (controls_[p.index].page == page ? changes : rest).push_back(std::move(p));
     pendingChanges_.swap(rest);
-    for (const PendingChange& p : changes) {
-        const std::string name = controls_[p.index].row->name;
-        switch (p.what) {
-            case Change::Text:
-                SetText(name, p.text);
-                break;
-            case Change::Visible:
-                SetVisible(name, p.value != 0);
-                break;
-            case Change::Enabled:
-                SetEnabled(name, p.value != 0);
-                break;
-            case Change::Checked:
-                SetChecked(name, p.value != 0);
-                break;
-            case Change::Items:
-                SetItems(name, p.items);
-                break;
-            case Change::Selected:
-                SetSelected(name, p.value);
-                break;
-            case Change::Position:
-                SetPosition(name, p.value);
-                break;
-        }
+    for (const PendingChange& p : changes) Apply(p);
+}
+
+void Win32Window::Apply(const PendingChange& p) {
+    const std::string name = p.index < 0 ? kForm : controls_[p.index].row->name;
+    switch (p.what) {
+        case Change::Text:
+            SetText(name, p.text);
+            break;
+        case Change::Visible:
+            SetVisible(name, p.value != 0);
+            break;
+        case Change::Enabled:
+            SetEnabled(name, p.value != 0);
+            break;
+        case Change::Checked:
+            SetChecked(name, p.value != 0);
+            break;
+        case Change::Items:
+            SetItems(name, p.items);
+            break;
+        case Change::Selected:
+            SetSelected(name, p.value);
+            break;
+        case Change::Position:
+            SetPosition(name, p.value);
+            break;
     }
+}
+
+bool Win32Window::Record(const std::string& name, Change what, int value, const std::string& text,
+                         const std::vector<std::string>& items) {
+    if (!Recording()) return false;
+    ControlState& r = Recorded(name);
+    switch (what) {
+        case Change::Text:
+            r.SetText(text);
+            break;
+        case Change::Visible:
+            r.visible = value != 0;
+            break;
+        case Change::Enabled:
+            r.enabled = value != 0;
+            break;
+        case Change::Checked:
+            r.SetChecked(value != 0);
+            break;
+        case Change::Items:
+            r.SetItems(items);
+            break;
+        case Change::Selected:
+            r.SetSelected(value);
+            break;
+        case Change::Position:
+            r.SetPosition(value);
+            break;
+    }
+    const int index = name == kForm ? -1 : static_cast<int>(&Find(name) - controls_.data());
+    replay_.push_back([this, p = PendingChange{index, what, text, items, value}] { Apply(p); });
+    return true;
+}
+
+bool Win32Window::RecordFont(const std::string& name, const FontSpec& font) {
+    if (!Recording()) return false;
+    Recorded(name).ownFont = font;
+    replay_.push_back([this, name, font] { SetFont(name, font); });
+    return true;
 }
 
 void Win32Window::PreparePage(const std::string& panel) {
