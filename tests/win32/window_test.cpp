@@ -1225,6 +1225,59 @@ TEST_F(WindowTest, TheFirstOwnedBoxMakesTheWindowWithWhatWasSetBefore) {
     EXPECT_EQ(late.Text("LTask"), "Copying files...");
 }
 
+// Before the window its record answers every read as the controls answer
+// them once they are made: the same rules for each kind (a drop-down list
+// takes only one of its items, line ends of a memo, the radio group's items
+// from the table, the bar's range, a check only for a check box, the
+// window's font as the default).
+TEST_F(WindowTest, TheRecordBeforeTheWindowReadsAsTheControlsDoAfter) {
+    sk::Win32Window late;
+    late.SetText("Form1", "Setup - Recorded");
+    late.SetItems("ComboLng", {"English", "Deutsch"});
+    late.SetText("ComboLng", "deutsch");
+    late.SetText("ComboLng", "Klingon");
+    late.SetItems("ComboBox1", {"Tools", "Games"});
+    late.SetText("ComboBox1", "My Program");
+    late.SetPosition("ProgressBar1", 150);
+    late.SetText("Memo1", "a\r\nb\rc\n");
+    late.SetChecked("Memo1", true);
+    late.SetChecked("CheckBox3", true);
+    late.SetSelected("RadioGroup1", 1);
+    late.SetVisible("CheckBox3", true);
+    late.SetEnabled("BtnBack", false);
+    late.SetFont("LTask", sk::FontSpec{"Arial", 10, true, 1});
+    auto reads = [&] {
+        Strings r;
+        for (const char* n : {"Form1", "ComboLng", "ComboBox1", "Memo1", "LTask"})
+            r.push_back(std::string(n) + " text " + late.Text(n));
+        for (const char* n : {"ComboLng", "ComboBox1", "RadioGroup1", "Memo1", "CheckBox3"}) {
+            r.push_back(std::string(n) + " selected " + std::to_string(late.Selected(n)));
+            for (const std::string& i : late.Items(n)) r.push_back(std::string(n) + " item " + i);
+        }
+        for (const char* n : {"CheckBox3", "Memo1", "ProgressBar1"})
+            r.push_back(std::string(n) + " checked " + std::to_string(late.Checked(n)) +
+                        " position " + std::to_string(late.Position(n)) + " visible " +
+                        std::to_string(late.Visible(n)) + " enabled " +
+                        std::to_string(late.Enabled("BtnBack")));
+        for (const char* n : {"Form1", "LTask", "Memo1"}) {
+            sk::FontSpec f = late.Font(n);
+            r.push_back(std::string(n) + " font " + f.face + " " + std::to_string(f.points) +
+                        (f.bold ? " bold" : ""));
+        }
+        return r;
+    };
+    const Strings before = reads();
+    EXPECT_EQ(late.Position("ProgressBar1"), 100);
+    EXPECT_EQ(late.Text("ComboLng"), "Deutsch");
+    EXPECT_EQ(late.Selected("ComboLng"), 1);
+    EXPECT_EQ(late.Text("Memo1"), "a\nb\nc\n");
+    EXPECT_FALSE(late.Checked("Memo1"));
+    EXPECT_EQ(late.Items("RadioGroup1").size(), 2u);
+    ASSERT_EQ(FindWindowA("SkWizard", "Setup - Recorded"), nullptr);
+    ASSERT_NE(late.Handle("Form1"), nullptr);  // the window, made now
+    EXPECT_EQ(reads(), before);
+}
+
 // ---- the other controls ------------------------------------------------------------
 
 TEST_F(WindowTest, ProgressMemoCombosAndRichTextShowWhatTheyAreGiven) {
