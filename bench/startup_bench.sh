@@ -6,8 +6,10 @@
 # least a Win32 program does to show a window), each with 1 MiB and 1 GiB
 # of payload. Start-up reads only the tail of the package and the
 # setup-data cabinet, so both sizes should match.
+# Each is measured warm (the prefix booted, its wineserver kept running) and
+# cold (the wineserver ended before each run, so that the run starts Wine).
 # Usage: bench/startup_bench.sh   (after scripts/build.sh; RUNS=7 runs of
-# each, interleaved, medians printed). Needs makensis (Debian package nsis),
+# each, interleaved, medians printed; MODES="warm cold"). Needs makensis (Debian package nsis),
 # a C compiler with the X11 headers, and i686-w64-mingw32-gcc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,10 +73,15 @@ rm -f "$t/payload-1024.bin"
 cat "$t"/*.exe >/dev/null  # in the page cache, as a downloaded file would be
 
 temp=$(sk_wine_temp)
-measure() {  # TITLE EXE: prints "MS KIB"
+read -r -a modes <<<"${MODES:-warm cold}"
+measure() {  # MODE TITLE EXE: prints "MS KIB"
     sk_wine_settle
     rm -rf "$temp"/QSTMP*  # the work folders of the killed setups
-    "$t/first_window" "$1" "$settle_ms" 120 wine "$2"
+    if [ "$1" = cold ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        wineserver -w >/dev/null 2>&1 || true
+    fi
+    "$t/first_window" "$2" "$settle_ms" 120 wine "$3"
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
@@ -82,34 +89,41 @@ kinds=(setup-1 nsis-1 empty setup-1024 nsis-1024)
 declare -A title=([setup-1]="Setup - Bench" [setup-1024]="Setup - Bench" [nsis-1]="Bench Setup"
     [nsis-1024]="Bench Setup" [empty]="Empty window")
 declare -A ms kib
-measure "${title[setup-1]}" "$t/setup-1.exe" >/dev/null  # Wine warmed up
-measure "${title[empty]}" "$t/empty.exe" >/dev/null
-for run in $(seq "$runs"); do
-    for k in "${kinds[@]}"; do
-        out=$(measure "${title[$k]}" "$t/$k.exe") || sk_fail "$k: no window"
-        read -r m r <<<"$out"
-        ms[$k]+="$m " kib[$k]+="$r "
+measure warm "${title[setup-1]}" "$t/setup-1.exe" >/dev/null  # Wine warmed up
+measure warm "${title[empty]}" "$t/empty.exe" >/dev/null
+for mode in "${modes[@]}"; do
+    for run in $(seq "$runs"); do
+        for k in "${kinds[@]}"; do
+            out=$(measure "$mode" "${title[$k]}" "$t/$k.exe") || sk_fail "$k: no window"
+            read -r m r <<<"$out"
+            ms[$k-$mode]+="$m " kib[$k-$mode]+="$r "
+        done
     done
 done
 
-declare -A T M
-for k in "${kinds[@]}"; do
-    # shellcheck disable=SC2086
-    T[$k]=$(median ${ms[$k]})
-    # shellcheck disable=SC2086
-    M[$k]=$(median ${kib[$k]})
-done
 printf 'setup.exe stub: %d bytes; medians of %d interleaved runs; memory read %d ms after the window is mapped\n' \
     "$n" "$runs" "$settle_ms"
-printf 'empty window program: first window %5d ms (runs: %s), peak resident %6.1f MiB\n' \
-    "${T[empty]}" "${ms[empty]% }" "$(echo "${M[empty]} / 1024" | bc -l)"
-for size in 1 1024; do
-    label=$([ $size = 1 ] && echo "1 MiB" || echo "1 GiB")
-    for who in setup nsis; do
-        k=$who-$size
-        awk -v who="$([ $who = setup ] && echo setup.exe || echo NSIS)" -v label="$label" -v t="${T[$k]}" \
-            -v e="${T[empty]}" -v m="${M[$k]}" -v em="${M[empty]}" -v runs="${ms[$k]% }" 'BEGIN {
-            printf "%-9s %s payload: first window %5d ms, %.2fx the empty window (runs: %s); ", who, label, t, t / e, runs
-            printf "peak resident %6.1f MiB, %+.1f MiB over the empty window\n", m / 1024, (m - em) / 1024 }'
+for mode in "${modes[@]}"; do
+    declare -A T M
+    for k in "${kinds[@]}"; do
+        # shellcheck disable=SC2086
+        T[$k]=$(median ${ms[$k-$mode]})
+        # shellcheck disable=SC2086
+        M[$k]=$(median ${kib[$k-$mode]})
     done
+    echo "$mode:"
+    printf 'empty window program: first window %5d ms (runs: %s), peak resident %6.1f MiB\n' \
+        "${T[empty]}" "${ms[empty-$mode]% }" "$(echo "${M[empty]} / 1024" | bc -l)"
+    for size in 1 1024; do
+        label=$([ $size = 1 ] && echo "1 MiB" || echo "1 GiB")
+        for who in setup nsis; do
+            k=$who-$size
+            awk -v who="$([ $who = setup ] && echo setup.exe || echo NSIS)" -v label="$label" -v t="${T[$k]}" \
+                -v e="${T[empty]}" -v nt="${T[nsis-$size]}" -v m="${M[$k]}" -v em="${M[empty]}" \
+                -v nm="${M[nsis-$size]}" -v runs="${ms[$k-$mode]% }" 'BEGIN {
+                printf "%-9s %s payload: first window %5d ms, %.2fx the empty window, %.2fx NSIS (runs: %s); ", who, label, t, t / e, t / nt, runs
+                printf "peak resident %6.1f MiB, %+.1f MiB over the empty window, %.2fx NSIS\n", m / 1024, (m - em) / 1024, m / nm }'
+        done
+    done
+    unset T M
 done

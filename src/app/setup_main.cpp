@@ -12,16 +12,6 @@
 
 namespace {
 
-// COM for this thread (the shell link object, the folder browser, the shell),
-// released after everything else. Made first on purpose: ole32 comes in at
-// start-up anyway (the Start menu lookup; Wine loads it for any window), and
-// loaded this early it lands at its preferred base; loaded later, it is
-// relocated, and the setup peaks half a megabyte higher, no sooner on screen.
-struct ComScope {
-    ComScope() { CoInitialize(nullptr); }
-    ~ComScope() { CoUninitialize(); }
-};
-
 // The crash handler removes this run's work folder while the run is there.
 struct WorkFolderWatch {
     explicit WorkFolderWatch(const sk::SetupState& s) {
@@ -31,7 +21,6 @@ struct WorkFolderWatch {
 };
 
 int RunSetup() {
-    ComScope com;
     sk::Win32Backends backends;
     sk::Win32Window window;
     window.SetApplicationTitle("Setup");
@@ -39,6 +28,9 @@ int RunSetup() {
     WorkFolderWatch watch(form.context().state);
     // The C runtime splits the command line the Windows way.
     for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
+    bool silent = false;
+    for (int i = 1; i < __argc; ++i) silent = silent || lstrcmpiA(__argv[i], "/S") == 0;
+    if (!silent) window.PrepareDisplay();  // meanwhile: a silent run needs no display
     bool created = false;
     try {
         form.FormCreate();  // carries out its own exits

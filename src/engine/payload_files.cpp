@@ -481,8 +481,18 @@ void FileTask::MadeFolder(const std::string& folder) {
 }
 
 void FileTask::Installed(const std::string& path) {
-    std::string key;
-    if (Folded(path, &key)) Insert(madeFiles, std::move(key));
+    std::string key, folder;
+    if (!Folded(path, &key) || !Folded(FolderOf(path), &folder)) return;
+    if (folder != filesFolder) {
+        // The files of one folder at a time, so that memory does not grow
+        // with the file count: the folder left is asked of the file system
+        // from now on.
+        auto it = std::lower_bound(madeFolders.begin(), madeFolders.end(), filesFolder);
+        if (it != madeFolders.end() && *it == filesFolder) madeFolders.erase(it);
+        madeFiles.clear();
+        filesFolder = std::move(folder);
+    }
+    Insert(madeFiles, std::move(key));
 }
 
 }  // namespace sk

@@ -45,8 +45,11 @@ struct FileTask {
     int position = -1;        // the progress bar's position as last set
     std::string lastFolder;   // the folder of the last file, there with its parents
     // Folders this run created, which hold only the files it put there, and
-    // those files: upper-cased paths, sorted.
+    // the files put in the last of them that got one (filesFolder):
+    // upper-cased paths, sorted. A made folder left for another is no
+    // longer listed.
     std::vector<std::string> madeFolders, madeFiles;
+    std::string filesFolder;
     std::vector<char> held;  // the payload cabinet being copied, when small
     // The work folder's payload copy, open from the first line that copies
     // to the end of the task (each open and close is a round trip to the

@@ -50,33 +50,6 @@ bool IsDestination(const std::string& word) {
     return false;
 }
 
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
-
-// Line ends of a multi-line control read back as single line feeds.
-std::string LineFeeds(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            out += '\n';
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-bool IsCombo(const HeadlessWindow::Control& c) {
-    return c.Is(ControlKind::ComboList) || c.Is(ControlKind::ComboEdit);
-}
-bool HasItems(const HeadlessWindow::Control& c) {
-    return IsCombo(c) || c.Is(ControlKind::RadioGroup);
-}
 bool IsTextField(const HeadlessWindow::Control& c) {
     return c.Is(ControlKind::Edit) || c.Is(ControlKind::ComboEdit);
 }
@@ -190,30 +163,11 @@ std::string RtfPlainText(const std::string& rtf) {
 }
 
 HeadlessWindow::HeadlessWindow() {
-    Control form;
-    form.text = "Setup";
-    form.visible = false;
-    form.ownFont = FontSpec{};
-    controls_[kForm] = form;
+    controls_[kForm].Start(nullptr);
     for (const ControlSpec& s : WizardLayout()) {
-        Control c;
-        c.row = &s;
+        Control& c = controls_[s.name];
+        c.Start(&s);
         c.parent = s.parent;
-        c.visible = !(s.flags & kHidden);
-        c.enabled = !(s.flags & kDisabled);
-        if (s.kind == ControlKind::RadioGroup) {
-            c.items = TextLines(s.text);
-            c.selected = 0;
-        } else {
-            c.text = s.text;
-        }
-        if (s.fontPoints || (s.flags & kBold)) {
-            FontSpec f;
-            if (s.fontPoints) f.points = s.fontPoints;
-            f.bold = (s.flags & kBold) != 0;
-            c.ownFont = f;
-        }
-        controls_[s.name] = c;
     }
 }
 
@@ -232,14 +186,7 @@ HeadlessWindow::Control& HeadlessWindow::Mut(const std::string& name) {
 void HeadlessWindow::SetText(const std::string& name, const std::string& text) {
     Control& c = Mut(name);
     c.allSelected = false;
-    if (c.Is(ControlKind::ComboList)) {
-        for (size_t i = 0; i < c.items.size(); ++i)
-            if (SameText(c.items[i], text)) return SetSelected(name, static_cast<int>(i));
-    } else if (c.Is(ControlKind::Memo) || c.Is(ControlKind::RichEdit)) {
-        c.text = LineFeeds(text);
-    } else {
-        c.text = text;
-    }
+    c.SetText(text);
 }
 
 void HeadlessWindow::SetVisible(const std::string& name, bool v) {
@@ -257,59 +204,11 @@ void HeadlessWindow::SetEnabled(const std::string& name, bool v) {
     if (!v) MoveFocusOn();
 }
 
-bool HeadlessWindow::Checked(const std::string& name) const {
-    const Control& c = Get(name);
-    return c.Is(ControlKind::CheckBox) && c.checked;
-}
-
-void HeadlessWindow::SetChecked(const std::string& name, bool v) {
-    Control& c = Mut(name);
-    if (c.Is(ControlKind::CheckBox)) c.checked = v;
-}
-
-std::vector<std::string> HeadlessWindow::Items(const std::string& name) const {
-    const Control& c = Get(name);
-    if (c.Is(ControlKind::Memo)) return TextLines(c.text);
-    return HasItems(c) ? c.items : std::vector<std::string>{};
-}
-
-void HeadlessWindow::SetItems(const std::string& name, const std::vector<std::string>& items) {
-    Control& c = Mut(name);
-    if (c.Is(ControlKind::Memo)) {
-        std::string all;
-        for (size_t i = 0; i < items.size(); ++i) all += (i ? "\n" : "") + items[i];
-        c.text = LineFeeds(all);
-    } else if (IsCombo(c)) {
-        c.items = items;
-        c.selected = -1;
-        c.text.clear();
-    } else if (c.Is(ControlKind::RadioGroup)) {
-        c.items = items;
-        if (c.selected >= static_cast<int>(items.size())) c.selected = -1;
-    }
-}
-
-int HeadlessWindow::Selected(const std::string& name) const {
-    const Control& c = Get(name);
-    return HasItems(c) ? c.selected : -1;
-}
-
 void HeadlessWindow::SetSelected(const std::string& name, int index) {
     Control& c = Mut(name);
     if (!HasItems(c)) return;
-    c.selected = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;
-    if (IsCombo(c)) c.text = c.selected >= 0 ? c.items[c.selected] : "";
+    c.SetSelected(index);
     c.allSelected = false;
-}
-
-int HeadlessWindow::Position(const std::string& name) const {
-    const Control& c = Get(name);
-    return c.Is(ControlKind::ProgressBar) ? c.position : 0;
-}
-
-void HeadlessWindow::SetPosition(const std::string& name, int p) {
-    Control& c = Mut(name);
-    if (c.Is(ControlKind::ProgressBar)) c.position = p < 0 ? 0 : p > 100 ? 100 : p;
 }
 
 bool HeadlessWindow::CanFocus(const std::string& name) const {
@@ -373,15 +272,6 @@ void HeadlessWindow::LoadRichText(const std::string& name, const std::string& pa
     c.rtf = bytes;
     c.plainRtf = !RichTextRefusal(bytes).empty();
     c.text = LineFeeds(RtfPlainText(bytes.substr(0, kRichTextMaxBytes)));
-}
-
-FontSpec HeadlessWindow::Font(const std::string& name) const {
-    const Control& c = Get(name);
-    return c.ownFont ? *c.ownFont : *Get(kForm).ownFont;
-}
-
-void HeadlessWindow::SetFont(const std::string& name, const FontSpec& font) {
-    Mut(name).ownFont = font;
 }
 
 MsgAnswer HeadlessWindow::ShowMessage(const MessageBoxRequest& request) {

@@ -14,27 +14,20 @@
 #include <vector>
 
 #include "base/window_layout.h"
+#include "platform/control_state.h"
 #include "platform/window_model.h"
 
 namespace sk {
 
 class HeadlessWindow : public WindowModel {
 public:
-    struct Control {
-        const ControlSpec* row = nullptr;  // its row of the layout table; null for the form
+    struct Control : ControlState {
         std::string parent;
-        std::string text;
-        bool visible = true, enabled = true, checked = false;
-        std::vector<std::string> items;
-        int selected = -1;
-        int position = 0;
-        std::optional<FontSpec> ownFont;
         std::string picture;       // the file loaded into an image
         std::string richFile;      // the RTF file loaded into a rich-text view
         std::string rtf;           // and what it held
         bool plainRtf = false;     // shown without formatting (RichTextRefusal)
         bool allSelected = false;  // a field whose text the next character replaces
-        bool Is(ControlKind k) const { return row && row->kind == k; }
     };
     struct FolderRequest {
         std::string caption, startFolder;
@@ -82,22 +75,28 @@ public:
     void SetVisible(const std::string& name, bool v) override;
     bool Enabled(const std::string& name) const override { return Get(name).enabled; }
     void SetEnabled(const std::string& name, bool v) override;
-    bool Checked(const std::string& name) const override;
-    void SetChecked(const std::string& name, bool v) override;
-    std::vector<std::string> Items(const std::string& name) const override;
-    void SetItems(const std::string& name, const std::vector<std::string>& items) override;
-    int Selected(const std::string& name) const override;
+    bool Checked(const std::string& name) const override { return Get(name).Checked(); }
+    void SetChecked(const std::string& name, bool v) override { Mut(name).SetChecked(v); }
+    std::vector<std::string> Items(const std::string& name) const override {
+        return Get(name).Items();
+    }
+    void SetItems(const std::string& name, const std::vector<std::string>& items) override {
+        Mut(name).SetItems(items);
+    }
+    int Selected(const std::string& name) const override { return Get(name).Selected(); }
     void SetSelected(const std::string& name, int index) override;
-    int Position(const std::string& name) const override;
-    void SetPosition(const std::string& name, int p) override;
+    int Position(const std::string& name) const override { return Get(name).Position(); }
+    void SetPosition(const std::string& name, int p) override { Mut(name).SetPosition(p); }
     bool CanFocus(const std::string& name) const override;
     void SetFocus(const std::string& name) override;
     std::string Focused() const override { return focus_; }
     std::string focused() const { return focus_; }
     void Click(const std::string& name) override;
     void LoadPicture(const std::string& name, const std::string& path) override;
-    FontSpec Font(const std::string& name) const override;
-    void SetFont(const std::string& name, const FontSpec& font) override;
+    FontSpec Font(const std::string& name) const override { return Get(name).Font(Get(kForm)); }
+    void SetFont(const std::string& name, const FontSpec& font) override {
+        Mut(name).ownFont = font;
+    }
     void LoadRichText(const std::string& name, const std::string& path) override;
     void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
     MsgAnswer ShowMessage(const MessageBoxRequest& request) override;

@@ -104,9 +104,12 @@ void ReadUnattendedSwitches(SetupContext& ctx) {
     EndProcess(kExitHelp);
 }
 
+bool IsSilentInstallation(const SetupContext& ctx) {
+    return ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) || FindSwitch(ctx, "/S") != 0;
+}
+
 void RunSilentInstallationStep(SetupContext& ctx) {
-    if (!ReadSetupFlag(ctx.state.setupIni, key::SilentInstall) && FindSwitch(ctx, "/S") == 0)
-        return;
+    if (!IsSilentInstallation(ctx)) return;
     RunInstallation(ctx);
     ExitCode code = CompletedExitCode(ctx);
     Unattended& u = ctx.state.unattended;

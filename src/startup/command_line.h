@@ -25,6 +25,9 @@ void ReadUnattendedSwitches(SetupContext& ctx);
 // The text of the /? box.
 std::string CommandLineHelp();
 
+// Whether the run installs silently: /S or [Setup] SilentInstall.
+bool IsSilentInstallation(const SetupContext& ctx);
+
 // The last step of start-up: with /S or [Setup] SilentInstall the
 // installation runs at once and the process ends; otherwise nothing.
 void RunSilentInstallationStep(SetupContext& ctx);

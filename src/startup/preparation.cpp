@@ -40,10 +40,14 @@ void PrepareShortcutChoices(SetupContext& ctx) {
 
 void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     SetupState& s = ctx.state;
-    std::string text;
-    if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
-        ReportDamagedPackage(ctx, kSetupDataStage);
-    s.setupIni = IniFile::Parse(text);
+    {
+        // The text goes once parsed: start-up does not return before the
+        // silent installation ends, and the text grows with the files.
+        std::string text;
+        if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
+            ReportDamagedPackage(ctx, kSetupDataStage);
+        s.setupIni = IniFile::Parse(text);
+    }
     // The builder always writes [Setup] FilesCount: a script without [Setup]
     // is not one (random bytes read as an INI text), as good as missing.
     if (!s.setupIni.HasSection("Setup")) ReportDamagedPackage(ctx, kSetupDataStage);

@@ -76,12 +76,15 @@ bool Checked(SetupContext& ctx, const std::string& what, bool met) {
     return met;
 }
 
-// One pass; true when it got through every step.
-bool CheckPass(SetupContext& ctx) {
+// One pass; true when it got through every step. A later pass (after Retry,
+// after a prerequisite's installer ran) first gives a program that was just
+// closed, or an installer that just ended, time to leave; before the first
+// nothing has happened to wait for.
+bool CheckPass(SetupContext& ctx, bool first) {
     SetupState& s = ctx.state;
     const IniFile& ini = s.setupIni;
     SystemInfoPlatform& sys = ctx.platform.sysinfo;
-    ctx.platform.system.Sleep(50);
+    if (!first) ctx.platform.system.Sleep(50);
 
     if (s.is64BitSetup && !Checked(ctx, "64-bit Windows", TOSInfo::IsWow64(sys))) {
         ShowSetupWarning(ctx, Message(ctx, 2));
@@ -154,7 +157,7 @@ bool OfferPrerequisite(SetupContext& ctx, int messageIndex, const std::string& v
 }
 
 void CheckRequirements(SetupContext& ctx) {
-    while (!CheckPass(ctx)) {
+    for (bool first = true; !CheckPass(ctx, first); first = false) {
     }
 }
 

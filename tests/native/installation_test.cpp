@@ -279,6 +279,20 @@ TEST_F(Install, FollowsTheExistModesAndTheOverwriteQuestion) {
     }
 }
 
+// A folder the run made and left for another still holds what the run put
+// there when a later line comes back to it.
+TEST_F(Install, ALineBackInAFolderLeftSeesTheFilesPutThere) {
+    Build("", {{"<InstallDir>\\one\\a.txt??Overwrite?No", "first"},
+               {"<InstallDir>\\two\\b.txt??Overwrite?No", "b"},
+               {"<InstallDir>\\one\\a.txt??Skip?No", "second"},
+               {"<InstallDir>\\one\\c.txt??Skip?No", "c"},
+               {"<InstallDir>\\two\\b.txt??Skip?No", "b again"}});
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(Installed("one/a.txt"), "first");
+    EXPECT_EQ(Installed("one/c.txt"), "c");
+    EXPECT_EQ(Installed("two/b.txt"), "b");
+}
+
 TEST_F(Install, RemembersYesToAllAndNoToAll) {
     std::vector<std::pair<std::string, std::string>> files = {
         {"<InstallDir>\\a.txt??Ask?Yes", "A"},

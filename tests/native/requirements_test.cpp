@@ -186,6 +186,8 @@ TEST_F(Checks, RetryOnARunningProgramRunsEveryStepAgain) {
               "\"Tool Editor\"");
     EXPECT_EQ(window_.Messages()[0].buttons, sk::MsgButtons::RetryCancel);
     EXPECT_EQ(sysinfo_.openedUrls.size(), 3u);  // each pass from the first step
+    // The two passes after a Retry wait for the program to leave; the first does not.
+    EXPECT_EQ(system_.sleptMs, 100);
 
     Reset();
     sysinfo_.processes = {{42, "editor.exe"}};
@@ -212,6 +214,7 @@ TEST_F(Checks, ALocalInstallerRunsAndTheCheckRepeats) {
     EXPECT_EQ(launcher_.calls[0].file, "\"C:\\Setup\\redist\\dotnet.exe\" /q /norestart");
     EXPECT_EQ(launcher_.calls[0].folder, "C:\\Setup\\redist\\");
     EXPECT_EQ(launcher_.calls[0].showMode, 1);
+    EXPECT_EQ(system_.sleptMs, 50);  // the pass after the installer, not the first
 }
 
 TEST_F(Checks, ADownloadPageOpensAndTheSetupEnds) {

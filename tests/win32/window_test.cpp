@@ -1117,6 +1117,167 @@ TEST_F(WindowTest, StandardBoxesGetTheirButtonsIconDefaultAndOwner) {
     EXPECT_TRUE(IsWindowEnabled(H("Form1")));
 }
 
+struct IdSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindId(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<IdSearch*>(lp);
+    if (GetDlgCtrlID(h) != s->id) return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
+// A control anywhere below `parent`, by its id.
+HWND Descendant(HWND parent, int id) {
+    IdSearch s{id, nullptr};
+    EnumChildWindows(parent, FindId, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// What a box shows beside it, noted while it is open, then answered.
+struct Beside {
+    HWND owner = nullptr;
+    bool ownerVisible = true;
+    std::string title, task;
+    int position = -1;
+};
+
+std::thread NoteBeside(const std::string& caption, Beside* seen) {
+    return std::thread([=] {
+        HWND box = nullptr;
+        for (int i = 0; i < 500 && !box; ++i) {
+            box = FindWindowA("#32770", caption.c_str());
+            if (!box || !IsWindowVisible(box)) {
+                box = nullptr;
+                Sleep(10);
+            }
+        }
+        if (!box) GiveUp("the message box \"" + caption + "\"");
+        seen->owner = GetWindow(box, GW_OWNER);
+        if (seen->owner) {
+            seen->ownerVisible = IsWindowVisible(seen->owner);
+            seen->title = TextOf(seen->owner);
+            HWND task = Descendant(seen->owner, sk::ControlId("LTask"));
+            seen->task = task ? TextOf(task) : "(no such control)";
+            HWND bar = Descendant(seen->owner, sk::ControlId("ProgressBar1"));
+            seen->position = bar ? static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0)) : -1;
+        }
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    });
+}
+
+// A window nothing has needed yet (a silent run) is made by the first box
+// it owns: the box has it as its owner, still hidden, showing what the
+// program set before, as if it had been there all along. A box it does not
+// own makes none.
+TEST_F(WindowTest, TheFirstOwnedBoxMakesTheWindowWithWhatWasSetBefore) {
+    sk::Win32Window late;
+    late.SetText("Form1", "Setup - Late");
+    late.SetVisible("Panel1", false);
+    late.SetVisible("Panel2", true);
+    late.SetVisible("P7", true);
+    late.SetText("LTask", "Copying files...");
+    late.SetPosition("ProgressBar1", 40);
+    late.SetItems("ComboBox1", {"Tools", "Games"});
+    late.SetSelected("ComboBox1", 1);
+    late.SetChecked("CheckBox2", true);
+    late.SetEnabled("BtnNext", false);
+    // Read back before there is a window.
+    EXPECT_EQ(late.Text("Form1"), "Setup - Late");
+    EXPECT_EQ(late.Text("LTask"), "Copying files...");
+    EXPECT_EQ(late.Position("ProgressBar1"), 40);
+    EXPECT_EQ(late.Text("ComboBox1"), "Games");
+    EXPECT_TRUE(late.Checked("CheckBox2"));
+    EXPECT_FALSE(late.Enabled("BtnNext"));
+    EXPECT_FALSE(late.Visible("Form1"));
+    EXPECT_THROW(late.SetText("NoSuchControl", "x"), sk::ProgramError);
+
+    sk::MessageBoxRequest r;
+    r.caption = "Unowned late box";
+    r.text = "Something to read.";
+    Beside unowned;
+    std::thread t = NoteBeside(r.caption, &unowned);
+    late.ShowMessage(r);
+    t.join();
+    EXPECT_EQ(unowned.owner, nullptr);
+    EXPECT_EQ(FindWindowA("SkWizard", "Setup - Late"), nullptr);
+
+    r.caption = "Owned late box";
+    r.owned = true;
+    Beside seen;
+    t = NoteBeside(r.caption, &seen);
+    late.ShowMessage(r);
+    t.join();
+    EXPECT_EQ(seen.owner, FindWindowA("SkWizard", "Setup - Late"));
+    EXPECT_EQ(seen.owner, late.Handle("Form1"));
+    EXPECT_FALSE(seen.ownerVisible);
+    EXPECT_EQ(seen.title, "Setup - Late");
+    EXPECT_EQ(seen.task, "Copying files...");
+    EXPECT_EQ(seen.position, 40);
+    EXPECT_EQ(TextOf(late.Handle("ComboBox1")), "Games");
+    EXPECT_EQ(SendMessageA(late.Handle("ComboBox1"), CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(late.Handle("CheckBox2"), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(late.Handle("BtnNext")));
+    EXPECT_FALSE(StyleOf(late.Handle("Panel1")) & WS_VISIBLE);
+    EXPECT_TRUE(StyleOf(late.Handle("P7")) & WS_VISIBLE);
+    EXPECT_EQ(late.Text("LTask"), "Copying files...");
+}
+
+// Before the window its record answers every read as the controls answer
+// them once they are made: the same rules for each kind (a drop-down list
+// takes only one of its items, line ends of a memo, the radio group's items
+// from the table, the bar's range, a check only for a check box, the
+// window's font as the default).
+TEST_F(WindowTest, TheRecordBeforeTheWindowReadsAsTheControlsDoAfter) {
+    sk::Win32Window late;
+    late.SetText("Form1", "Setup - Recorded");
+    late.SetItems("ComboLng", {"English", "Deutsch"});
+    late.SetText("ComboLng", "deutsch");
+    late.SetText("ComboLng", "Klingon");
+    late.SetItems("ComboBox1", {"Tools", "Games"});
+    late.SetText("ComboBox1", "My Program");
+    late.SetPosition("ProgressBar1", 150);
+    late.SetText("Memo1", "a\r\nb\rc\n");
+    late.SetChecked("Memo1", true);
+    late.SetChecked("CheckBox3", true);
+    late.SetSelected("RadioGroup1", 1);
+    late.SetVisible("CheckBox3", true);
+    late.SetEnabled("BtnBack", false);
+    late.SetFont("LTask", sk::FontSpec{"Arial", 10, true, 1});
+    auto reads = [&] {
+        Strings r;
+        for (const char* n : {"Form1", "ComboLng", "ComboBox1", "Memo1", "LTask"})
+            r.push_back(std::string(n) + " text " + late.Text(n));
+        for (const char* n : {"ComboLng", "ComboBox1", "RadioGroup1", "Memo1", "CheckBox3"}) {
+            r.push_back(std::string(n) + " selected " + std::to_string(late.Selected(n)));
+            for (const std::string& i : late.Items(n)) r.push_back(std::string(n) + " item " + i);
+        }
+        for (const char* n : {"CheckBox3", "Memo1", "ProgressBar1"})
+            r.push_back(std::string(n) + " checked " + std::to_string(late.Checked(n)) +
+                        " position " + std::to_string(late.Position(n)) + " visible " +
+                        std::to_string(late.Visible(n)) + " enabled " +
+                        std::to_string(late.Enabled("BtnBack")));
+        for (const char* n : {"Form1", "LTask", "Memo1"}) {
+            sk::FontSpec f = late.Font(n);
+            r.push_back(std::string(n) + " font " + f.face + " " + std::to_string(f.points) +
+                        (f.bold ? " bold" : ""));
+        }
+        return r;
+    };
+    const Strings before = reads();
+    EXPECT_EQ(late.Position("ProgressBar1"), 100);
+    EXPECT_EQ(late.Text("ComboLng"), "Deutsch");
+    EXPECT_EQ(late.Selected("ComboLng"), 1);
+    EXPECT_EQ(late.Text("Memo1"), "a\nb\nc\n");
+    EXPECT_FALSE(late.Checked("Memo1"));
+    EXPECT_EQ(late.Items("RadioGroup1").size(), 2u);
+    ASSERT_EQ(FindWindowA("SkWizard", "Setup - Recorded"), nullptr);
+    ASSERT_NE(late.Handle("Form1"), nullptr);  // the window, made now
+    EXPECT_EQ(reads(), before);
+}
+
 // ---- the other controls ------------------------------------------------------------
 
 TEST_F(WindowTest, ProgressMemoCombosAndRichTextShowWhatTheyAreGiven) {

@@ -304,6 +304,7 @@ std::optional<std::string> Win32BrowseForFolder(HWND owner, const std::string& c
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
     bi.lpfn = OnBrowserEvent;
     bi.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
+    CoInitialize(nullptr);  // as for a shortcut: with the first that needs it
     LPITEMIDLIST item = SHBrowseForFolderA(&bi);
     if (!item) return std::nullopt;
     BOOL isFolder = SHGetPathFromIDListA(item, path);

@@ -30,6 +30,10 @@ bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
     IShellLinkA* link = nullptr;
     // __uuidof, not libuuid's CLSID_ShellLink: that one would bring 1.6 KB of
     // other GUIDs into the stub with it.
+    // COM comes with the first shortcut, so that a run making none loads no
+    // ole32; again on this thread it only counts, and the process's end
+    // releases it.
+    CoInitialize(nullptr);
     HRESULT hr = CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER,
                                   __uuidof(IShellLinkA), reinterpret_cast<void**>(&link));
     if (Failed(hr, "CoCreateInstance", error)) return false;

@@ -212,6 +212,7 @@ bool Win32SystemInfo::EnableShutdownPrivilege() {
 
 void Win32Launcher::ShellOpen(const std::string& file, const std::string& parameters,
                               const std::string& folder, int showMode) {
+    CoInitialize(nullptr);  // shell extensions may need COM; it comes with the first use
     ShellExecuteA(nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
                   folder.empty() ? nullptr : folder.c_str(), showMode);
 }

@@ -63,15 +63,14 @@ bool StreamIn(HWND h, const std::string& text, WPARAM format) {
     return es.dwError == 0;
 }
 
-// The file, or its first bytes up to one past the most the control is given.
-bool ReadRichText(const std::string& path, std::string* bytes) {
+// The file, or its first `most` bytes.
+bool ReadFileStart(const std::string& path, int64_t most, std::string* bytes) {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     bool ok = GetFileSizeEx(f, &size) != 0;
     if (ok) {
-        const int64_t most = static_cast<int64_t>(kRichTextMaxBytes) + 1;
         bytes->resize(static_cast<size_t>(size.QuadPart < most ? size.QuadPart : most));
         DWORD n = 0;
         ok = bytes->empty() ||
@@ -80,6 +79,23 @@ bool ReadRichText(const std::string& path, std::string* bytes) {
     }
     CloseHandle(f);
     return ok;
+}
+
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// A bitmap of the plainest kind (an info header, uncompressed, one plane,
+// its palette before its pixels), which the system surely loads.
+bool IsPlainBitmap(const std::string& b) {
+    if (!IsLoadableBitmap(b) || Le(b, 14, 4) != 40 || Le(b, 26, 2) != 1 || Le(b, 30, 4) != 0)
+        return false;
+    const uint32_t bits = Le(b, 28, 2), used = Le(b, 46, 4);
+    const uint32_t colors = bits > 8 ? used : used ? used : 1u << bits;
+    return (bits > 8 || used <= (1u << bits)) && colors <= 256 &&
+           14 + 40 + 4 * colors <= Le(b, 10, 4);
 }
 
 // The message built in one place: each throw would carry its own.
@@ -161,6 +177,7 @@ RECT Win32Window::RectInParent(HWND h) const {
 }
 
 HWND Win32Window::Handle(const std::string& name) const {
+    Need();
     return name == kForm ? hwnd_ : Get(name).hwnd;
 }
 
@@ -169,14 +186,16 @@ bool Win32Window::Has(const std::string& name) const {
 }
 
 std::string Win32Window::Text(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).text;
     if (name == kForm) return WindowText(hwnd_);
     const Control& c = Get(name);
     std::string t = WindowText(c.hwnd);
-    if (c.row->kind == K::Memo || c.row->kind == K::RichEdit) t = LineEnds(t, false);
+    if (c.row->kind == K::Memo || c.row->kind == K::RichEdit) t = LineFeeds(t);
     return t;
 }
 
 void Win32Window::SetText(const std::string& name, const std::string& text) {
+    if (Record(name, Change::Text, 0, text)) return;
     if (name == kForm) {
         SetWindowTextA(hwnd_, text.c_str());
         return;
@@ -199,6 +218,7 @@ void Win32Window::SetText(const std::string& name, const std::string& text) {
 }
 
 bool Win32Window::Visible(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).visible;
     return (Style(Handle(name)) & WS_VISIBLE) != 0;
 }
 
@@ -212,6 +232,7 @@ void Win32Window::MoveFocusFrom(HWND h) {
 }
 
 void Win32Window::SetVisible(const std::string& name, bool visible) {
+    if (!(name == kForm && visible) && Record(name, Change::Visible, visible)) return;
     if (name == kForm) {
         if (visible)
             Show();
@@ -231,10 +252,12 @@ void Win32Window::SetVisible(const std::string& name, bool visible) {
 }
 
 bool Win32Window::Enabled(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).enabled;
     return !(Style(Handle(name)) & WS_DISABLED);
 }
 
 void Win32Window::SetEnabled(const std::string& name, bool enabled) {
+    if (Record(name, Change::Enabled, enabled)) return;
     if (Keep(name, Change::Enabled, enabled)) return;
     HWND h = Handle(name);
     HWND f = GetFocus();
@@ -246,11 +269,13 @@ void Win32Window::SetEnabled(const std::string& name, bool enabled) {
 }
 
 bool Win32Window::Checked(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).Checked();
     const Control& c = Get(name);
     return c.row->kind == K::CheckBox && SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Window::SetChecked(const std::string& name, bool checked) {
+    if (Record(name, Change::Checked, checked)) return;
     if (Keep(name, Change::Checked, checked)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::CheckBox)
@@ -258,6 +283,7 @@ void Win32Window::SetChecked(const std::string& name, bool checked) {
 }
 
 std::vector<std::string> Win32Window::Items(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).Items();
     const Control& c = Get(name);
     std::vector<std::string> out;
     switch (c.row->kind) {
@@ -287,6 +313,7 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
 }
 
 void Win32Window::SetItems(const std::string& name, const std::vector<std::string>& items) {
+    if (Record(name, Change::Items, 0, {}, items)) return;
     if (Keep(name, Change::Items, 0, {}, items)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
@@ -312,6 +339,7 @@ void Win32Window::SetItems(const std::string& name, const std::vector<std::strin
 }
 
 int Win32Window::Selected(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).Selected();
     const Control& c = Get(name);
     switch (c.row->kind) {
         case K::ComboList:
@@ -325,6 +353,7 @@ int Win32Window::Selected(const std::string& name) const {
 }
 
 void Win32Window::SetSelected(const std::string& name, int index) {
+    if (Record(name, Change::Selected, index)) return;
     if (Keep(name, Change::Selected, index)) return;
     Control& c = Get(name);
     switch (c.row->kind) {
@@ -341,12 +370,14 @@ void Win32Window::SetSelected(const std::string& name, int index) {
 }
 
 int Win32Window::Position(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).Position();
     const Control& c = Get(name);
     return c.row->kind == K::ProgressBar ? static_cast<int>(SendMessageA(c.hwnd, PBM_GETPOS, 0, 0))
                                          : 0;
 }
 
 void Win32Window::SetPosition(const std::string& name, int position) {
+    if (Record(name, Change::Position, position)) return;
     if (Keep(name, Change::Position, position)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::ProgressBar && SendMessageA(c.hwnd, PBM_GETPOS, 0, 0) != position)
@@ -354,6 +385,7 @@ void Win32Window::SetPosition(const std::string& name, int position) {
 }
 
 bool Win32Window::CanFocus(const std::string& name) const {
+    Need();
     if (name == kForm) return hwnd_ && IsWindowVisible(hwnd_) && IsWindowEnabled(hwnd_);
     for (const Control* c = &Get(name);; c = &controls_[c->parent]) {
         DWORD st = c->hwnd ? Style(c->hwnd) : 0;
@@ -363,6 +395,7 @@ bool Win32Window::CanFocus(const std::string& name) const {
 }
 
 void Win32Window::SetFocus(const std::string& name) {
+    Need();
     if (!CanFocus(name)) return;
     HWND h = Handle(name);
     if (name != kForm) {
@@ -377,6 +410,7 @@ void Win32Window::SetFocus(const std::string& name) {
 }
 
 std::string Win32Window::Focused() const {
+    // Before the window nothing could have taken the focus.
     if (!hwnd_) return "";
     // A hidden window keeps the focus it will give on showing.
     int i = ControlOf(IsWindowVisible(hwnd_) ? GetFocus() : focus_);
@@ -385,6 +419,7 @@ std::string Win32Window::Focused() const {
 }
 
 void Win32Window::Click(const std::string& name) {
+    Need();
     if (name == kForm) {
         Fire([&] { events_->OnClick(name); });
     } else if (CanFocus(name)) {  // where a user could click it
@@ -407,25 +442,38 @@ void Win32Window::Click(const std::string& name) {
 }
 
 void Win32Window::LoadPicture(const std::string& name, const std::string& path) {
-    Control& c = Get(name);
+    NoteRead(name);
+    Control& c = Recording() ? const_cast<Control&>(Find(name)) : Get(name);
     if (c.row->kind != K::Image) Fail<ProgramError>("not an image: ", name);
+    // Before the window a plain bitmap is only read, so that a run that
+    // shows nothing draws nothing (and needs no graphics libraries); the
+    // system loads it with the window. Any other kind it loads now, so that
+    // one it cannot load fails here.
+    std::string bytes;
+    const bool read = ReadFileStart(path, int64_t(64) << 20, &bytes);
+    if (Recording() && read && IsPlainBitmap(bytes)) {
+        replay_.push_back([this, &c, path] {
+            HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+            if (bmp) AttachPicture(c, bmp);
+        });
+        return;
+    }
     // The system's loader reads past the end of a bitmap cut short (and
     // crashes under Wine): the file is measured before it is handed over.
-    std::string bytes;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-        DWORD got = 0;
-        bytes.resize(GetFileSize(f, nullptr));
-        if (!ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
-        bytes.resize(got);
-        CloseHandle(f);
-    }
     HBITMAP bmp = nullptr;
-    if (IsLoadableBitmap(bytes))
+    if (read && IsLoadableBitmap(bytes))
         bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                               LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
+    if (Recording()) {
+        replay_.push_back([this, &c, bmp] { AttachPicture(c, bmp); });
+        return;
+    }
+    AttachPicture(c, bmp);
+}
+
+void Win32Window::AttachPicture(Control& c, HBITMAP bmp) {
     DropScaled(c);
     if (c.picture) DeleteObject(c.picture);
     c.picture = bmp;
@@ -468,11 +516,13 @@ void Win32Window::LoadRichEditLibrary() {
 }
 
 void Win32Window::LoadRichText(const std::string& name, const std::string& path) {
+    Need();
     if (Get(name).row->kind != K::RichEdit) Fail<ProgramError>("not a rich edit: ", name);
     LoadRichEditLibrary();
     const Control& c = Get(name);
     std::string bytes;
-    if (!ReadRichText(path, &bytes)) Fail<FileError>("cannot read ", path);
+    if (!ReadFileStart(path, static_cast<int64_t>(kRichTextMaxBytes) + 1, &bytes))
+        Fail<FileError>("cannot read ", path);
     // What the control cannot take safely is shown without its formatting
     // (of a document too large, the text of its first part).
     const bool rich = RichTextRefusal(bytes).empty();
@@ -483,12 +533,14 @@ void Win32Window::LoadRichText(const std::string& name, const std::string& path)
 }
 
 FontSpec Win32Window::Font(const std::string& name) const {
+    if (Recording()) return ReadRecord(name).Font(record_.back());
     if (name == kForm) return formFont_;
     const Control& c = Get(name);
     return c.ownFont ? c.font : formFont_;
 }
 
 void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
+    if (RecordFont(name, font)) return;
     HFONT made = MakeFont(font);
     if (name == kForm) {
         HFONT old = formHfont_;
@@ -509,11 +561,14 @@ void Win32Window::SetFont(const std::string& name, const FontSpec& font) {
 }
 
 MsgAnswer Win32Window::ShowMessage(const MessageBoxRequest& request) {
+    if (request.owned) Need();  // its owner, with all it holds
+    DisplayReady();
     return Win32MessageBox(request.owned ? hwnd_ : nullptr, request);
 }
 
 std::optional<std::string> Win32Window::BrowseForFolder(const std::string& caption,
                                                         const std::string& startFolder) {
+    Need();
     return Win32BrowseForFolder(hwnd_, caption, startFolder);
 }
 

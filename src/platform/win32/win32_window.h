@@ -6,6 +6,11 @@
 // silent run) gets the same effect without taking the focus. Enter and Esc
 // are taken before the dialog manager, by the rules of window_keys.h.
 //
+// The window and its controls are made when something first needs them (a
+// box it owns, a handle, the focus, showing): until then the values are held
+// in a record, which answers the reads, and every change is made on the
+// controls after, in order. A silent run that shows no box makes none.
+//
 // The application title is kept but not shown: the window is the only
 // top-level window, so its taskbar button carries the window's own text.
 #pragma once
@@ -13,10 +18,12 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <memory>
 #include <vector>
 
+#include "platform/control_state.h"
 #include "platform/window_model.h"
 #include "base/window_layout.h"
 
@@ -63,6 +70,11 @@ public:
     void Close() override;
 
     void LoadRichText(const std::string& name, const std::string& path) override;
+    // For a run that will show the window: the display is set up on another
+    // thread meanwhile (under Wine its desktop is a process of its own, which
+    // the first call that needs it starts and waits for); the window, when
+    // made, waits for that thread.
+    void PrepareDisplay();
     // Runs until the window is destroyed; returns 0.
     int RunMessageLoop();
     // The window of a control, or of the wizard for "Form1"; null after Close.
@@ -129,7 +141,23 @@ private:
     void KeepPending();
     void Rethrow();
 
+    // The controls' table (rows, parents, pages), then the windows.
+    void Plan();
     void Create();
+    // Makes the window where it is not yet made: the changes held are made
+    // on it in order, and the pages whose controls were read are made, as
+    // each read would have made its page.
+    void Need() const;
+    void Made();
+    // A control's record before the window; a read notes its page.
+    ControlState& Recorded(const std::string& name);
+    const ControlState& ReadRecord(const std::string& name) const {
+        NoteRead(name);
+        return const_cast<Win32Window*>(this)->Recorded(name);
+    }
+    // A read before the window: its page is made with the window.
+    void NoteRead(const std::string& name) const;
+    void AttachPicture(Control& c, HBITMAP bmp);
     void CreateControl(size_t index);
     // The controls of a page (a hidden panel on a panel) are made when the
     // page is first shown or one of them is read: start-up makes only what
@@ -147,6 +175,13 @@ private:
     bool Unmade(const Control& c) const { return c.page >= 0 && hwnd_ && !controls_[c.page].made; }
     bool Keep(const std::string& name, Change what, int value, const std::string& text = {},
               const std::vector<std::string>& items = {});
+    // Makes a kept change (index -1: the form's).
+    void Apply(const PendingChange& p);
+    // Before the window: true when the change was recorded, in the
+    // control's record and to be made on the window after.
+    bool Record(const std::string& name, Change what, int value, const std::string& text = {},
+                const std::vector<std::string>& items = {});
+    bool RecordFont(const std::string& name, const FontSpec& font);
     void MakePage(int page);
     void LowerDrawn(int page);
     void LoadRichEditLibrary();
@@ -177,6 +212,15 @@ private:
     void SelectRadio(Control& group, int index);
     RECT RectInParent(HWND h) const;
 
+    HANDLE display_ = nullptr;  // the thread of PrepareDisplay
+    // Waits for that thread: the first window or box would otherwise set
+    // the display up a second time beside it.
+    void DisplayReady();
+    // Until the window is made: by the layout table's row, the form last.
+    std::vector<ControlState> record_;
+    bool Recording() const { return !record_.empty(); }
+    std::vector<std::function<void()>> replay_;
+    mutable std::vector<int> readPages_;
     HWND hwnd_ = nullptr;
     HWND focus_ = nullptr;  // restored on activation
     std::vector<Control> controls_;

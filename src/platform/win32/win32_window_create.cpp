@@ -115,10 +115,11 @@ void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image)
 
 }  // namespace
 
-Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Create(); }
+Win32Window::Win32Window() : lastPump_(GetTickCount() - 10) { Plan(); }
 
 Win32Window::~Win32Window() {
     events_ = nullptr;
+    if (display_) CloseHandle(display_);
     if (hwnd_) DestroyWindow(hwnd_);
     for (Control& c : controls_) {
         if (c.hfont) DeleteObject(c.hfont);
@@ -128,26 +129,12 @@ Win32Window::~Win32Window() {
     if (formHfont_) DeleteObject(formHfont_);
 }
 
-void Win32Window::Create() {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    RegisterClasses(inst, FormProc, PanelProc, ImageProc);
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-
-    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT r = {0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&r, style, FALSE, 0);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                    (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
-    if (!hwnd_) throw Error("cannot create the wizard window");
-    formHfont_ = MakeFont(formFont_);
-
+void Win32Window::Plan() {
     const std::vector<ControlSpec>& layout = WizardLayout();
     controls_.resize(layout.size());
     // The pages: hidden panels on a panel. A page holding a control with a
-    // font of its own is made now, so that the font comes from the window's
-    // design font, as it would have.
+    // font of its own is made with the window, so that the font comes from
+    // the window's design font, as it would have.
     for (size_t i = 0; i < layout.size(); ++i) {
         Control& c = controls_[i];
         c.row = &layout[i];
@@ -163,9 +150,75 @@ void Win32Window::Create() {
         if (c.page >= 0 && (c.row->fontPoints || Is(*c.row, kBold))) controls_[c.page].made = true;
     for (Control& c : controls_)
         if (c.page >= 0 && controls_[c.page].made) c.page = -1;
+    record_.resize(layout.size() + 1);
+    for (size_t i = 0; i < layout.size(); ++i) record_[i].Start(&layout[i]);
+    record_.back().Start(nullptr);
+}
+
+static DWORD WINAPI SetUpDisplay(void*) {
+    GetDesktopWindow();
+    return 0;
+}
+
+void Win32Window::PrepareDisplay() {
+    if (!display_ && Recording())
+        display_ = CreateThread(nullptr, 0, SetUpDisplay, nullptr, 0, nullptr);
+}
+
+void Win32Window::DisplayReady() {
+    if (!display_) return;
+    WaitForSingleObject(display_, INFINITE);
+    CloseHandle(display_);
+    display_ = nullptr;
+}
+
+void Win32Window::Create() {
+    DisplayReady();
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    RegisterClasses(inst, FormProc, PanelProc, ImageProc);
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+
+    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    RECT r = {0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                    (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
+    if (!hwnd_) throw Error("cannot create the wizard window");
+    formHfont_ = MakeFont(formFont_);
     for (size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].page < 0) CreateControl(i);
     LowerDrawn(-1);
+}
+
+void Win32Window::Need() const { const_cast<Win32Window*>(this)->Made(); }
+
+void Win32Window::Made() {
+    if (!Recording()) return;
+    std::vector<ControlState>().swap(record_);
+    Create();
+    std::vector<std::function<void()>> replay;
+    replay.swap(replay_);
+    for (const std::function<void()>& f : replay) f();
+    std::vector<int> pages;
+    pages.swap(readPages_);
+    for (int p : pages)
+        if (!controls_[p].made) MakePage(p);
+}
+
+ControlState& Win32Window::Recorded(const std::string& name) {
+    if (name == kForm) return record_.back();
+    return record_[static_cast<size_t>(&Find(name) - controls_.data())];
+}
+
+void Win32Window::NoteRead(const std::string& name) const {
+    if (name == kForm) return;
+    const Control& c = Find(name);
+    if (c.page < 0) return;
+    for (int p : readPages_)
+        if (p == c.page) return;
+    readPages_.push_back(c.page);
 }
 
 // Pictures, labels and lines are drawn on their panel: below every control
@@ -188,35 +241,77 @@ void Win32Window::MakePage(int page) {
     for (PendingChange& p : pendingChanges_)
         (controls_[p.index].page == page ? changes : rest).push_back(std::move(p));
     pendingChanges_.swap(rest);
-    for (const PendingChange& p : changes) {
-        const std::string name = controls_[p.index].row->name;
-        switch (p.what) {
-            case Change::Text:
-                SetText(name, p.text);
-                break;
-            case Change::Visible:
-                SetVisible(name, p.value != 0);
-                break;
-            case Change::Enabled:
-                SetEnabled(name, p.value != 0);
-                break;
-            case Change::Checked:
-                SetChecked(name, p.value != 0);
-                break;
-            case Change::Items:
-                SetItems(name, p.items);
-                break;
-            case Change::Selected:
-                SetSelected(name, p.value);
-                break;
-            case Change::Position:
-                SetPosition(name, p.value);
-                break;
-        }
+    for (const PendingChange& p : changes) Apply(p);
+}
+
+void Win32Window::Apply(const PendingChange& p) {
+    const std::string name = p.index < 0 ? kForm : controls_[p.index].row->name;
+    switch (p.what) {
+        case Change::Text:
+            SetText(name, p.text);
+            break;
+        case Change::Visible:
+            SetVisible(name, p.value != 0);
+            break;
+        case Change::Enabled:
+            SetEnabled(name, p.value != 0);
+            break;
+        case Change::Checked:
+            SetChecked(name, p.value != 0);
+            break;
+        case Change::Items:
+            SetItems(name, p.items);
+            break;
+        case Change::Selected:
+            SetSelected(name, p.value);
+            break;
+        case Change::Position:
+            SetPosition(name, p.value);
+            break;
     }
 }
 
+bool Win32Window::Record(const std::string& name, Change what, int value, const std::string& text,
+                         const std::vector<std::string>& items) {
+    if (!Recording()) return false;
+    ControlState& r = Recorded(name);
+    switch (what) {
+        case Change::Text:
+            r.SetText(text);
+            break;
+        case Change::Visible:
+            r.visible = value != 0;
+            break;
+        case Change::Enabled:
+            r.enabled = value != 0;
+            break;
+        case Change::Checked:
+            r.SetChecked(value != 0);
+            break;
+        case Change::Items:
+            r.SetItems(items);
+            break;
+        case Change::Selected:
+            r.SetSelected(value);
+            break;
+        case Change::Position:
+            r.SetPosition(value);
+            break;
+    }
+    const int index = name == kForm ? -1 : static_cast<int>(&Find(name) - controls_.data());
+    replay_.push_back([this, p = PendingChange{index, what, text, items, value}] { Apply(p); });
+    return true;
+}
+
+bool Win32Window::RecordFont(const std::string& name, const FontSpec& font) {
+    if (!Recording()) return false;
+    Recorded(name).ownFont = font;
+    replay_.push_back([this, name, font] { SetFont(name, font); });
+    return true;
+}
+
 void Win32Window::PreparePage(const std::string& panel) {
+    Need();
     const Control& c = Find(panel);
     if (c.isPage && !c.made && hwnd_) MakePage(static_cast<int>(&c - controls_.data()));
 }

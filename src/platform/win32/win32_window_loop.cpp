@@ -50,6 +50,9 @@ void Win32Window::ProcessMessagesIfDue() {
 
 void Win32Window::ProcessMessages() {
     lastPump_ = GetTickCount();
+    // Before the window nothing of ours can be waiting; the first look at
+    // the queue would bring in the window libraries (and Wine its desktop).
+    if (Recording()) return;
     MSG m;
     while (!pending_ && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
@@ -90,6 +93,7 @@ void Win32Window::Rethrow() {
 }
 
 void Win32Window::Show() {
+    Need();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     UpdateWindow(hwnd_);
@@ -97,6 +101,7 @@ void Win32Window::Show() {
 }
 
 void Win32Window::Close() {
+    Need();
     if (hwnd_) SendMessageA(hwnd_, WM_CLOSE, 0, 0);
     Rethrow();
 }

@@ -5,6 +5,7 @@
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
+#include "startup/command_line.h"
 #include "platform/system.h"
 #include "platform/window_model.h"
 #include "wizard/page_table.h"
@@ -18,7 +19,9 @@ void FillProgramGroupList(SetupContext& ctx) {
         ExpandVariables(ctx, ReadSetupText(ctx.state.setupIni, key::ProgramGroup));
     std::vector<std::string> items{d};
     std::string menu;
-    switch (ReadSetupInteger(ctx.state.setupIni, key::UserMenu)) {
+    // A silent run shows no list: the default alone, without looking up
+    // the menu's folder (the shell's library) or listing it.
+    switch (IsSilentInstallation(ctx) ? -1 : ReadSetupInteger(ctx.state.setupIni, key::UserMenu)) {
         case 0:
         case 2:
             menu = GetVariableValue(ctx, "<ProgramsMenu>");
