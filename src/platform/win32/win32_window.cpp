@@ -129,7 +129,7 @@ bool Win32Window::Keep(const std::string& name, Change what, int value, const st
     if (name == kForm) return false;
     const Control& c = Find(name);
     if (!Unmade(c)) return false;
-    pendingChanges_.push_back({static_cast<int>(&c - controls_.data()), what, text, items, value});
+    deferred_.Keep({static_cast<int>(&c - controls_.data()), what, text, items, value});
     return true;
 }
 

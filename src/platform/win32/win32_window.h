@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/control_state.h"
+#include "platform/win32/win32_page_changes.h"
 #include "platform/window_model.h"
 #include "base/window_layout.h"
 
@@ -163,20 +164,11 @@ private:
     // page is first shown or one of them is read: start-up makes only what
     // the first page needs. Until then the program's changes to them are
     // kept, and made in order after.
-    enum class Change { Text, Visible, Enabled, Checked, Items, Selected, Position };
-    struct PendingChange {
-        int index;
-        Change what;
-        std::string text;
-        std::vector<std::string> items;
-        int value;
-    };
-    std::vector<PendingChange> pendingChanges_;
+    using Change = win32ui::Change;
+    using PendingChange = win32ui::PendingChange;
     bool Unmade(const Control& c) const { return c.page >= 0 && hwnd_ && !controls_[c.page].made; }
     bool Keep(const std::string& name, Change what, int value, const std::string& text = {},
               const std::vector<std::string>& items = {});
-    // Makes a kept change (index -1: the form's).
-    void Apply(const PendingChange& p);
     // Before the window: true when the change was recorded, in the
     // control's record and to be made on the window after.
     bool Record(const std::string& name, Change what, int value, const std::string& text = {},
@@ -220,7 +212,9 @@ private:
     std::vector<ControlState> record_;
     bool Recording() const { return !record_.empty(); }
     std::vector<std::function<void()>> replay_;
-    mutable std::vector<int> readPages_;
+    // Changes to unmade pages, and pages read before the window (reads are
+    // const, hence mutable).
+    mutable win32ui::PageChanges deferred_;
     HWND hwnd_ = nullptr;
     HWND focus_ = nullptr;  // restored on activation
     std::vector<Control> controls_;

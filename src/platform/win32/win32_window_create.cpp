@@ -201,9 +201,7 @@ void Win32Window::Made() {
     std::vector<std::function<void()>> replay;
     replay.swap(replay_);
     for (const std::function<void()>& f : replay) f();
-    std::vector<int> pages;
-    pages.swap(readPages_);
-    for (int p : pages)
+    for (int p : deferred_.TakeRead())
         if (!controls_[p].made) MakePage(p);
 }
 
@@ -215,10 +213,7 @@ ControlState& Win32Window::Recorded(const std::string& name) {
 void Win32Window::NoteRead(const std::string& name) const {
     if (name == kForm) return;
     const Control& c = Find(name);
-    if (c.page < 0) return;
-    for (int p : readPages_)
-        if (p == c.page) return;
-    readPages_.push_back(c.page);
+    if (c.page >= 0) deferred_.NoteRead(c.page);
 }
 
 // Pictures, labels and lines are drawn on their panel: below every control
@@ -237,69 +232,18 @@ void Win32Window::MakePage(int page) {
     for (size_t i = static_cast<size_t>(page); i < controls_.size(); ++i)
         if (controls_[i].page == page) CreateControl(i);
     LowerDrawn(page);
-    std::vector<PendingChange> changes, rest;
-    for (PendingChange& p : pendingChanges_)
-        (controls_[p.index].page == page ? changes : rest).push_back(std::move(p));
-    pendingChanges_.swap(rest);
-    for (const PendingChange& p : changes) Apply(p);
-}
-
-void Win32Window::Apply(const PendingChange& p) {
-    const std::string name = p.index < 0 ? kForm : controls_[p.index].row->name;
-    switch (p.what) {
-        case Change::Text:
-            SetText(name, p.text);
-            break;
-        case Change::Visible:
-            SetVisible(name, p.value != 0);
-            break;
-        case Change::Enabled:
-            SetEnabled(name, p.value != 0);
-            break;
-        case Change::Checked:
-            SetChecked(name, p.value != 0);
-            break;
-        case Change::Items:
-            SetItems(name, p.items);
-            break;
-        case Change::Selected:
-            SetSelected(name, p.value);
-            break;
-        case Change::Position:
-            SetPosition(name, p.value);
-            break;
-    }
+    for (const PendingChange& p :
+         deferred_.Take([&](int index) { return controls_[index].page == page; }))
+        win32ui::ApplyChange(*this, p);
 }
 
 bool Win32Window::Record(const std::string& name, Change what, int value, const std::string& text,
                          const std::vector<std::string>& items) {
     if (!Recording()) return false;
-    ControlState& r = Recorded(name);
-    switch (what) {
-        case Change::Text:
-            r.SetText(text);
-            break;
-        case Change::Visible:
-            r.visible = value != 0;
-            break;
-        case Change::Enabled:
-            r.enabled = value != 0;
-            break;
-        case Change::Checked:
-            r.SetChecked(value != 0);
-            break;
-        case Change::Items:
-            r.SetItems(items);
-            break;
-        case Change::Selected:
-            r.SetSelected(value);
-            break;
-        case Change::Position:
-            r.SetPosition(value);
-            break;
-    }
     const int index = name == kForm ? -1 : static_cast<int>(&Find(name) - controls_.data());
-    replay_.push_back([this, p = PendingChange{index, what, text, items, value}] { Apply(p); });
+    PendingChange p{index, what, text, items, value};
+    win32ui::RecordChange(Recorded(name), p);
+    replay_.push_back([this, p = std::move(p)] { win32ui::ApplyChange(*this, p); });
     return true;
 }
 
