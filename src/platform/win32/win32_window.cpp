@@ -474,7 +474,7 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
 }
 
 void Win32Window::AttachPicture(Control& c, HBITMAP bmp) {
-    DropScaled(c);
+    DropScaled(c.picture, c.scaled);
     if (c.picture) DeleteObject(c.picture);
     c.picture = bmp;
     // Labels over the picture show it too.

@@ -25,6 +25,7 @@
 
 #include "platform/control_state.h"
 #include "platform/win32/win32_page_changes.h"
+#include "platform/win32/win32_scaling.h"
 #include "platform/window_model.h"
 #include "base/window_layout.h"
 
@@ -94,9 +95,7 @@ private:
         FontSpec font;
         HFONT hfont = nullptr;      // own font, or null
         HBITMAP picture = nullptr;  // images
-        mutable HBITMAP scaled = nullptr;
-        mutable int scaledW = 0, scaledH = 0;
-        mutable COLORREF key = 0;
+        mutable win32ui::ScaledPicture scaled;
         std::vector<HWND> radios;  // the radio group's buttons
         std::vector<std::string> items;
         int lastSelected = 0;
@@ -182,11 +181,8 @@ private:
     void FitAutoSize(Control& c);
     void ApplyFont(Control& c);
     HFONT EffectiveFont(const Control& c) const;
-    HFONT MakeFont(const FontSpec& f) const;
 
     void PaintPanel(HDC dc, const Control& panel, POINT offset, const RECT& area) const;
-    HBITMAP Scaled(const Control& image, int w, int h) const;
-    static void DropScaled(const Control& image);
     void PaintImage(HDC dc, const Control& image, const RECT& dest) const;
     void PaintLabel(HDC dc, const Control& label) const;
     COLORREF Backcolor(int index) const;

@@ -123,7 +123,7 @@ Win32Window::~Win32Window() {
     if (hwnd_) DestroyWindow(hwnd_);
     for (Control& c : controls_) {
         if (c.hfont) DeleteObject(c.hfont);
-        DropScaled(c);
+        DropScaled(c.picture, c.scaled);
         if (c.picture) DeleteObject(c.picture);
     }
     if (formHfont_) DeleteObject(formHfont_);
@@ -417,16 +417,6 @@ void Win32Window::FitAutoSize(Control& c) {
     ReleaseDC(c.hwnd, dc);
     SetWindowPos(c.hwnd, nullptr, 0, 0, r.right, r.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-HFONT Win32Window::MakeFont(const FontSpec& f) const {
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return CreateFontA(-MulDiv(f.points, dpi, 72), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                       FALSE, FALSE, static_cast<BYTE>(f.charset), OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       f.face.c_str());
 }
 
 HFONT Win32Window::EffectiveFont(const Control& c) const {

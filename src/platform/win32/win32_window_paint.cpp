@@ -13,58 +13,15 @@ COLORREF Win32Window::Backcolor(int index) const {
     return s.kind == K::Panel ? GetSysColor(COLOR_BTNFACE) : Backcolor(controls_[index].parent);
 }
 
-// The picture stretched to the image's size, made once per picture and size:
-// the image and the labels over it draw from it one to one. A picture of the
-// image's size is that already; a copy would only double its memory.
-HBITMAP Win32Window::Scaled(const Control& image, int w, int h) const {
-    if (image.scaled && image.scaledW == w && image.scaledH == h) return image.scaled;
-    DropScaled(image);
-    BITMAP bm;
-    if (w <= 0 || h <= 0 || !GetObjectA(image.picture, sizeof bm, &bm)) return nullptr;
-    if (bm.bmWidth == w && bm.bmHeight == h) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, image.picture);
-        image.key = GetPixel(dc, 0, h - 1);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        image.scaled = image.picture;
-        image.scaledW = w;
-        image.scaledH = h;
-        return image.scaled;
-    }
-    image.scaled = NewBitmap(w, h);
-    image.scaledW = w;
-    image.scaledH = h;
-    HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldFrom = SelectObject(from, image.picture), oldTo = SelectObject(to, image.scaled);
-    // As a transparent picture, the colour of its bottom-left pixel is left
-    // out; blending would smear it into the edges, so that one is not blended.
-    bool keyed = Is(*image.row, kTransparent);
-    image.key = GetPixel(from, 0, bm.bmHeight - 1);
-    SetStretchBltMode(to, keyed ? COLORONCOLOR : HALFTONE);
-    SetBrushOrgEx(to, 0, 0, nullptr);
-    StretchBlt(to, 0, 0, w, h, from, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-    return image.scaled;
-}
-
-void Win32Window::DropScaled(const Control& image) {
-    if (image.scaled && image.scaled != image.picture) DeleteObject(image.scaled);
-    image.scaled = nullptr;
-}
-
 void Win32Window::PaintImage(HDC dc, const Control& image, const RECT& d) const {
     if (!image.picture) return;
     int w = d.right - d.left, h = d.bottom - d.top;
-    HBITMAP bmp = Scaled(image, w, h);
+    HBITMAP bmp = Scale(image.picture, Is(*image.row, kTransparent), w, h, image.scaled);
     if (!bmp) return;
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, bmp);
     if (Is(*image.row, kTransparent))
-        GdiTransparentBlt(dc, d.left, d.top, w, h, mem, 0, 0, w, h, image.key);
+        GdiTransparentBlt(dc, d.left, d.top, w, h, mem, 0, 0, w, h, image.scaled.key);
     else
         BitBlt(dc, d.left, d.top, w, h, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
