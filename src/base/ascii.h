@@ -13,6 +13,7 @@ inline char UpperAscii(char c) {
 inline char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline std::string UpperAscii(std::string s) {
     for (char& c : s) c = UpperAscii(c);
     return s;

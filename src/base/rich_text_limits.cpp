@@ -1,9 +1,10 @@
 #include "base/rich_text_limits.h"
 
+#include "base/ascii.h"
+
 namespace sk {
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // How many characters from i on are of a kind.
@@ -24,7 +25,7 @@ std::string RichTextRefusal(const std::string& rtf) {
     for (size_t i = 0; i < rtf.size(); ++i) {
         const char c = rtf[i];
         if (c == '\\') {
-            const size_t word = RunOf(rtf, i + 1, IsLetter);
+            const size_t word = RunOf(rtf, i + 1, IsAsciiLetter);
             if (word == 0) {
                 ++i;  // \{ \} \\ are text
                 continue;

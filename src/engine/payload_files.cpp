@@ -92,13 +92,11 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     return false;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Whether Windows can take the path at all: a drive or a network share at
 // its start, and none of the characters it refuses in a name.
 bool IsValidPath(const std::string& path) {
     size_t from;
-    if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\')
+    if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\')
         from = 3;
     else if (path.compare(0, 2, "\\\\") == 0 && path.size() > 2)
         from = 2;
@@ -117,7 +115,7 @@ bool IsValidPath(const std::string& path) {
 // 13, the language file's text for a folder refused for lack of rights.
 std::string FolderFailureMessage(SetupContext& ctx, const std::string& folder) {
     if (!ctx.state.unattended.namesCauses) return LanguageMessage(ctx, 13, folder);
-    if (folder.size() >= 2 && IsDriveLetter(folder[0]) && folder[1] == ':' &&
+    if (folder.size() >= 2 && IsAsciiLetter(folder[0]) && folder[1] == ':' &&
         !ctx.platform.files.FolderExists(folder.substr(0, 2) + "\\"))
         return LanguageMessage(ctx, 30, folder.substr(0, 2),
                                "Drive %s does not exist on this computer.<#><#>Installation "

@@ -13,7 +13,6 @@ namespace sk {
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigit(char c) {
@@ -107,7 +106,7 @@ std::string RtfPlainText(const std::string& rtf) {
             // Line breaks of the file are no text.
         } else if (c != '\\') {
             emit(c);
-        } else if (i < rtf.size() && !IsLetter(rtf[i])) {
+        } else if (i < rtf.size() && !IsAsciiLetter(rtf[i])) {
             const char d = rtf[i++];
             if (d == '\'') {
                 int hi = i < rtf.size() ? HexDigit(rtf[i]) : -1,
@@ -129,7 +128,7 @@ std::string RtfPlainText(const std::string& rtf) {
             }
         } else {
             std::string word;
-            while (i < rtf.size() && IsLetter(rtf[i])) word += rtf[i++];
+            while (i < rtf.size() && IsAsciiLetter(rtf[i])) word += rtf[i++];
             bool negative = i < rtf.size() && rtf[i] == '-';
             if (negative) ++i;
             long num = 0;
