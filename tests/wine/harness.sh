@@ -48,6 +48,25 @@ sk__died() {  # STATUS COMMAND
 }
 trap 'sk__died $? "$BASH_COMMAND"' ERR
 
+# A /LOG log of the setup or the uninstaller: read without its CRs into
+# $SK_TEST_TMP/log.txt; its last line must give the exit code wanted.
+sk_run_log() {  # WHAT LOG WANTED-CODE
+    [ -f "$2" ] || sk_fail "$1: no log at $2"
+    tr -d '\r' <"$2" >"$SK_TEST_TMP/log.txt"
+    grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} Exit code $3: " \
+        <(tail -1 "$SK_TEST_TMP/log.txt") || sk_fail "$1: the log does not end with exit code $3:
+$(cat "$SK_TEST_TMP/log.txt")"
+}
+# Each text on a line of the log sk_run_log read.
+sk_logged() {  # WHAT TEXT..
+    local what=$1 text
+    shift
+    for text in "$@"; do
+        grep -qF -- "$text" "$SK_TEST_TMP/log.txt" || sk_fail "$what: the log has no line with '$text':
+$(cat "$SK_TEST_TMP/log.txt")"
+    done
+}
+
 sk_expect_eq() {  # WHAT EXPECTED ACTUAL
     [ "$2" = "$3" ] && return 0
     if [[ "$2$3" == *$'\n'* ]]; then

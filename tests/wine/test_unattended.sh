@@ -49,20 +49,9 @@ quiet() {  # WHAT WANTED-CODE EXE ARGS..
     rm -f "$log"
     sk_wine_run 60 "$exe" /S /Q "/LOG=$log_win" "$@" || rc=$?
     sk_expect_eq "$what: exit code" "$want" "$rc"
-    [ -f "$log" ] || sk_fail "$what: no log at $log"
-    tr -d '\r' <"$log" >"$t/log.txt"
-    grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} Exit code $want: " \
-        <(tail -1 "$t/log.txt") || sk_fail "$what: the log does not end with exit code $want:
-$(cat "$t/log.txt")"
+    sk_run_log "$what" "$log" "$want"
 }
-logged() {  # WHAT TEXT..: each text on a line of the log (after its time stamp)
-    local what=$1
-    shift
-    for text in "$@"; do
-        grep -qF -- "$text" "$t/log.txt" || sk_fail "$what: the log has no line with '$text':
-$(cat "$t/log.txt")"
-    done
-}
+logged() { sk_logged "$@"; }
 
 # A plain install: every step in the log, in the code page it names.
 package plain 'UpgradeMode=1' <<EOF2

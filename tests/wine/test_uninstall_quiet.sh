@@ -64,20 +64,9 @@ uninstall() {  # WHAT WANTED-CODE APPNAME LOG SWITCHES..
     sk_wine_wait $! || rc=$?
     wineserver -w
     sk_expect_eq "$what: exit code" "$want" "$rc"
-    [ -f "$at" ] || sk_fail "$what: no log at $at"
-    tr -d '\r' <"$at" >"$t/log.txt"
-    grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} Exit code $want: " \
-        <(tail -1 "$t/log.txt") || sk_fail "$what: the log does not end with exit code $want:
-$(cat "$t/log.txt")"
+    sk_run_log "$what" "$at" "$want"
 }
-logged() {  # WHAT TEXT..: each text on a line of the log
-    local what=$1
-    shift
-    for text in "$@"; do
-        grep -qF -- "$text" "$t/log.txt" || sk_fail "$what: the log has no line with '$text':
-$(cat "$t/log.txt")"
-    done
-}
+logged() { sk_logged "$@"; }
 pending() {
     wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations 2>/dev/null |
         tr -d '\r' | grep -i pending || true
