@@ -120,6 +120,11 @@ public:
     virtual void LocalTime(int* hour, int* minute, int* second, int* millisecond) = 0;
     // The ANSI code page the texts of the setup are written in.
     virtual int AnsiCodePage() = 0;
+    // A text in that code page as UTF-8, the form of every text inside (for
+    // files without a UTF-8 mark, which the ANSI functions used to read).
+    virtual std::string FromAnsi(const std::string& ansi) = 0;
+    // UTF-8 in that code page; false when a character has no place there.
+    virtual bool ToAnsi(const std::string& utf8, std::string* ansi) = 0;
     // The decimal separator of the user's locale.
     virtual std::string DecimalSeparator() = 0;
     // Waits, as a released component may need a moment to let go of its file.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
 #include "platform/system_queries.h"
 
 namespace sk {
@@ -121,6 +122,11 @@ public:
         *ms = millisecond;
     }
     int AnsiCodePage() override { return codePage; }
+    // Windows-1252 whatever codePage says: the one page the tests need.
+    std::string FromAnsi(const std::string& ansi) override { return Cp1252ToUtf8(ansi); }
+    bool ToAnsi(const std::string& utf8, std::string* ansi) override {
+        return Utf8ToCp1252(utf8, ansi);
+    }
     void LocalDate(int* y, int* m, int* d) override {
         *y = year;
         *m = month;

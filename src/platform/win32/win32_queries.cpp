@@ -1,5 +1,7 @@
 #include "platform/win32/win32_queries.h"
 
+#include "platform/win32/win32_text.h"
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -192,6 +194,12 @@ void Win32SystemQueries::LocalTime(int* hour, int* minute, int* second, int* mil
 }
 
 int Win32SystemQueries::AnsiCodePage() { return static_cast<int>(GetACP()); }
+
+std::string Win32SystemQueries::FromAnsi(const std::string& ansi) { return AnsiToUtf8(ansi); }
+
+bool Win32SystemQueries::ToAnsi(const std::string& utf8, std::string* ansi) {
+    return Utf8ToAnsi(utf8, ansi);
+}
 
 uint16_t Win32SystemQueries::SystemDefaultLangId() { return GetSystemDefaultLangID(); }
 

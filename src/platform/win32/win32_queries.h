@@ -37,6 +37,8 @@ public:
     void LocalDate(int* year, int* month, int* day) override;
     void LocalTime(int* hour, int* minute, int* second, int* millisecond) override;
     int AnsiCodePage() override;
+    std::string FromAnsi(const std::string& ansi) override;
+    bool ToAnsi(const std::string& utf8, std::string* ansi) override;
     void Sleep(int milliseconds) override;
 };
 
