@@ -34,4 +34,5 @@ void __throw_out_of_range_fmt(const char* what, ...) { throw sk::ProgramError(wh
 // share with ours; with the string instantiated here that copy is never
 // linked (the build checks it).
 template class std::basic_string<char>;
+template class std::basic_string<wchar_t>;  // the wide system calls' texts
 #endif
