@@ -14,6 +14,7 @@
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "stub_resources.h"
+#include "wizard/page_table.h"
 
 namespace mksetup {
 namespace {
@@ -293,12 +294,11 @@ private:
                     "DisableUpdate is on and UpgradeMode off: the package refuses to install where "
                     "no earlier "
                     "installation is found (write DisableUpdate=0 for a first installation)");
-        static const char* const kBefore[] = {
-            key::DialogWelcome,  key::DialogLicense,           key::DialogReadme,
-            key::DialogUserInfo, key::DialogDestinationFolder, key::DialogProgramGroup,
-            key::DialogReady};
+        // The pages before the installation that a Dialog* key turns on.
         bool page = false;
-        for (const char* k : kBefore) page |= sk::ReadSetupFlag(ini, k);
+        for (const sk::PageSpec& p : sk::kPages)
+            if (p.number < sk::kInstallingPage && p.dialogKey)
+                page |= sk::ReadSetupFlag(ini, p.dialogKey);
         if (!page && !sk::ReadSetupFlag(ini, key::SilentInstall))
             Warning(SetupLineNumber(key::SilentInstall),
                     "no Dialog* page before the installation is on and SilentInstall is off: the "
