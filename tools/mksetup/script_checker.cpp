@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/ascii.h"
 #include "cab_writer.h"
 #include "base/ini_file.h"
 #include "engine/registry_entries.h"
+#include "platform/system_queries.h"
 #include "script/files_line.h"
+#include "script/list_lines.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "stub_resources.h"
@@ -27,9 +31,8 @@ const std::vector<std::string> kSections = {"Setup", "Files",      "Shortcuts", 
 // Written by other building tools; the setup carries them without reading them.
 const std::vector<std::string> kCarriedKeys = {"Version", "ExistMode", "NotRemove"};
 const char kKeyPrefix[] = "X-";
-const std::vector<std::string> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
-                                         "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
-const std::vector<std::string> kRegTypes = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"};
+const std::vector<std::string> kRoots(std::begin(sk::kRegistryRootNames),
+                                      std::end(sk::kRegistryRootNames));
 
 bool InList(const std::string& s, const std::vector<std::string>& list) {
     for (const std::string& l : list)
@@ -76,7 +79,7 @@ public:
             else if (EqualsNoCase(l.section, "Registry"))
                 CheckRegistry(l);
             else if (EqualsNoCase(l.section, "INI"))
-                CheckFieldCount(l, 6, "file*?section*?key*?value*?overwrite*?uninstall");
+                CheckFieldCount(l, sk::kIniForm);
         }
         CheckWholeSetup();
         if (options_.lax)
@@ -159,14 +162,13 @@ private:
                       (number ? std::string("on") : std::string("the default ") + key->def));
     }
 
-    bool CheckFieldCount(const ScriptLine& l, size_t want, const char* form,
-                         size_t* got = nullptr) {
+    bool CheckFieldCount(const ScriptLine& l, const sk::ListLineForm& form) {
         std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
-        if (got) *got = f.size();
+        const size_t want = form.fields;
         if (f.size() == want) return true;
         std::string m = "[" + l.section + "] line " + l.parsed.name + " has " +
                         std::to_string(f.size()) + " fields, not " + std::to_string(want) + " (" +
-                        form + "); the setup passes it over";
+                        form.names + "); the setup passes it over";
         if (f.size() + 1 == want) m += " (an empty last field does not count)";
         Error(l.number, m);
         return false;
@@ -194,19 +196,15 @@ private:
     }
 
     void CheckShortcut(const ScriptLine& l) {
-        if (!CheckFieldCount(
-                l, 8, "shortcut*?target*?description*?arguments*?folder*?icon*?index*?show mode"))
-            return;
-        shortcuts_.push_back(&l);
+        sk::ShortcutLine s;
+        if (!CheckFieldCount(l, sk::kShortcutForm) || !s.Parse(l.parsed.value)) return;
+        shortcuts_.push_back({&l, s.Target()});
     }
 
     void CheckRegistry(const ScriptLine& l) {
-        if (!CheckFieldCount(l, 6, "key*?name*?type*?data*?overwrite*?uninstall")) return;
-        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
-        std::string path = f[0];
-        if (!path.empty() && path.back() == '\\') path.pop_back();
-        size_t cut = path.find('\\');
-        std::string root = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        sk::RegistryLine r;
+        if (!CheckFieldCount(l, sk::kRegistryForm) || !r.Parse(l.parsed.value)) return;
+        const std::string root = r.Root();
         if (!InList(root, kRoots)) {
             static const std::map<std::string, std::string> kShort = {
                 {"HKCR", "HKEY_CLASSES_ROOT"},
@@ -221,22 +219,25 @@ private:
                                 "HKEY_CURRENT_USER" +
                                 hint);
         }
-        std::string type = UpperAscii(f[2]);
-        if (!InList(type, kRegTypes)) {
-            Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + f[2] +
-                                "\" is none of REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the "
-                                "setup writes nothing" +
-                                Suggest(f[2], kRegTypes));
+        if (r.Type() == sk::RegistryType::Unknown) {
+            std::vector<std::string> types;
+            for (size_t i = 0; i < sk::kRegistryTypeCount; ++i)
+                types.push_back(sk::RegistryTypeName(static_cast<sk::RegistryType>(i)));
+            std::string list;
+            for (const std::string& t : types) list += (list.empty() ? "" : ", ") + t;
+            Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + r.TypeText() +
+                                "\" is none of " + list + "; the setup writes nothing" +
+                                Suggest(r.TypeText(), types));
             return;
         }
-        if (HasVariable(f[3])) return;
+        if (HasVariable(r.Data())) return;
         int32_t n;
         std::string bytes;
-        if (type == "REG_DWORD" && !sk::IniFile::ParseInteger(f[3], &n))
-            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_DWORD data \"" + f[3] +
+        if (r.Type() == sk::RegistryType::Dword && !sk::IniFile::ParseInteger(r.Data(), &n))
+            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_DWORD data \"" + r.Data() +
                                 "\" is not a 32-bit number (decimal, or hexadecimal after $)");
-        if (type == "REG_BINARY" && !sk::RegistryBinaryData(f[3], &bytes))
-            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_BINARY data \"" + f[3] +
+        if (r.Type() == sk::RegistryType::Binary && !sk::RegistryBinaryData(r.Data(), &bytes))
+            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_BINARY data \"" + r.Data() +
                                 "\" is not pairs of hexadecimal digits each followed by one "
                                 "separator (at most " +
                                 std::to_string(sk::kMaxRegistryBinary) + " bytes)");
@@ -305,8 +306,7 @@ private:
                     "wizard shows no "
                     "page before it installs (turn on DialogWelcome or DialogReady, or set "
                     "SilentInstall=1)");
-        for (const ScriptLine* l : shortcuts_) {
-            std::string target = sk::SplitFields(l->parsed.value, "*?")[1];
+        for (const auto& [l, target] : shortcuts_) {
             if (!Installed(target))
                 Warning(l->number, "[Shortcuts] line " + l->parsed.name + ": the target " + target +
                                        " is not installed by the package's [Files]");
@@ -323,7 +323,7 @@ private:
     std::vector<std::string> keyNames_, variableNames_;
     // Upper-cased, looked up once per shortcut: not a scan of every line.
     std::unordered_set<std::string> destinations_;
-    std::vector<const ScriptLine*> shortcuts_;
+    std::vector<std::pair<const ScriptLine*, std::string>> shortcuts_;  // with the target
     std::vector<Finding> findings_;
 };
 
