@@ -4,14 +4,6 @@
 #include "base/ini_file.h"
 
 namespace sk {
-namespace {
-
-constexpr const char* kTypeNames[kRegistryTypeCount] = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD",
-                                                        "REG_BINARY"};
-
-}  // namespace
-
-const char* RegistryTypeName(RegistryType type) { return kTypeNames[static_cast<size_t>(type)]; }
 
 bool ListLine::Parse(const std::string& value, const ListLineForm& form) {
     fields_ = SplitFields(value, "*?");
@@ -39,8 +31,8 @@ std::string RegistryLine::Subkey() const {
 }
 
 RegistryType RegistryLine::Type() const {
-    for (size_t i = 0; i < kRegistryTypeCount; ++i)
-        if (EqualsNoCase(TypeText(), kTypeNames[i])) return static_cast<RegistryType>(i);
+    for (size_t i = 0; i < sizeof kRegistryTypeNames / sizeof kRegistryTypeNames[0]; ++i)
+        if (EqualsNoCase(TypeText(), kRegistryTypeNames[i])) return static_cast<RegistryType>(i);
     return RegistryType::Unknown;
 }
 

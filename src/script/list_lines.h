@@ -28,10 +28,10 @@ constexpr ListLineForm kShortcutForm = {
 // The value types the run writes; any other type writes nothing.
 enum class RegistryType { Sz, ExpandSz, Dword, Binary, Unknown };
 
-constexpr size_t kRegistryTypeCount = 4;
-
-// "REG_SZ" and so on, in the order of RegistryType.
-const char* RegistryTypeName(RegistryType type);
+// Their names as scripts write them (any letter case is taken), in the
+// order of RegistryType.
+inline constexpr const char* kRegistryTypeNames[] = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD",
+                                                     "REG_BINARY"};
 
 // The fields of one line, as many as its form has.
 class ListLine {

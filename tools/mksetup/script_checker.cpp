@@ -33,6 +33,8 @@ const std::vector<std::string> kCarriedKeys = {"Version", "ExistMode", "NotRemov
 const char kKeyPrefix[] = "X-";
 const std::vector<std::string> kRoots(std::begin(sk::kRegistryRootNames),
                                       std::end(sk::kRegistryRootNames));
+const std::vector<std::string> kRegTypes(std::begin(sk::kRegistryTypeNames),
+                                         std::end(sk::kRegistryTypeNames));
 
 bool InList(const std::string& s, const std::vector<std::string>& list) {
     for (const std::string& l : list)
@@ -220,14 +222,11 @@ private:
                                 hint);
         }
         if (r.Type() == sk::RegistryType::Unknown) {
-            std::vector<std::string> types;
-            for (size_t i = 0; i < sk::kRegistryTypeCount; ++i)
-                types.push_back(sk::RegistryTypeName(static_cast<sk::RegistryType>(i)));
             std::string list;
-            for (const std::string& t : types) list += (list.empty() ? "" : ", ") + t;
+            for (const std::string& t : kRegTypes) list += (list.empty() ? "" : ", ") + t;
             Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + r.TypeText() +
                                 "\" is none of " + list + "; the setup writes nothing" +
-                                Suggest(r.TypeText(), types));
+                                Suggest(r.TypeText(), kRegTypes));
             return;
         }
         if (HasVariable(r.Data())) return;
