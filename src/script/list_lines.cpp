@@ -5,9 +5,9 @@
 
 namespace sk {
 
-bool ListLine::Parse(const std::string& value, const ListLineForm& form) {
+bool ListLine::Parse(const std::string& value) {
     fields_ = SplitFields(value, "*?");
-    return fields_.size() == form.fields;
+    return fields_.size() == form_.fields;
 }
 
 bool ListLine::Yes(size_t i) const { return IsYes(fields_[i]); }

@@ -33,23 +33,28 @@ enum class RegistryType { Sz, ExpandSz, Dword, Binary, Unknown };
 inline constexpr const char* kRegistryTypeNames[] = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD",
                                                      "REG_BINARY"};
 
-// The fields of one line, as many as its form has.
+// The fields of one line of a form.
 class ListLine {
 public:
-    // False when the value does not have the form's number of fields.
-    bool Parse(const std::string& value, const ListLineForm& form);
+    // False when the value does not have the form's number of fields; the
+    // accessors of the kinds below are then not to be called.
+    bool Parse(const std::string& value);
+    const ListLineForm& Form() const { return form_; }
+    size_t FieldCount() const { return fields_.size(); }
 
 protected:
+    explicit ListLine(const ListLineForm& form) : form_(form) {}
     const std::string& Field(size_t i) const { return fields_[i]; }
     bool Yes(size_t i) const;
 
 private:
+    const ListLineForm& form_;
     std::vector<std::string> fields_;
 };
 
 class RegistryLine : public ListLine {
 public:
-    bool Parse(const std::string& value) { return ListLine::Parse(value, kRegistryForm); }
+    RegistryLine() : ListLine(kRegistryForm) {}
     // The key up to its first backslash, as written ("" when it has none,
     // which the run takes as HKEY_CURRENT_USER), and the rest (the whole key
     // when it has no backslash); one trailing backslash is dropped first.
@@ -68,7 +73,7 @@ private:
 
 class IniLine : public ListLine {
 public:
-    bool Parse(const std::string& value) { return ListLine::Parse(value, kIniForm); }
+    IniLine() : ListLine(kIniForm) {}
     const std::string& File() const { return Field(0); }
     const std::string& Section() const { return Field(1); }
     const std::string& Key() const { return Field(2); }
@@ -79,7 +84,7 @@ public:
 
 class ShortcutLine : public ListLine {
 public:
-    bool Parse(const std::string& value) { return ListLine::Parse(value, kShortcutForm); }
+    ShortcutLine() : ListLine(kShortcutForm) {}
     const std::string& Link() const { return Field(0); }
     const std::string& Target() const { return Field(1); }
     const std::string& Description() const { return Field(2); }

@@ -81,7 +81,7 @@ public:
             else if (EqualsNoCase(l.section, "Registry"))
                 CheckRegistry(l);
             else if (EqualsNoCase(l.section, "INI"))
-                CheckFieldCount(l, sk::kIniForm);
+                CheckIni(l);
         }
         CheckWholeSetup();
         if (options_.lax)
@@ -164,14 +164,14 @@ private:
                       (number ? std::string("on") : std::string("the default ") + key->def));
     }
 
-    bool CheckFieldCount(const ScriptLine& l, const sk::ListLineForm& form) {
-        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
-        const size_t want = form.fields;
-        if (f.size() == want) return true;
+    // Reads the line into line; false, with an error, when the run would pass it over.
+    bool ReadListLine(const ScriptLine& l, sk::ListLine& line) {
+        if (line.Parse(l.parsed.value)) return true;
+        const size_t got = line.FieldCount(), want = line.Form().fields;
         std::string m = "[" + l.section + "] line " + l.parsed.name + " has " +
-                        std::to_string(f.size()) + " fields, not " + std::to_string(want) + " (" +
-                        form.names + "); the setup passes it over";
-        if (f.size() + 1 == want) m += " (an empty last field does not count)";
+                        std::to_string(got) + " fields, not " + std::to_string(want) + " (" +
+                        line.Form().names + "); the setup passes it over";
+        if (got + 1 == want) m += " (an empty last field does not count)";
         Error(l.number, m);
         return false;
     }
@@ -197,15 +197,19 @@ private:
         }
     }
 
+    void CheckIni(const ScriptLine& l) {
+        sk::IniLine ini;
+        ReadListLine(l, ini);
+    }
+
     void CheckShortcut(const ScriptLine& l) {
         sk::ShortcutLine s;
-        if (!CheckFieldCount(l, sk::kShortcutForm) || !s.Parse(l.parsed.value)) return;
-        shortcuts_.push_back({&l, s.Target()});
+        if (ReadListLine(l, s)) shortcuts_.push_back({&l, s.Target()});
     }
 
     void CheckRegistry(const ScriptLine& l) {
         sk::RegistryLine r;
-        if (!CheckFieldCount(l, sk::kRegistryForm) || !r.Parse(l.parsed.value)) return;
+        if (!ReadListLine(l, r)) return;
         const std::string root = r.Root();
         if (!InList(root, kRoots)) {
             static const std::map<std::string, std::string> kShort = {
