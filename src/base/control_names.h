@@ -1,134 +1,103 @@
-// The names of the window's controls, one constant per row of the layout
-// table (window_layout.cpp); a test holds the two to each other. Code names
-// a control through these, so that a slip is a compile error.
+// The window's controls, each named once: the one list SK_CONTROLS holds a
+// row a control (its name, its parent, its kind, its geometry within the
+// parent's client area, its first text, its flags and its font size: see
+// window_layout.h), in the order that numbers them. The layout table
+// (window_layout.cpp), the constants below and kAll are made from it. Code
+// names a control through the constants, so that a slip is a compile error.
 #pragma once
+
+// X(name, parent, kind, x, y, width, height, text, flags, font points); the
+// window itself, Form1, is no row: the rows name it as their parent. A radio
+// group's text is its items, one a line; item 0 starts selected. Font points
+// 0: the window's font.
+#define SK_CONTROLS(X)                                                                   \
+    /* The picture frame: language, welcome and finish pages. */                         \
+    X(Panel1, Form1, Panel, 0, 0, 500, 314, "", kWhite, 0)                               \
+    X(Image1, Panel1, Image, 0, 0, 500, 314, "", 0, 0)                                   \
+    X(Label1, Panel1, Label, 178, 18, 308, 71, "", kWordWrap | kTransparent | kBold, 10) \
+    X(Label2, Panel1, Label, 178, 88, 308, 209, "", kWordWrap | kTransparent, 0)         \
+    X(ComboLng, Panel1, ComboList, 178, 110, 308, 21, "", 0, 0)                          \
+    X(CheckLaunchFile, Panel1, CheckBox, 178, 184, 308, 17, "", kHidden | kWhite, 0)     \
+    X(CheckViewReadme, Panel1, CheckBox, 178, 208, 308, 17, "", kHidden | kWhite, 0)     \
+    X(CheckCustomRun, Panel1, CheckBox, 178, 232, 308, 17, "", kHidden | kWhite, 0)      \
+    X(RadioGroup1, Panel1, RadioGroup, 178, 184, 308, 73,                                \
+      "Yes, I want to restart my computer now.\n"                                        \
+      "No, I will restart my computer later.",                                           \
+      kHidden | kWhite, 0)                                                               \
+                                                                                         \
+    /* The header frame and its page panels. */                                          \
+    X(Panel2, Form1, Panel, 0, 0, 500, 314, "", kHidden, 0)                              \
+    X(Band, Panel2, Panel, 0, 0, 500, 58, "", kWhite, 0)                                 \
+    X(Image2, Band, Image, 1, 1, 498, 55, "", kTransparent, 0)                           \
+    X(Text1, Band, Label, 24, 5, 409, 20, "", kTransparent | kCenterV | kBold, 8)        \
+    X(Text2, Band, Label, 40, 26, 393, 30, "", kTransparent | kWordWrap, 0)              \
+    X(BandLine, Panel2, Line, 0, 58, 500, 2, "", 0, 0)                                   \
+                                                                                         \
+    X(P1, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(Label4, P1, Label, 40, 8, 420, 33, "", kWordWrap, 0)                               \
+    X(RichEdit1, P1, RichEdit, 40, 48, 420, 161, "", kReadOnly | kVScroll, 0)            \
+    X(Label11, P1, Label, 40, 213, 420, 26, "", kWordWrap | kCenterV, 0)                 \
+    X(CheckBox1, P1, CheckBox, 40, 220, 420, 18, "I accept the agreement", kHidden, 0)   \
+                                                                                         \
+    X(P2, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(Label18, P2, Label, 40, 8, 420, 25, "", kWordWrap, 0)                              \
+    X(RichEdit2, P2, RichEdit, 40, 40, 420, 193, "", kReadOnly | kVScroll, 0)            \
+                                                                                         \
+    X(P3, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(Label5, P3, Label, 40, 8, 420, 27, "", kWordWrap, 0)                               \
+    X(LUser, P3, Label, 40, 40, 0, 0, "", kAutoSize, 0)                                  \
+    X(EUser, P3, Edit, 40, 56, 420, 21, "", 0, 0)                                        \
+    X(LCompany, P3, Label, 40, 88, 0, 0, "", kAutoSize, 0)                               \
+    X(ECompany, P3, Edit, 40, 104, 420, 21, "", 0, 0)                                    \
+    X(LCustomInfo, P3, Label, 40, 136, 0, 0, "", kAutoSize, 0)                           \
+    X(ECustomInfo, P3, Edit, 40, 152, 420, 21, "", 0, 0)                                 \
+                                                                                         \
+    X(P4, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(Image5, P4, Image, 40, 8, 37, 37, "", kTransparent, 0)                             \
+    X(Label10, P4, Label, 96, 10, 361, 39, "", kWordWrap | kCenterV, 0)                  \
+    X(Label6, P4, Label, 40, 56, 420, 33, "", kWordWrap, 0)                              \
+    X(GroupBox1, P4, GroupBox, 40, 96, 420, 63, "", 0, 0)                                \
+    X(Edit1, GroupBox1, Edit, 15, 24, 304, 21, "", 0, 0)                                 \
+    X(Button4, GroupBox1, Button, 331, 23, 75, 23, "", 0, 0)                             \
+    X(LSpaceRequired, P4, Label, 40, 200, 420, 13, "", 0, 0)                             \
+    X(LSpaceFree, P4, Label, 40, 224, 420, 13, "", 0, 0)                                 \
+                                                                                         \
+    X(P5, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(Image3, P5, Image, 40, 8, 45, 39, "", kTransparent, 0)                             \
+    X(Label3, P5, Label, 96, 5, 361, 44, "", kWordWrap | kCenterV, 0)                    \
+    X(ComboBox1, P5, ComboEdit, 40, 64, 420, 21, "", 0, 0)                               \
+    X(CheckBox2, P5, CheckBox, 40, 96, 420, 17, "", 0, 0)                                \
+    X(CheckBox3, P5, CheckBox, 40, 144, 420, 17, "", kHidden, 0)                         \
+    X(CheckBox4, P5, CheckBox, 40, 176, 420, 17, "", kHidden, 0)                         \
+    X(CheckBox5, P5, CheckBox, 40, 208, 420, 17, "", kHidden, 0)                         \
+                                                                                         \
+    X(P6, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(Label7, P6, Label, 40, 8, 420, 49, "", kWordWrap | kCenterV, 0)                    \
+    X(Memo1, P6, Memo, 40, 64, 420, 169, "", kReadOnly | kButtonFace, 0)                 \
+                                                                                         \
+    X(P7, Panel2, Panel, 0, 65, 500, 240, "", kHidden, 0)                                \
+    X(LTask, P7, Label, 40, 8, 420, 13, "", 0, 0)                                        \
+    X(LFile, P7, Label, 40, 32, 449, 13, "File", 0, 0)                                   \
+    X(ProgressBar1, P7, ProgressBar, 40, 56, 420, 17, "", 0, 0)                          \
+                                                                                         \
+    /* Below the pages. */                                                               \
+    X(Separator, Form1, Line, 0, 314, 500, 2, "", 0, 0)                                  \
+    X(BtnBack, Form1, Button, 256, 328, 75, 23, "< &Back", kHidden, 0)                   \
+    X(BtnNext, Form1, Button, 331, 328, 75, 23, "&Next >", 0, 0)                         \
+    X(BtnCancel, Form1, Button, 415, 328, 75, 23, "Cancel", 0, 0)
 
 namespace sk {
 namespace ctl {
 
 inline constexpr char Form1[] = "Form1";
-inline constexpr char Panel1[] = "Panel1";
-inline constexpr char Image1[] = "Image1";
-inline constexpr char Label1[] = "Label1";
-inline constexpr char Label2[] = "Label2";
-inline constexpr char ComboLng[] = "ComboLng";
-inline constexpr char CheckLaunchFile[] = "CheckLaunchFile";
-inline constexpr char CheckViewReadme[] = "CheckViewReadme";
-inline constexpr char CheckCustomRun[] = "CheckCustomRun";
-inline constexpr char RadioGroup1[] = "RadioGroup1";
-inline constexpr char Panel2[] = "Panel2";
-inline constexpr char Band[] = "Band";
-inline constexpr char Image2[] = "Image2";
-inline constexpr char Text1[] = "Text1";
-inline constexpr char Text2[] = "Text2";
-inline constexpr char BandLine[] = "BandLine";
-inline constexpr char P1[] = "P1";
-inline constexpr char Label4[] = "Label4";
-inline constexpr char RichEdit1[] = "RichEdit1";
-inline constexpr char Label11[] = "Label11";
-inline constexpr char CheckBox1[] = "CheckBox1";
-inline constexpr char P2[] = "P2";
-inline constexpr char Label18[] = "Label18";
-inline constexpr char RichEdit2[] = "RichEdit2";
-inline constexpr char P3[] = "P3";
-inline constexpr char Label5[] = "Label5";
-inline constexpr char LUser[] = "LUser";
-inline constexpr char EUser[] = "EUser";
-inline constexpr char LCompany[] = "LCompany";
-inline constexpr char ECompany[] = "ECompany";
-inline constexpr char LCustomInfo[] = "LCustomInfo";
-inline constexpr char ECustomInfo[] = "ECustomInfo";
-inline constexpr char P4[] = "P4";
-inline constexpr char Image5[] = "Image5";
-inline constexpr char Label10[] = "Label10";
-inline constexpr char Label6[] = "Label6";
-inline constexpr char GroupBox1[] = "GroupBox1";
-inline constexpr char Edit1[] = "Edit1";
-inline constexpr char Button4[] = "Button4";
-inline constexpr char LSpaceRequired[] = "LSpaceRequired";
-inline constexpr char LSpaceFree[] = "LSpaceFree";
-inline constexpr char P5[] = "P5";
-inline constexpr char Image3[] = "Image3";
-inline constexpr char Label3[] = "Label3";
-inline constexpr char ComboBox1[] = "ComboBox1";
-inline constexpr char CheckBox2[] = "CheckBox2";
-inline constexpr char CheckBox3[] = "CheckBox3";
-inline constexpr char CheckBox4[] = "CheckBox4";
-inline constexpr char CheckBox5[] = "CheckBox5";
-inline constexpr char P6[] = "P6";
-inline constexpr char Label7[] = "Label7";
-inline constexpr char Memo1[] = "Memo1";
-inline constexpr char P7[] = "P7";
-inline constexpr char LTask[] = "LTask";
-inline constexpr char LFile[] = "LFile";
-inline constexpr char ProgressBar1[] = "ProgressBar1";
-inline constexpr char Separator[] = "Separator";
-inline constexpr char BtnBack[] = "BtnBack";
-inline constexpr char BtnNext[] = "BtnNext";
-inline constexpr char BtnCancel[] = "BtnCancel";
+#define SK_CONTROL_CONSTANT(name, ...) inline constexpr char name[] = #name;
+SK_CONTROLS(SK_CONTROL_CONSTANT)
+#undef SK_CONTROL_CONSTANT
 
 // Every name above but Form1, in table order.
-inline constexpr const char* kAll[] = {
-    Panel1,
-    Image1,
-    Label1,
-    Label2,
-    ComboLng,
-    CheckLaunchFile,
-    CheckViewReadme,
-    CheckCustomRun,
-    RadioGroup1,
-    Panel2,
-    Band,
-    Image2,
-    Text1,
-    Text2,
-    BandLine,
-    P1,
-    Label4,
-    RichEdit1,
-    Label11,
-    CheckBox1,
-    P2,
-    Label18,
-    RichEdit2,
-    P3,
-    Label5,
-    LUser,
-    EUser,
-    LCompany,
-    ECompany,
-    LCustomInfo,
-    ECustomInfo,
-    P4,
-    Image5,
-    Label10,
-    Label6,
-    GroupBox1,
-    Edit1,
-    Button4,
-    LSpaceRequired,
-    LSpaceFree,
-    P5,
-    Image3,
-    Label3,
-    ComboBox1,
-    CheckBox2,
-    CheckBox3,
-    CheckBox4,
-    CheckBox5,
-    P6,
-    Label7,
-    Memo1,
-    P7,
-    LTask,
-    LFile,
-    ProgressBar1,
-    Separator,
-    BtnBack,
-    BtnNext,
-    BtnCancel,
-};
+#define SK_CONTROL_NAME(name, ...) name,
+inline constexpr const char* kAll[] = {SK_CONTROLS(SK_CONTROL_NAME)};
+#undef SK_CONTROL_NAME
 
 }  // namespace ctl
 }  // namespace sk

@@ -1,6 +1,7 @@
 // The controls of the wizard window: kind, parent, geometry (left, top,
 // width, height within the parent's client area), initial text and state.
-// Both window implementations build themselves from this one table.
+// Both window implementations build themselves from this one table, made
+// from the list of control_names.h.
 #pragma once
 
 #include <string>

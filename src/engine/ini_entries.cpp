@@ -3,6 +3,7 @@
 #include "engine/installation.h"
 #include "engine/uninstall_log.h"
 #include "script/languages.h"
+#include "script/list_lines.h"
 #include "script/variables.h"
 #include "base/ascii.h"
 #include "platform/system.h"
@@ -10,15 +11,15 @@
 #include "platform/ini_files.h"
 
 namespace sk {
-void WriteIniEntry(SetupContext& ctx, const std::string& line) {
-    const std::vector<std::string> f = SplitFields(line, "*?");
-    if (f.size() != 6) return;
-    const std::string file = ExpandVariables(ctx, f[0]);
-    const std::string section = ExpandVariables(ctx, f[1]);
-    const std::string key = ExpandVariables(ctx, f[2]);
-    const std::string value = ExpandVariables(ctx, f[3]);
-    const bool overwrite = IsYes(f[4]);
-    const bool record = ctx.state.uninstallEnabled && IsYes(f[5]);
+void WriteIniEntry(SetupContext& ctx, const std::string& text) {
+    IniLine line;
+    if (!line.Parse(text)) return;
+    const std::string file = ExpandVariables(ctx, line.File());
+    const std::string section = ExpandVariables(ctx, line.Section());
+    const std::string key = ExpandVariables(ctx, line.Key());
+    const std::string value = ExpandVariables(ctx, line.Value());
+    const bool overwrite = line.Overwrite();
+    const bool record = ctx.state.uninstallEnabled && line.Uninstall();
     RunState& run = ctx.state.run;
     IniFiles& ini = ctx.platform.ini;
 

@@ -6,6 +6,7 @@
 #include "engine/uninstall_log.h"
 #include "base/ini_file.h"
 #include "script/languages.h"
+#include "script/list_lines.h"
 #include "script/variables.h"
 #include "base/ascii.h"
 #include "platform/window_model.h"
@@ -34,26 +35,19 @@ bool RegistryBinaryData(const std::string& text, std::string* bytes) {
     return true;
 }
 
-void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
-    std::vector<std::string> f = SplitFields(line, "*?");
-    if (f.size() != 6) return;
+void WriteRegistryEntry(SetupContext& ctx, const std::string& text) {
+    RegistryLine line;
+    if (!line.Parse(text)) return;
     SetupState& s = ctx.state;
     Registry& reg = ctx.platform.registry;
     const bool view64 = s.is64BitSetup;
-    const bool record = s.uninstallEnabled && IsYes(f[5]);
+    const bool record = s.uninstallEnabled && line.Uninstall();
 
-    std::string path = f[0];
-    if (!path.empty() && path.back() == '\\') path.pop_back();
-    size_t cut = path.find('\\');
-    // No backslash: an empty root text, so HKEY_CURRENT_USER and the whole text as the subkey.
-    const std::string rootText =
-        UpperAscii(cut == std::string::npos ? std::string() : path.substr(0, cut));
-    const std::string subkey =
-        ExpandVariables(ctx, cut == std::string::npos ? path : path.substr(cut + 1));
+    const std::string rootText = UpperAscii(line.Root());
+    const std::string subkey = ExpandVariables(ctx, line.Subkey());
     const RegRoot root = RegistryRoot(rootText);
-    const std::string name = ExpandVariables(ctx, f[1]);
-    const std::string type = UpperAscii(f[2]);
-    const std::string data = ExpandVariables(ctx, f[3]);
+    const std::string name = ExpandVariables(ctx, line.Name());
+    const std::string data = ExpandVariables(ctx, line.Data());
     const std::string fullKey = rootText + "\\" + subkey;
 
     std::unique_ptr<RegistryKey> key = reg.OpenKey(root, subkey, view64);
@@ -77,22 +71,31 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         if (record) AddLogRecord(ctx, "RegistryKeys", s.run.registryKeyCount, fullKey);
     }
 
-    if (!IsYes(f[4]) && reg.ValueExists(root, subkey, name, view64)) {
+    if (!line.Overwrite() && reg.ValueExists(root, subkey, name, view64)) {
         s.log.Line("Registry value kept (it exists): ", fullKey, name);
         return;
     }
 
     bool ok = true;
-    if (type == "REG_SZ") {
-        ok = key->SetValue(name, RegType::Sz, data);
-    } else if (type == "REG_EXPAND_SZ") {
-        ok = key->SetValue(name, RegType::ExpandSz, data);
-    } else if (type == "REG_DWORD") {
-        int32_t v = 0;
-        ok = IniFile::ParseInteger(data, &v) && key->SetDword(name, static_cast<uint32_t>(v));
-    } else if (type == "REG_BINARY") {
-        std::string bytes;
-        ok = RegistryBinaryData(data, &bytes) && key->SetValue(name, RegType::Binary, bytes);
+    switch (line.Type()) {
+        case RegistryType::Sz:
+            ok = key->SetValue(name, RegType::Sz, data);
+            break;
+        case RegistryType::ExpandSz:
+            ok = key->SetValue(name, RegType::ExpandSz, data);
+            break;
+        case RegistryType::Dword: {
+            int32_t v = 0;
+            ok = IniFile::ParseInteger(data, &v) && key->SetDword(name, static_cast<uint32_t>(v));
+            break;
+        }
+        case RegistryType::Binary: {
+            std::string bytes;
+            ok = RegistryBinaryData(data, &bytes) && key->SetValue(name, RegType::Binary, bytes);
+            break;
+        }
+        case RegistryType::Unknown:
+            break;
     }
     if (!ok) {
         s.log.Line("Registry value failed: ", fullKey, name);
@@ -103,8 +106,7 @@ void WriteRegistryEntry(SetupContext& ctx, const std::string& line) {
         return;
     }
     key.reset();
-    const bool known =
-        type == "REG_SZ" || type == "REG_EXPAND_SZ" || type == "REG_DWORD" || type == "REG_BINARY";
+    const bool known = line.Type() != RegistryType::Unknown;
     s.log.Line(
         known ? "Registry value written: " : "Registry value of no known type, not written: ",
         fullKey, name);

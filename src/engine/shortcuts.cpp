@@ -7,6 +7,7 @@
 #include "platform/shell_links.h"
 #include "base/ini_file.h"
 #include "script/languages.h"
+#include "script/list_lines.h"
 #include "script/variables.h"
 #include "base/ascii.h"
 #include "platform/system.h"
@@ -29,34 +30,24 @@ bool SkippedByChoices(WindowModel& w, const std::string& line) {
            (Contains(line, "<QuickLaunch>") && ChoiceRefused(w, ctl::CheckBox4));
 }
 
-int ShowCommand(std::string mode) {
-    mode = UpperAscii(std::move(mode));
-    if (mode == "MAXIMIZE") return 3;
-    if (mode == "MINIMIZE") return 2;
-    if (mode == "HIDE") return 0;
-    return 1;
-}
-
 }  // namespace
 
 void CreateShortcut(SetupContext& ctx, const std::string& line) {
     WindowModel& w = ctx.platform.window;
     RunState& run = ctx.state.run;
     if (SkippedByChoices(w, line)) return;
-    const std::vector<std::string> f = SplitFields(line, "*?");
-    if (f.size() != 8) return;
+    ShortcutLine fields;
+    if (!fields.Parse(line)) return;
 
     ShellLinkSpec link;
-    link.linkPath = ExpandVariables(ctx, f[0]);
-    link.target = ExpandVariables(ctx, f[1]);
-    link.description = ExpandVariables(ctx, f[2]);
-    link.arguments = ExpandVariables(ctx, f[3]);
-    link.workingFolder = ExpandVariables(ctx, f[4]);
-    link.iconFile = ExpandVariables(ctx, f[5]);
-    int32_t index = 0;
-    if (!IniFile::ParseInteger(f[6], &index)) index = 0;
-    link.iconIndex = static_cast<uint16_t>(index);
-    link.showCommand = ShowCommand(f[7]);
+    link.linkPath = ExpandVariables(ctx, fields.Link());
+    link.target = ExpandVariables(ctx, fields.Target());
+    link.description = ExpandVariables(ctx, fields.Description());
+    link.arguments = ExpandVariables(ctx, fields.Arguments());
+    link.workingFolder = ExpandVariables(ctx, fields.Folder());
+    link.iconFile = ExpandVariables(ctx, fields.Icon());
+    link.iconIndex = static_cast<uint16_t>(fields.IconIndex());
+    link.showCommand = fields.ShowCommand();
     if (link.workingFolder.empty() && ctx.platform.files.FileExists(link.target))
         link.workingFolder = FolderOf(link.target, DriveRoot::Keep);
 

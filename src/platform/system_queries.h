@@ -15,12 +15,15 @@ namespace sk {
 
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
 
+// The roots a script may name, in the order of RegRoot.
+inline constexpr const char* kRegistryRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                                                     "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+
 // The root key for an upper-cased root name, as the setup chooses it and the
 // uninstaller reads it back: an unknown name is HKEY_CURRENT_USER.
 inline RegRoot RegistryRoot(const std::string& upperName) {
-    if (upperName == "HKEY_CLASSES_ROOT") return RegRoot::ClassesRoot;
-    if (upperName == "HKEY_LOCAL_MACHINE") return RegRoot::LocalMachine;
-    if (upperName == "HKEY_USERS") return RegRoot::Users;
+    for (size_t i = 0; i < sizeof kRegistryRootNames / sizeof kRegistryRootNames[0]; ++i)
+        if (upperName == kRegistryRootNames[i]) return static_cast<RegRoot>(i);
     return RegRoot::CurrentUser;
 }
 

@@ -57,17 +57,15 @@ struct RunState {
     bool logOpen = false;
 };
 
-// The page table's flags (wizard/page_table.h holds the two to each other).
-constexpr int kPageFlagCount = 9;
-
 // The wizard's part of the state: the page on show and the pages that may
 // appear. Start-up fills it; only the wizard changes it afterwards.
 struct WizardState {
     int32_t currentPage = 0;  // 0 until the first page is shown
     bool pendingFirstPage = false;
     // One a page that has a flag, as the page table numbers them: the
-    // language page's (more than one language), then the Dialog* keys.
-    bool pageEnabled[kPageFlagCount] = {};
+    // language page's (more than one language), then the Dialog* keys. The
+    // table counts them; it sits above this layer and checks that they fit.
+    bool pageEnabled[32] = {};
     // The user typed into a field of the user information page; the
     // destination page then follows a default path built on it.
     bool userInfoChanged = false;

@@ -5,6 +5,8 @@
 // it uses of them.
 #pragma once
 
+#include <type_traits>
+
 #include "base/error.h"
 #include "script/setup_keys.h"
 #include "setup/setup_context.h"
@@ -98,7 +100,8 @@ constexpr bool PagesInOrder() {
 }
 
 static_assert(PagesInOrder(), "rows by page number, flags numbered in row order");
-static_assert(PageFlagCount() == kPageFlagCount, "WizardState::pageEnabled has one a flag");
+static_assert(PageFlagCount() <= std::extent_v<decltype(WizardState::pageEnabled)>,
+              "WizardState::pageEnabled has room for every flag");
 
 // Page 1 to kPageCount; a ProgramError for any other number.
 inline const PageSpec& Page(int number) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/control_names.h"
 #include "base/window_layout.h"
 
 namespace {
@@ -271,14 +273,11 @@ TEST(ArchitectureDoc, TheControlGlossaryNamesEveryControl) {
         EXPECT_TRUE(glossary.emplace(*name.begin(), row[1]).second) << "twice: " << row[0];
         EXPECT_FALSE(row[2].empty()) << row[0] << " is not explained";
     }
-    // Every name of control_names.h, and only those.
-    const std::string names = Source("src/base/control_names.h");
-    static const std::regex kConstant("constexpr char ([A-Za-z0-9]+)\\[\\] = \"([A-Za-z0-9]+)\"");
-    std::set<std::string> constants;
-    for (std::sregex_iterator m(names.begin(), names.end(), kConstant), end; m != end; ++m) {
-        constants.insert((*m)[2]);
-        EXPECT_TRUE(glossary.count((*m)[2])) << "docs/controls.md lacks " << (*m)[2];
-    }
+    // Every control the program names (the window and the rows), and only those.
+    std::set<std::string> constants = {sk::ctl::Form1};
+    constants.insert(std::begin(sk::ctl::kAll), std::end(sk::ctl::kAll));
+    for (const std::string& name : constants)
+        EXPECT_TRUE(glossary.count(name)) << "docs/controls.md lacks " << name;
     EXPECT_GE(constants.size(), sk::WizardLayout().size());
     for (const auto& [name, on] : glossary)
         EXPECT_TRUE(constants.count(name))

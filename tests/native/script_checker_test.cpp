@@ -134,6 +134,20 @@ TEST(ScriptChecker, AcceptsWhatTheSetupReadsAlike) {
     EXPECT_EQ(Show(Check(script)), "");
 }
 
+TEST(ScriptChecker, AnyPageBeforeTheInstallationSilencesTheNoPageWarning) {
+    const char kNoPage[] = "no Dialog* page before the installation";
+    for (const char* key : {"DialogWelcome", "DialogLicense", "DialogReadme", "DialogUserInfo",
+                            "DialogDestinationFolder", "DialogProgramGroup", "DialogReady"}) {
+        const std::string shown =
+            Show(Check(std::string("[Setup]\nDisableUpdate=0\n") + key + "=1\n"));
+        EXPECT_EQ(shown.find(kNoPage), std::string::npos) << key << ":\n" << shown;
+    }
+    // The finish page comes after it; a page that is off does not count.
+    for (const char* script : {"[Setup]\nDisableUpdate=0\nDialogFinish=1\n",
+                               "[Setup]\nDisableUpdate=0\nDialogWelcome=0\nDialogReady=0\n"})
+        EXPECT_NE(Show(Check(script)).find(kNoPage), std::string::npos) << script;
+}
+
 TEST(ScriptChecker, AllowedKeysAndLaxAndStrictDecideWhetherTheBuildStops) {
     const std::string script = kQuiet + "Colour=blue\nDialogWelcome=on\n";
     CheckOptions allow;

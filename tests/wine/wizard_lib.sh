@@ -12,8 +12,8 @@
 #   wz_read LABEL       the same lines without expectations; output in WZ_OUT
 #   wz_lng FILE SECTION KEY  a language text as a page shows it
 #   wz_box CAPTION TEXT BUTTON..  a message box as wait-msgbox prints it
-# In those lines @Name stands for the control's id (#1000 + its row in
-# src/base/window_layout.cpp), the window title ($WZ_TITLE) goes in by
+# In those lines @Name stands for the control's id (#1000 + its row in the
+# layout table, as tests/native/control_ids prints it), the window title ($WZ_TITLE) goes in by
 # itself unless the line names one in quotes, and \n and \t in EXPECTED are
 # a line break and a tab (so expected paths must not hold them).
 
@@ -31,12 +31,11 @@ mkdir -p "$WZ_PKG"
 
 declare -A WZ_IDS
 wz__ids() {
-    local i=1000 name
-    while read -r name; do
-        WZ_IDS[$name]=$i
-        i=$((i + 1))
-    done < <(grep -oE '^\s*\{"[A-Za-z0-9]+"' "$SK_SOURCE_DIR/src/base/window_layout.cpp" | tr -d ' {"')
-    [ "${WZ_IDS[BtnCancel]:-}" ] || sk_fail "cannot read the control table of window_layout.cpp"
+    local name id
+    while read -r name id; do
+        WZ_IDS[$name]=$id
+    done < <("$SK_NATIVE_BUILD_DIR/tests/native/control_ids")
+    [ "${WZ_IDS[BtnCancel]:-}" ] || sk_fail "cannot read the controls' ids from tests/native/control_ids"
 }
 wz__ids
 

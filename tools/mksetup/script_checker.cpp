@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/ascii.h"
 #include "cab_writer.h"
 #include "base/ini_file.h"
 #include "engine/registry_entries.h"
+#include "platform/system_queries.h"
 #include "script/files_line.h"
+#include "script/list_lines.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
 #include "stub_resources.h"
+#include "wizard/page_table.h"
 
 namespace mksetup {
 namespace {
@@ -26,9 +31,10 @@ const std::vector<std::string> kSections = {"Setup", "Files",      "Shortcuts", 
 // Written by other building tools; the setup carries them without reading them.
 const std::vector<std::string> kCarriedKeys = {"Version", "ExistMode", "NotRemove"};
 const char kKeyPrefix[] = "X-";
-const std::vector<std::string> kRoots = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
-                                         "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
-const std::vector<std::string> kRegTypes = {"REG_SZ", "REG_EXPAND_SZ", "REG_DWORD", "REG_BINARY"};
+const std::vector<std::string> kRoots(std::begin(sk::kRegistryRootNames),
+                                      std::end(sk::kRegistryRootNames));
+const std::vector<std::string> kRegTypes(std::begin(sk::kRegistryTypeNames),
+                                         std::end(sk::kRegistryTypeNames));
 
 bool InList(const std::string& s, const std::vector<std::string>& list) {
     for (const std::string& l : list)
@@ -75,7 +81,7 @@ public:
             else if (EqualsNoCase(l.section, "Registry"))
                 CheckRegistry(l);
             else if (EqualsNoCase(l.section, "INI"))
-                CheckFieldCount(l, 6, "file*?section*?key*?value*?overwrite*?uninstall");
+                CheckIni(l);
         }
         CheckWholeSetup();
         if (options_.lax)
@@ -158,15 +164,14 @@ private:
                       (number ? std::string("on") : std::string("the default ") + key->def));
     }
 
-    bool CheckFieldCount(const ScriptLine& l, size_t want, const char* form,
-                         size_t* got = nullptr) {
-        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
-        if (got) *got = f.size();
-        if (f.size() == want) return true;
+    // Reads the line into line; false, with an error, when the run would pass it over.
+    bool ReadListLine(const ScriptLine& l, sk::ListLine& line) {
+        if (line.Parse(l.parsed.value)) return true;
+        const size_t got = line.FieldCount(), want = line.Form().fields;
         std::string m = "[" + l.section + "] line " + l.parsed.name + " has " +
-                        std::to_string(f.size()) + " fields, not " + std::to_string(want) + " (" +
-                        form + "); the setup passes it over";
-        if (f.size() + 1 == want) m += " (an empty last field does not count)";
+                        std::to_string(got) + " fields, not " + std::to_string(want) + " (" +
+                        line.Form().names + "); the setup passes it over";
+        if (got + 1 == want) m += " (an empty last field does not count)";
         Error(l.number, m);
         return false;
     }
@@ -192,20 +197,20 @@ private:
         }
     }
 
+    void CheckIni(const ScriptLine& l) {
+        sk::IniLine ini;
+        ReadListLine(l, ini);
+    }
+
     void CheckShortcut(const ScriptLine& l) {
-        if (!CheckFieldCount(
-                l, 8, "shortcut*?target*?description*?arguments*?folder*?icon*?index*?show mode"))
-            return;
-        shortcuts_.push_back(&l);
+        sk::ShortcutLine s;
+        if (ReadListLine(l, s)) shortcuts_.push_back({&l, s.Target()});
     }
 
     void CheckRegistry(const ScriptLine& l) {
-        if (!CheckFieldCount(l, 6, "key*?name*?type*?data*?overwrite*?uninstall")) return;
-        std::vector<std::string> f = sk::SplitFields(l.parsed.value, "*?");
-        std::string path = f[0];
-        if (!path.empty() && path.back() == '\\') path.pop_back();
-        size_t cut = path.find('\\');
-        std::string root = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        sk::RegistryLine r;
+        if (!ReadListLine(l, r)) return;
+        const std::string root = r.Root();
         if (!InList(root, kRoots)) {
             static const std::map<std::string, std::string> kShort = {
                 {"HKCR", "HKEY_CLASSES_ROOT"},
@@ -220,22 +225,22 @@ private:
                                 "HKEY_CURRENT_USER" +
                                 hint);
         }
-        std::string type = UpperAscii(f[2]);
-        if (!InList(type, kRegTypes)) {
-            Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + f[2] +
-                                "\" is none of REG_SZ, REG_EXPAND_SZ, REG_DWORD, REG_BINARY; the "
-                                "setup writes nothing" +
-                                Suggest(f[2], kRegTypes));
+        if (r.Type() == sk::RegistryType::Unknown) {
+            std::string list;
+            for (const std::string& t : kRegTypes) list += (list.empty() ? "" : ", ") + t;
+            Error(l.number, "[Registry] line " + l.parsed.name + ": type \"" + r.TypeText() +
+                                "\" is none of " + list + "; the setup writes nothing" +
+                                Suggest(r.TypeText(), kRegTypes));
             return;
         }
-        if (HasVariable(f[3])) return;
+        if (HasVariable(r.Data())) return;
         int32_t n;
         std::string bytes;
-        if (type == "REG_DWORD" && !sk::IniFile::ParseInteger(f[3], &n))
-            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_DWORD data \"" + f[3] +
+        if (r.Type() == sk::RegistryType::Dword && !sk::IniFile::ParseInteger(r.Data(), &n))
+            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_DWORD data \"" + r.Data() +
                                 "\" is not a 32-bit number (decimal, or hexadecimal after $)");
-        if (type == "REG_BINARY" && !sk::RegistryBinaryData(f[3], &bytes))
-            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_BINARY data \"" + f[3] +
+        if (r.Type() == sk::RegistryType::Binary && !sk::RegistryBinaryData(r.Data(), &bytes))
+            Error(l.number, "[Registry] line " + l.parsed.name + ": REG_BINARY data \"" + r.Data() +
                                 "\" is not pairs of hexadecimal digits each followed by one "
                                 "separator (at most " +
                                 std::to_string(sk::kMaxRegistryBinary) + " bytes)");
@@ -293,20 +298,18 @@ private:
                     "DisableUpdate is on and UpgradeMode off: the package refuses to install where "
                     "no earlier "
                     "installation is found (write DisableUpdate=0 for a first installation)");
-        static const char* const kBefore[] = {
-            key::DialogWelcome,  key::DialogLicense,           key::DialogReadme,
-            key::DialogUserInfo, key::DialogDestinationFolder, key::DialogProgramGroup,
-            key::DialogReady};
+        // The pages before the installation that a Dialog* key turns on.
         bool page = false;
-        for (const char* k : kBefore) page |= sk::ReadSetupFlag(ini, k);
+        for (const sk::PageSpec& p : sk::kPages)
+            if (p.number < sk::kInstallingPage && p.dialogKey)
+                page |= sk::ReadSetupFlag(ini, p.dialogKey);
         if (!page && !sk::ReadSetupFlag(ini, key::SilentInstall))
             Warning(SetupLineNumber(key::SilentInstall),
                     "no Dialog* page before the installation is on and SilentInstall is off: the "
                     "wizard shows no "
                     "page before it installs (turn on DialogWelcome or DialogReady, or set "
                     "SilentInstall=1)");
-        for (const ScriptLine* l : shortcuts_) {
-            std::string target = sk::SplitFields(l->parsed.value, "*?")[1];
+        for (const auto& [l, target] : shortcuts_) {
             if (!Installed(target))
                 Warning(l->number, "[Shortcuts] line " + l->parsed.name + ": the target " + target +
                                        " is not installed by the package's [Files]");
@@ -323,7 +326,7 @@ private:
     std::vector<std::string> keyNames_, variableNames_;
     // Upper-cased, looked up once per shortcut: not a scan of every line.
     std::unordered_set<std::string> destinations_;
-    std::vector<const ScriptLine*> shortcuts_;
+    std::vector<std::pair<const ScriptLine*, std::string>> shortcuts_;  // with the target
     std::vector<Finding> findings_;
 };
 
