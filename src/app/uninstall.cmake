@@ -5,6 +5,7 @@ if(SK_STUB_ONLY)
   add_executable(uninstaller WIN32
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lean_runtime.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/lean_unwind.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall.rc)
   target_link_libraries(uninstaller PRIVATE sk_uninstall sk_platform_win32)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/uninstall.rc PROPERTIES
