@@ -38,9 +38,9 @@ extern "C" __cxa_eh_globals* __cxa_get_globals_fast() noexcept { return __cxa_ge
 namespace std {
 void __throw_bad_alloc() { throw std::bad_alloc(); }
 void __throw_bad_array_new_length() { throw std::bad_array_new_length(); }
-void __throw_logic_error(const char* what) { throw sk::ProgramError(what); }
-void __throw_length_error(const char* what) { throw sk::ProgramError(what); }
-void __throw_out_of_range_fmt(const char* what, ...) { throw sk::ProgramError(what); }
+void __throw_logic_error(const char* what) { sk::Raise<sk::ProgramError>(what); }
+void __throw_length_error(const char* what) { sk::Raise<sk::ProgramError>(what); }
+void __throw_out_of_range_fmt(const char* what, ...) { sk::Raise<sk::ProgramError>(what); }
 }  // namespace std
 
 #if defined(__clang__)
