@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include <windows.h>
+
 #include "base/error.h"
 
 namespace __gnu_cxx {
@@ -22,7 +24,8 @@ void __verbose_terminate_handler() { std::abort(); }
 // Only the main thread throws (the one other thread, which readies the
 // display, makes a single system call), so the exception globals that
 // libstdc++ keeps per thread, through emulated TLS and its key destructors
-// (2 KB), are one record here: the Itanium ABI's __cxa_eh_globals.
+// (2 KB), are one record here: the Itanium ABI's __cxa_eh_globals. A throw
+// on a second thread ends the program rather than share the record.
 namespace __cxxabiv1 {
 struct __cxa_eh_globals {
     void* caughtExceptions;
@@ -30,6 +33,8 @@ struct __cxa_eh_globals {
 };
 extern "C" __cxa_eh_globals* __cxa_get_globals() noexcept {
     static __cxa_eh_globals globals;
+    static const DWORD owner = GetCurrentThreadId();
+    if (GetCurrentThreadId() != owner) std::abort();
     return &globals;
 }
 extern "C" __cxa_eh_globals* __cxa_get_globals_fast() noexcept { return __cxa_get_globals(); }
