@@ -3,7 +3,6 @@
 #include <random>
 #include "platform/system.h"
 #include "platform/system_queries.h"
-#include <memory>
 
 namespace sk {
 
@@ -17,8 +16,7 @@ void SeedRandomDigits(SetupContext& ctx) {
     std::mt19937::result_type seed = static_cast<unsigned>(year * 12 + month) * 31 + day;
     seed = seed * 1440 + static_cast<unsigned>(hour * 60 + minute);
     seed = seed * 60000 + static_cast<unsigned>(second * 1000 + ms);
-    auto rng = std::make_shared<std::mt19937>(seed);
-    ctx.randomDigit = [rng] { return static_cast<int>((*rng)() % 10); };
+    ctx.randomDigit = [rng = std::mt19937(seed)]() mutable { return static_cast<int>(rng() % 10); };
 }
 
 std::string DrawWorkFolderName(SetupContext& ctx) {
