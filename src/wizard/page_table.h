@@ -105,7 +105,7 @@ static_assert(PageFlagCount() <= std::extent_v<decltype(WizardState::pageEnabled
 
 // Page 1 to kPageCount; a ProgramError for any other number.
 inline const PageSpec& Page(int number) {
-    if (number < kFirstPage || number > kFinishPage) throw ProgramError("no such page");
+    if (number < kFirstPage || number > kFinishPage) Raise<ProgramError>("no such page");
     return kPages[number - 1];
 }
 
