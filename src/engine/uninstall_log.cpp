@@ -142,7 +142,6 @@ std::string AddRemoveData(SetupContext& ctx, int i) {
 
 std::string UninstallLogBytes(SystemQueries& system, const std::string& text) {
     std::string ansi;
-    if (IsAscii(text)) return text;
     if (system.ToAnsi(text, &ansi)) return ansi;
     return kUtf8Bom + text;
 }

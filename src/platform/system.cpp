@@ -21,8 +21,7 @@ bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes) 
 
 std::string TextFromFileBytes(SystemQueries& system, const std::string& bytes) {
     if (StartsWithUtf8Bom(bytes)) return bytes.substr(sizeof kUtf8Bom - 1);
-    // ASCII reads the same in every code page: no conversion to pay for.
-    return IsAscii(bytes) ? bytes : system.FromAnsi(bytes);
+    return system.FromAnsi(bytes);
 }
 
 bool ReadTextFile(FileSystem& fs, SystemQueries& system, const std::string& path,

@@ -1,4 +1,5 @@
 #include "platform/win32/win32_removal.h"
+#include "platform/win32/win32_ini_files.h"
 #include "platform/win32/win32_queries.h"
 
 #include <windows.h>
@@ -187,11 +188,11 @@ bool Win32RegistryRemoval::DeleteLink(RegRoot root, const std::string& key, bool
 
 bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section,
                                 const std::string& key) {
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, path.c_str()) != FALSE;
+    return WriteProfileText(path, section, &key, nullptr);
 }
 
 bool Win32IniRemoval::DeleteSection(const std::string& path, const std::string& section) {
-    return WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, path.c_str()) != FALSE;
+    return WriteProfileText(path, section, nullptr, nullptr);
 }
 
 uint32_t Win32ProcessControl::CurrentProcessId() { return GetCurrentProcessId(); }

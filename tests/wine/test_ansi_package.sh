@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A package whose script is Windows-1252 without the UTF-8 mark, naming
+# Grüße in its AppName, folder and file names, a registry key, value name
+# and data, an INI file, section, key and value, and a shortcut: the real
+# setup.exe installs byte for byte what the setup installed while it read
+# and wrote texts in the ANSI code page (fixtures/ansi_package, made by that
+# setup with this script: SK_FIXTURE_OUT=DIR writes this run's results there
+# instead). Then the new Uninstall.exe removes all of it, reading the log
+# that setup wrote.
+source "$(dirname "$0")/harness.sh"
+stub=$SK_WIN32_BUILD_DIR/setup.exe
+uninstaller=$SK_WIN32_BUILD_DIR/Uninstall.exe
+fixture=$SK_SOURCE_DIR/tests/wine/fixtures/ansi_package
+# Wine's ANSI code page follows the locale: 1252 for this one.
+export LC_ALL=C.UTF-8
+sk_wine_init
+t=$SK_TEST_TMP
+c=$WINEPREFIX/drive_c
+g=$'Gr\xc3\xbc\xc3\x9fe'  # what Linux calls the names: UTF-8
+arp='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+mkdir -p "$t/pkg" "$t/got" "$c/Conf"
+printf 'payload\r\n' >"$t/pkg/a.txt"
+printf 'app\r\n' >"$t/pkg/app.exe"
+printf '[Other]\r\nX=1\r\n' >"$c/Conf/$g.ini"
+G=$'Gr\xfc\xdfe'  # the script's: Windows-1252
+printf '%s\r\n' '[Setup]' UpgradeMode=1 "AppName=$G App" AppVersion=1 "InstallationPath=C:\\$G" \
+    Uninstall=1 ShowAddRemove=1 SilentInstall=1 \
+    '[Files]' "0=<InstallDir>\\$G.txt??Overwrite?Yes" '1=<InstallDir>\app.exe??Overwrite?Yes' \
+    '[Sources]' 0=a.txt 1=app.exe \
+    '[Registry]' "0=HKEY_LOCAL_MACHINE\\SOFTWARE\\$G*?$G*?REG_SZ*?$G <InstallDir>*?NO*?YES" \
+    '[INI]' "0=C:\\Conf\\$G.ini*?$G*?$G*?$G*?YES*?YES" \
+    '[Shortcuts]' "0=<CommonDesktop>\\$G.lnk*?<InstallDir>\\app.exe*?*?*?*?*?0*?Normal" \
+    >"$t/pkg/setup.ini"
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" -q -o "$t/s.exe" \
+    "$t/pkg/setup.ini" >/dev/null || sk_fail "mksetup failed"
+rc=0
+sk_wine_run 120 "$t/s.exe" /S || rc=$?
+wineserver -w
+sk_expect_eq "the setup's exit code" 0 "$rc"
+
+# The results, as bytes: the names that landed, the two files the setup
+# wrote as text, reg's output (in the console's code page) for the key and
+# for the Add/Remove entry without its date.
+(cd "$c" && find "$g" Conf "users/Public/Desktop/$g.lnk" | LC_ALL=C sort) >"$t/got/names"
+cp "$c/$g/Uninstall.ini" "$t/got/Uninstall.ini"
+cp "$c/Conf/$g.ini" "$t/got/ini"
+wine reg query "HKLM\\SOFTWARE\\$g" /reg:32 >"$t/got/reg" 2>&1 || true
+wine reg query "$arp\\$g App" /reg:32 2>&1 | grep -av InstallDate >"$t/got/arp" || true
+if [ -n "${SK_FIXTURE_OUT:-}" ]; then
+    mkdir -p "$SK_FIXTURE_OUT"
+    cp "$t/got/"* "$SK_FIXTURE_OUT/"
+    echo "results written to $SK_FIXTURE_OUT"
+    exit 0
+fi
+for f in names Uninstall.ini ini reg arp; do
+    cmp -s "$fixture/$f" "$t/got/$f" ||
+        sk_fail "$f differs from what the setup wrote before (od -c, before and now):
+$(od -c "$fixture/$f")
+--- now ---
+$(od -c "$t/got/$f")"
+done
+
+# The log that setup wrote, in the code page, in the place of this run's,
+# with its digest: the new uninstaller reads it and removes everything.
+cp "$fixture/Uninstall.ini" "$c/$g/Uninstall.ini"
+wine reg add "$arp\\$g App" /v UninstallLogSha256 /d "$(sha256sum <"$fixture/Uninstall.ini" | cut -d' ' -f1)" \
+    /reg:32 /f >/dev/null 2>&1 || sk_fail "reg add of the digest failed"
+rc=0
+timeout --kill-after=5 120 wine start /wait "C:\\$g\\Uninstall.exe" /S || rc=$?
+wineserver -w
+sk_expect_eq "the uninstaller's exit code" 0 "$rc"
+left=$(cd "$c" && find "$g" "users/Public/Desktop/$g.lnk" 2>/dev/null || true)
+sk_expect_eq "what is left of the installation" "" "$left"
+sk_expect_eq "$g.ini after the removal (od -c)" "$(printf '[Other]\r\nX=1\r\n' | od -c)" "$(od -c "$c/Conf/$g.ini")"
+for key in "HKLM\\SOFTWARE\\$g" "$arp\\$g App"; do
+    if wine reg query "$key" /reg:32 >/dev/null 2>&1; then sk_fail "$key is left"; fi
+done
+echo "ANSI package checks passed"
