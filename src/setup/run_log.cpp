@@ -35,7 +35,9 @@ void RunLog::SwitchToUtf8() {
     std::string text = kUtf8Bom + clock_->FromAnsi(bytes);
     const std::string was = CodePageWords(*clock_);
     const size_t at = text.find(was);  // in the first line
-    if (at != std::string::npos) text.replace(at, was.size(), "text in UTF-8");
+    // "text in UTF-8 (ANSI code page 1252)"
+    if (at != std::string::npos)
+        text.replace(at, was.size(), "text in UTF-8 (ANSI " + was.substr(8) + ")");
     out_->file->SetSize(0);
     out_->file->Write(text.data(), text.size());
     out_->utf8 = true;

@@ -3,7 +3,8 @@
 // from outside leaves every line it wrote. The text is in the ANSI code page
 // of the computer, and its first line names that code page, as long as
 // every line fits there; at the first line that does not, the whole log
-// becomes UTF-8 after the UTF-8 mark, and its first line says UTF-8. The
+// becomes UTF-8 after the UTF-8 mark, and its first line says UTF-8 (and
+// still names the code page). The
 // setup and the uninstaller both write it.
 #pragma once
 

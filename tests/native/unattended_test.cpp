@@ -366,12 +366,12 @@ TEST(RunLog, IsInTheCodePageUntilALineDoesNotFitAndThenUtf8) {
     copy.Line("File removed: C:\\\xD1\x84.txt");
     log.Line("Exit code 0: \xE2\x82\xAC");  // fits 1252, but the log is UTF-8 now
     log.Close();
-    EXPECT_EQ(ReadHost(root + "/c/run.log"), "\xEF\xBB\xBF" + stamp +
-                                                 "Uninstall log, text in UTF-8\r\n" + stamp +
-                                                 "File removed: C:\\Gr\xC3\xBC\xC3\x9F"
-                                                 "e.txt\r\n" +
-                                                 stamp + "File removed: C:\\\xD1\x84.txt\r\n" +
-                                                 stamp + "Exit code 0: \xE2\x82\xAC\r\n");
+    EXPECT_EQ(
+        ReadHost(root + "/c/run.log"),
+        "\xEF\xBB\xBF" + stamp + "Uninstall log, text in UTF-8 (ANSI code page 1252)\r\n" + stamp +
+            "File removed: C:\\Gr\xC3\xBC\xC3\x9F"
+            "e.txt\r\n" +
+            stamp + "File removed: C:\\\xD1\x84.txt\r\n" + stamp + "Exit code 0: \xE2\x82\xAC\r\n");
     std::system(("rm -rf '" + root + "'").c_str());
 }
 

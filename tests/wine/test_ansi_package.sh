@@ -40,12 +40,13 @@ sk_expect_eq "the setup's exit code" 0 "$rc"
 
 # The results, as bytes: the names that landed, the two files the setup
 # wrote as text, reg's output (in the console's code page) for the key and
-# for the Add/Remove entry without its date.
+# for the Add/Remove entry without its date and its size (which counts the
+# uninstaller's).
 (cd "$c" && find "$g" Conf "users/Public/Desktop/$g.lnk" | LC_ALL=C sort) >"$t/got/names"
 cp "$c/$g/Uninstall.ini" "$t/got/Uninstall.ini"
 cp "$c/Conf/$g.ini" "$t/got/ini"
 wine reg query "HKLM\\SOFTWARE\\$g" /reg:32 >"$t/got/reg" 2>&1 || true
-wine reg query "$arp\\$g App" /reg:32 2>&1 | grep -av InstallDate >"$t/got/arp" || true
+wine reg query "$arp\\$g App" /reg:32 2>&1 | grep -avE 'InstallDate|EstimatedSize' >"$t/got/arp" || true
 if [ -n "${SK_FIXTURE_OUT:-}" ]; then
     mkdir -p "$SK_FIXTURE_OUT"
     cp "$t/got/"* "$SK_FIXTURE_OUT/"

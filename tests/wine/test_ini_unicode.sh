@@ -60,7 +60,7 @@ sk_expect_eq "plain.ini (od -c)" "$(printf '[S]\r\nK=Gr\xfc\xdfe\r\n' | od -c)" 
 log=$c/logs/setup.log
 bom=$'\xef\xbb\xbf'
 sk_run_log "setup" "$log" 3
-grep -qE "^$bom.{24}Setup log, text in UTF-8\$" <(head -1 "$t/log.txt") ||
+grep -qE "^$bom.{24}Setup log, text in UTF-8 \(ANSI code page 1252\)\$" <(head -1 "$t/log.txt") ||
     sk_fail "the setup's log's first line reads $(head -1 "$t/log.txt")"
 sk_logged "setup" "INI value written: C:\\Conf\\new.ini [S] K" "INI value failed: C:\\Conf\\ansi.ini [S] K" \
     "INI value written: C:\\Conf\\utf16.ini [Секция] Ключ" "INI value written: C:\\Conf\\plain.ini [S] K"
@@ -74,7 +74,7 @@ sk_expect_eq "utf16.ini after the removal (od -c)" "$(od -c "$t/utf16.before")" 
 sk_expect_eq "ansi.ini after the removal (od -c)" "$(od -c "$t/ansi.before")" "$(od -c "$c/Conf/ansi.ini")"
 log=$c/logs/uninstall.log
 sk_run_log "uninstaller" "$log" 0
-grep -qE "^$bom.{24}Uninstall log, text in UTF-8\$" <(head -1 "$t/log.txt") ||
+grep -qE "^$bom.{24}Uninstall log, text in UTF-8 \(ANSI code page 1252\)\$" <(head -1 "$t/log.txt") ||
     sk_fail "the uninstaller's log's first line reads $(head -1 "$t/log.txt")"
 sk_logged "uninstaller" "Секция"
 echo "INI Unicode checks passed"
