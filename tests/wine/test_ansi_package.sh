@@ -6,7 +6,7 @@
 # and wrote texts in the ANSI code page (fixtures/ansi_package, made by that
 # setup with this script: SK_FIXTURE_OUT=DIR writes this run's results there
 # instead). Then the new Uninstall.exe removes all of it, reading the log
-# that setup wrote.
+# that setup wrote; and an update from a UTF-8 script carries that log on.
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 uninstaller=$SK_WIN32_BUILD_DIR/Uninstall.exe
@@ -62,18 +62,58 @@ $(od -c "$t/got/$f")"
 done
 
 # The log that setup wrote, in the code page, in the place of this run's,
-# with its digest: the new uninstaller reads it and removes everything.
-cp "$fixture/Uninstall.ini" "$c/$g/Uninstall.ini"
-wine reg add "$arp\\$g App" /v UninstallLogSha256 /d "$(sha256sum <"$fixture/Uninstall.ini" | cut -d' ' -f1)" \
-    /reg:32 /f >/dev/null 2>&1 || sk_fail "reg add of the digest failed"
+# with its digest.
+todays_log() {
+    cp "$fixture/Uninstall.ini" "$c/$g/Uninstall.ini"
+    wine reg add "$arp\\$g App" /v UninstallLogSha256 /d "$(sha256sum <"$fixture/Uninstall.ini" | cut -d' ' -f1)" \
+        /reg:32 /f >/dev/null 2>&1 || sk_fail "reg add of the digest failed"
+}
+uninstall() {  # WHAT
+    local rc=0 left
+    timeout --kill-after=5 120 wine start /wait "C:\\$g\\Uninstall.exe" /S || rc=$?
+    wineserver -w
+    sk_expect_eq "$1: the uninstaller's exit code" 0 "$rc"
+    left=$(cd "$c" && find "$g" "users/Public/Desktop/$g.lnk" 2>/dev/null || true)
+    sk_expect_eq "$1: what is left of the installation" "" "$left"
+    sk_expect_eq "$1: $g.ini after the removal (od -c)" "$(printf '[Other]\r\nX=1\r\n' | od -c)" \
+        "$(od -c "$c/Conf/$g.ini")"
+    for key in "HKLM\\SOFTWARE\\$g" "$arp\\$g App"; do
+        if wine reg query "$key" /reg:32 >/dev/null 2>&1; then sk_fail "$1: $key is left"; fi
+    done
+}
+# The new uninstaller reads it and removes everything.
+todays_log
+uninstall "today's log"
+
+# An update in place from a UTF-8 script over an installation with today's
+# log carries the log on: a record the code page lacks makes all of it
+# UTF-8 after the mark, the earlier records kept. Then it is all removed.
 rc=0
-timeout --kill-after=5 120 wine start /wait "C:\\$g\\Uninstall.exe" /S || rc=$?
+sk_wine_run 120 "$t/s.exe" /S || rc=$?
 wineserver -w
-sk_expect_eq "the uninstaller's exit code" 0 "$rc"
-left=$(cd "$c" && find "$g" "users/Public/Desktop/$g.lnk" 2>/dev/null || true)
-sk_expect_eq "what is left of the installation" "" "$left"
-sk_expect_eq "$g.ini after the removal (od -c)" "$(printf '[Other]\r\nX=1\r\n' | od -c)" "$(od -c "$c/Conf/$g.ini")"
-for key in "HKLM\\SOFTWARE\\$g" "$arp\\$g App"; do
-    if wine reg query "$key" /reg:32 >/dev/null 2>&1; then sk_fail "$key is left"; fi
-done
+sk_expect_eq "the setup's exit code, again" 0 "$rc"
+todays_log
+f=$'\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb'  # файл
+printf '%s\r\n' '[Setup]' "AppName=$g App" AppVersion=2 "InstallationPath=C:\\Elsewhere" Uninstall=1 \
+    ShowAddRemove=1 SilentInstall=1 PromptUninstall=0 \
+    '[Files]' "0=<InstallDir>\\$f.txt??Overwrite?Yes" '[Sources]' 0=a.txt >"$t/pkg/update.ini"
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" -q -o "$t/u0.exe" \
+    "$t/pkg/update.ini" >/dev/null 2>&1 || sk_fail "mksetup failed on the update"
+python3 "$(dirname "$0")/repack_package.py" "$t/u0.exe" "$t/u.exe" \
+    "$SK_NATIVE_BUILD_DIR/tools/mksetup/skcab" --bom qssetup.ini
+rc=0
+sk_wine_run 120 "$t/u.exe" /S || rc=$?
+wineserver -w
+sk_expect_eq "the update's exit code" 0 "$rc"
+[ -f "$c/$g/$f.txt" ] || sk_fail "the update did not install into the earlier folder"
+log=$c/$g/Uninstall.ini
+[ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" = efbbbf ] || sk_fail "the updated log is not UTF-8 after the mark:
+$(od -c "$log" | head)"
+files=$(tail -c +4 "$log" | tr -d '\r' | awk '/^\[/ { on = ($0 == "[Files]"); next } on')
+want=$(iconv -f CP1252 -t UTF-8 "$fixture/Uninstall.ini" | tr -d '\r' | awk '/^\[/ { on = ($0 == "[Files]"); next } on')
+want+=$'\n'"6=C:\\$g\\$f.txt"
+sk_expect_eq "[Files] of the updated log" "$want" "$files"
+sk_expect_eq "the updated log's digest" "$(sha256sum <"$log" | cut -d' ' -f1)" \
+    "$(sk_wine_reg_query "$arp\\$g App" UninstallLogSha256 32)"
+uninstall "the updated log"
 echo "ANSI package checks passed"
