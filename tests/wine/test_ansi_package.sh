@@ -111,7 +111,8 @@ log=$c/$g/Uninstall.ini
 $(od -c "$log" | head)"
 files=$(tail -c +4 "$log" | tr -d '\r' | awk '/^\[/ { on = ($0 == "[Files]"); next } on')
 want=$(iconv -f CP1252 -t UTF-8 "$fixture/Uninstall.ini" | tr -d '\r' | awk '/^\[/ { on = ($0 == "[Files]"); next } on')
-want+=$'\n'"6=C:\\$g\\$f.txt"
+n=$(printf '%s\n' "$want" | wc -l)  # the new records follow, the uninstaller's again too
+want+=$'\n'"$n=C:\\$g\\$f.txt"$'\n'"$((n + 1))=C:\\$g\\Uninstall.exe"
 sk_expect_eq "[Files] of the updated log" "$want" "$files"
 sk_expect_eq "the updated log's digest" "$(sha256sum <"$log" | cut -d' ' -f1)" \
     "$(sk_wine_reg_query "$arp\\$g App" UninstallLogSha256 32)"
