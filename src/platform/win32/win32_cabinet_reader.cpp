@@ -16,16 +16,17 @@
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
 #include "platform/win32/win32_system_dlls.h"
+#include "platform/win32/win32_text.h"
 
 namespace sk {
 namespace {
 
 std::string WindowsErrorText(DWORD code) {
-    char* buf = nullptr;
-    DWORD n = FormatMessageA(
+    wchar_t* buf = nullptr;
+    DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
-    std::string text = n ? std::string(buf, n) : std::string();
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    std::string text = n ? Utf8(buf, static_cast<int>(n)) : std::string();
     if (buf) LocalFree(buf);
     while (!text.empty() &&
            (text.back() == '\r' || text.back() == '\n' || text.back() == '.' || text.back() == ' '))
@@ -84,7 +85,7 @@ struct Extraction {
         if (!out) return;
         if (out->h != INVALID_HANDLE_VALUE) CloseHandle(out->h);
         out.reset();
-        DeleteFileA(outPath.c_str());
+        DeleteFileW(Wide(outPath).c_str());
     }
 };
 
@@ -94,7 +95,8 @@ FNALLOC(FdiAlloc) { return std::malloc(cb); }
 FNFREE(FdiFree) { std::free(pv); }
 
 // FDI opens only cabinets, to read them; output files are opened in the
-// copy notice.
+// copy notice. The names FDI passes are ours in UTF-8: it only joins the
+// folder and the name given to FDICopy.
 FNOPEN(FdiOpen) {
     (void)pmode;
     if (oflag & (_O_WRONLY | _O_RDWR | _O_CREAT | _O_TRUNC)) return -1;
@@ -107,8 +109,8 @@ FNOPEN(FdiOpen) {
         return reinterpret_cast<INT_PTR>(f);
     }
     // Write sharing: the file task keeps its payload copy open for writing.
-    HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(Wide(pszFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
     FdiFile* f = new (std::nothrow) FdiFile;
     if (!f) {
@@ -234,8 +236,9 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         path = x.singleTarget;
     } else {
         path = x.destFolder + name;
-        attrs = GetFileAttributesA(path.c_str());
+        attrs = GetFileAttributesW(Wide(path).c_str());
     }
+    const std::wstring wpath = Wide(path);
     ++x.copies;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
         if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
@@ -244,13 +247,13 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         }
         // Delete rather than overwrite: a read-only, hidden or system file goes
         // like any other, and a link is replaced, not written through.
-        if (!SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) ||
-            !DeleteFileA(path.c_str())) {
+        if (!SetFileAttributesW(wpath.c_str(), FILE_ATTRIBUTE_NORMAL) ||
+            !DeleteFileW(wpath.c_str())) {
             x.Fail("cannot replace " + path + ": " + WindowsErrorText(GetLastError()));
             return -1;
         }
     }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         x.Fail("cannot create " + path + ": " + WindowsErrorText(GetLastError()));
@@ -296,7 +299,7 @@ INT_PTR CloseFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     // archive attribute already.
     DWORD attrs = n.attribs & kCabAttrFileMask;
     if (attrs != FILE_ATTRIBUTE_ARCHIVE &&
-        !SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+        !SetFileAttributesW(Wide(x.outPath).c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
         x.Fail("cannot set the attributes of " + x.outPath + ": " +
                WindowsErrorText(GetLastError()));
         x.DiscardOutput();
@@ -360,8 +363,9 @@ std::string FdiErrorText(int oper) {
 
 // A file this extraction wrote, read-only or not.
 void RemoveWritten(const std::string& path) {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.c_str());
+    const std::wstring w = Wide(path);
+    SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(w.c_str());
 }
 
 void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabinetPath) {
@@ -404,7 +408,7 @@ public:
         CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
-        DWORD attrs = GetFileAttributesA(destFolder.c_str());
+        DWORD attrs = GetFileAttributesW(Wide(destFolder).c_str());
         if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
             throw CabinetError("destination folder " + destFolder + " does not exist");
 
