@@ -22,6 +22,10 @@ struct WorkFolderWatch {
     ~WorkFolderWatch() { sk::WatchWorkFolder(nullptr, nullptr); }
 };
 
+void ErrorBox(const char* text) {
+    MessageBoxW(nullptr, sk::Wide(text).c_str(), L"Setup", MB_OK | MB_ICONERROR);
+}
+
 int RunSetup() {
     sk::Win32Backends backends;
     sk::Win32Window window;
@@ -49,8 +53,7 @@ int RunSetup() {
     } catch (const std::exception& e) {
         // A mistake of the program: reported (in the log alone under /Q),
         // and no work folder left.
-        if (!form.context().state.unattended.quiet)
-            MessageBoxW(nullptr, sk::Wide(e.what()).c_str(), L"Setup", MB_OK | MB_ICONERROR);
+        if (!form.context().state.unattended.quiet) ErrorBox(e.what());
         form.context().state.log.Line(std::string("Program error: ") + e.what());
         sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects |
                                                                             sk::kRemoveWorkFolder});
@@ -70,7 +73,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return RunSetup();
     } catch (const std::exception& e) {
         // Only a setup that cannot even make its window gets here.
-        MessageBoxW(nullptr, sk::Wide(e.what()).c_str(), L"Setup", MB_OK | MB_ICONERROR);
+        ErrorBox(e.what());
         return sk::kExitFailed;
     }
 }

@@ -90,7 +90,7 @@ install_and_remove() {
     local label=$1 folder=$2 rc=0 before i u lnkdir export uninst
     shift 2
     before=$(sk_wine_c_listing)
-    sk_wine_run 300 "$t/unicode.exe" /S "$@" || rc=$?
+    sk_wine_run 300 "$package" /S "$@" || rc=$?
     wineserver -w
     sk_expect_eq "$label: setup exit code" 0 "$rc"
 
@@ -128,6 +128,7 @@ $(sk_wine_reg_export "HKCU\\Software\\Ключ Ω 日本" 32)"
 }
 
 ansi=1252
+package=$t/unicode.exe
 install_and_remove "script folder" "$dir"
 install_and_remove "/P" 'C:\Другая Ω\日本 ü' /P 'C:\Другая Ω\日本 ü'
 
@@ -137,6 +138,10 @@ localedef -i ru_RU -f UTF-8 "$t/locale/ru_RU.UTF-8" >/dev/null 2>&1 ||
     sk_fail "localedef cannot make the ru_RU.UTF-8 locale"
 export LOCPATH=$t/locale LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 ansi=1251
+# The package run from a folder of such a name.
+package="$t/Загрузки Ω 日本/unicode.exe"
+mkdir -p "${package%/*}"
+cp "$t/unicode.exe" "$package"
 install_and_remove "code page 1251" "$dir" "/LOG=Z:${t//\//\\}\\setup.log"
 sk_run_log "code page 1251" "$t/setup.log" 0
 grep -q "log, text in code page 1251$" <(head -1 "$t/log.txt") ||

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -75,6 +76,7 @@ struct Extraction {
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
     std::string outPath;
+    std::wstring outWide;  // outPath for the system calls
     uint32_t outSize = 0;
 
     void Fail(const std::string& what) {
@@ -85,7 +87,7 @@ struct Extraction {
         if (!out) return;
         if (out->h != INVALID_HANDLE_VALUE) CloseHandle(out->h);
         out.reset();
-        DeleteFileW(Wide(outPath).c_str());
+        DeleteFileW(outWide.c_str());
     }
 };
 
@@ -264,6 +266,7 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     x.out->h = h;
     x.out->owner = &x;
     x.outPath = path;
+    x.outWide = wpath;
     x.outSize = n.cb;
     return reinterpret_cast<INT_PTR>(x.out.get());
 }
@@ -299,7 +302,7 @@ INT_PTR CloseFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     // archive attribute already.
     DWORD attrs = n.attribs & kCabAttrFileMask;
     if (attrs != FILE_ATTRIBUTE_ARCHIVE &&
-        !SetFileAttributesW(Wide(x.outPath).c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+        !SetFileAttributesW(x.outWide.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
         x.Fail("cannot set the attributes of " + x.outPath + ": " +
                WindowsErrorText(GetLastError()));
         x.DiscardOutput();
@@ -376,6 +379,24 @@ void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabine
     }
 }
 
+// The directory of a cabinet file, opened by its wide name: the shared
+// reader's fopen would take the name in the ANSI code page.
+CabinetDirectory ReadDirectory(const std::string& path) {
+    std::FILE* f = _wfopen(Wide(path).c_str(), L"rb");
+    if (!f) throw CabinetError("cannot open cabinet " + path);
+    std::fseek(f, 0, SEEK_END);
+    const long len = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    try {
+        CabinetDirectory d = ReadCabinetDirectory(f, len < 0 ? 0 : static_cast<uint64_t>(len));
+        std::fclose(f);
+        return d;
+    } catch (const CabinetError& e) {
+        std::fclose(f);
+        throw CabinetError(path + ": " + e.what());
+    }
+}
+
 // Runs FDICopy over the cabinet with the extraction's notices.
 void Copy(Extraction& x, const std::string& cabinetPath) {
     x.cabinetPath = cabinetPath;
@@ -405,7 +426,7 @@ void Copy(Extraction& x, const std::string& cabinetPath) {
 class Win32CabinetReader : public CabinetReader {
 public:
     void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
-        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+        CabinetDirectory dir = ReadDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
         DWORD attrs = GetFileAttributesW(Wide(destFolder).c_str());
@@ -421,7 +442,11 @@ public:
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
                        const std::string& target, const CabinetSeen& seen) override {
-        CabinetDirectory dir = ReadPayloadDirectory(cabinetPath, storedName, seen.bytes);
+        // The checks of ReadPayloadDirectory, on a file opened by its wide name.
+        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
+                                          : ReadDirectory(cabinetPath);
+        CheckStoredNames(dir, cabinetPath);
+        CheckSingleFile(dir, storedName, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
         Extraction x;
         x.singleName = storedName;

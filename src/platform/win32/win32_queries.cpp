@@ -100,11 +100,11 @@ std::optional<std::string> Win32ReadKey::ReadText(const std::string& name) {
         throw RegistryError("the registry value " + name + " is not text");
     // The value may grow between the two calls; its size is in bytes, and
     // may be odd.
-    std::vector<wchar_t> buf(size / sizeof(wchar_t) + 2, L'\0');
+    std::wstring buf(size / sizeof(wchar_t) + 2, L'\0');
     for (;;) {
         DWORD got = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
         LONG rc = RegQueryValueExW(h_, wname.c_str(), nullptr, &type,
-                                   reinterpret_cast<BYTE*>(buf.data()), &got);
+                                   reinterpret_cast<BYTE*>(&buf[0]), &got);
         if (rc == ERROR_MORE_DATA) {
             buf.resize(got / sizeof(wchar_t) + 2);
             continue;
@@ -171,7 +171,7 @@ std::string Win32SystemQueries::SystemDirectory() {
 
 bool Win32SystemQueries::Environment(const std::string& name, std::string* value) {
     const std::wstring wname = Wide(name);
-    std::vector<wchar_t> buf(260);
+    std::wstring buf(260, L'\0');
     for (;;) {
         SetLastError(0);
         DWORD n =

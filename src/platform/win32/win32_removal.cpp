@@ -39,9 +39,9 @@ std::string Win32FileRemoval::LongPath(const std::string& path) {
     Fn fn = Lookup<Fn>("kernel32", "GetLongPathNameW");  // not on Windows 95 and NT 4.0
     if (!fn) return path;
     const std::wstring w = Wide(path);
-    std::vector<wchar_t> buf(MAX_PATH + 1);
+    std::wstring buf(MAX_PATH + 1, L'\0');
     for (;;) {
-        DWORD n = fn(w.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+        DWORD n = fn(w.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
         if (n == 0) return path;
         if (n < buf.size()) return Utf8(buf.data(), static_cast<int>(n));
         buf.resize(n + 1);
@@ -81,11 +81,11 @@ std::string Win32FileRemoval::FinalPath(const std::string& path) {
     }
     HANDLE h = OpenForQuery(path);
     if (h == INVALID_HANDLE_VALUE) return std::string();
-    std::vector<wchar_t> buf(MAX_PATH + 1);
-    DWORD n = fn(h, buf.data(), static_cast<DWORD>(buf.size()), 0);
+    std::wstring buf(MAX_PATH + 1, L'\0');
+    DWORD n = fn(h, &buf[0], static_cast<DWORD>(buf.size()), 0);
     if (n >= buf.size()) {
         buf.resize(n + 1);
-        n = fn(h, buf.data(), static_cast<DWORD>(buf.size()), 0);
+        n = fn(h, &buf[0], static_cast<DWORD>(buf.size()), 0);
     }
     CloseHandle(h);
     if (n == 0 || n >= buf.size()) return std::string();
@@ -105,17 +105,17 @@ bool Win32RegistryRemoval::ListKey(RegRoot root, const std::string& key, bool vi
     values->clear();
     subkeys->clear();
     // Value names run to 16,383 characters, key names to 255.
-    std::vector<wchar_t> name(16384);
+    std::wstring name(16384, L'\0');
     for (DWORD i = 0;; ++i) {
         DWORD len = static_cast<DWORD>(name.size());
-        if (RegEnumValueW(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumValueW(h, i, &name[0], &len, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
         values->push_back(Utf8(name.data(), static_cast<int>(len)));
     }
     for (DWORD i = 0;; ++i) {
         DWORD len = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExW(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExW(h, i, &name[0], &len, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
         subkeys->push_back(Utf8(name.data(), static_cast<int>(len)));
