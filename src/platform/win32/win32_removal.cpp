@@ -194,15 +194,11 @@ bool Win32RegistryRemoval::DeleteLink(RegRoot root, const std::string& key, bool
 
 bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section,
                                 const std::string& key) {
-    // Wide, as for values the ANSI code page cannot hold: the system keeps the
-    // file's own encoding when it rewrites it.
-    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), nullptr,
-                                      Wide(path).c_str()) != FALSE;
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, path.c_str()) != FALSE;
 }
 
 bool Win32IniRemoval::DeleteSection(const std::string& path, const std::string& section) {
-    return WritePrivateProfileStringW(Wide(section).c_str(), nullptr, nullptr,
-                                      Wide(path).c_str()) != FALSE;
+    return WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, path.c_str()) != FALSE;
 }
 
 uint32_t Win32ProcessControl::CurrentProcessId() { return GetCurrentProcessId(); }
