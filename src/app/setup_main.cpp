@@ -14,6 +14,10 @@
 
 namespace {
 
+__attribute__((noinline)) void ShowProgramError(const std::exception& e) {
+    MessageBoxW(nullptr, sk::Wide(e.what()).c_str(), L"Setup", MB_OK | MB_ICONERROR);
+}
+
 // The crash handler removes this run's work folder while the run is there.
 struct WorkFolderWatch {
     explicit WorkFolderWatch(const sk::SetupState& s) {
@@ -21,10 +25,6 @@ struct WorkFolderWatch {
     }
     ~WorkFolderWatch() { sk::WatchWorkFolder(nullptr, nullptr); }
 };
-
-void ErrorBox(const char* text) {
-    MessageBoxW(nullptr, sk::Wide(text).c_str(), L"Setup", MB_OK | MB_ICONERROR);
-}
 
 int RunSetup() {
     sk::Win32Backends backends;
@@ -53,7 +53,7 @@ int RunSetup() {
     } catch (const std::exception& e) {
         // A mistake of the program: reported (in the log alone under /Q),
         // and no work folder left.
-        if (!form.context().state.unattended.quiet) ErrorBox(e.what());
+        if (!form.context().state.unattended.quiet) ShowProgramError(e);
         form.context().state.log.Line(std::string("Program error: ") + e.what());
         sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects |
                                                                             sk::kRemoveWorkFolder});
@@ -73,7 +73,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return RunSetup();
     } catch (const std::exception& e) {
         // Only a setup that cannot even make its window gets here.
-        ErrorBox(e.what());
+        ShowProgramError(e);
         return sk::kExitFailed;
     }
 }

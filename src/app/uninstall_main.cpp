@@ -13,8 +13,8 @@
 #include "platform/win32/win32_removal.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_system_dlls.h"
-#include "platform/win32/win32_system_info.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_system_info.h"
 #include "uninstall/uninstaller.h"
 
 namespace {
@@ -66,8 +66,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         // A mistake of the program; what was removed up to here stays
         // removed. Under /Q nobody is there to read it.
         bool quiet = false;
-        for (const std::string& a : sk::ProgramArguments())
-            quiet = quiet || lstrcmpiA(a.c_str(), "/Q") == 0;
+        for (int i = 1; i < __argc; ++i) quiet = quiet || lstrcmpiA(__argv[i], "/Q") == 0;
         if (!quiet)
             MessageBoxW(nullptr, sk::Wide(e.what()).c_str(), L"Uninstall", MB_OK | MB_ICONERROR);
         return sk::kIncomplete;
