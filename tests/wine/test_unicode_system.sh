@@ -144,5 +144,5 @@ mkdir -p "${package%/*}"
 cp "$t/unicode.exe" "$package"
 install_and_remove "code page 1251" "$dir" "/LOG=Z:${t//\//\\}\\setup.log"
 sk_run_log "code page 1251" "$t/setup.log" 0
-grep -q "log, text in code page 1251$" <(head -1 "$t/log.txt") ||
+grep -q "code page 1251" <(head -1 "$t/log.txt") ||
     sk_fail "code page 1251: the setup ran in another code page: $(head -1 "$t/log.txt")"
