@@ -6,6 +6,7 @@
 #include "base/ascii.h"
 #include "base/error.h"
 #include "base/rich_text_limits.h"
+#include "base/text_encoding.h"
 #include "platform/bitmap_check.h"
 #include "platform/window_keys.h"
 
@@ -158,7 +159,8 @@ std::string RtfPlainText(const std::string& rtf) {
             }
         }
     }
-    return out;
+    // Its bytes are of the document's code page (Windows-1252, as for \ansi).
+    return Cp1252ToUtf8(out);
 }
 
 HeadlessWindow::HeadlessWindow() {

@@ -280,10 +280,10 @@ TYPED_TEST_P(WindowContract, AMemoShowsLinesAndARichTextViewItsFile) {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
         "\\f0\\fs16 Hello {\\b world}\\par Caf\\'e9 {\\*\\unknown hidden}\\{1\\}\\tab end}";
     w.LoadRichText(ctl::RichEdit1, this->d.WriteFile("license.rtf", rtf));
-    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\xe9 {1}\tend");
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\u00E9 {1}\tend");
     // A file that cannot be read leaves the view as it was.
     EXPECT_THROW(w.LoadRichText(ctl::RichEdit1, this->d.MissingFile()), sk::FileError);
-    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\xe9 {1}\tend");
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\u00E9 {1}\tend");
     EXPECT_THROW(w.LoadRichText(ctl::Memo1, this->d.WriteFile("readme.rtf", rtf)),
                  sk::ProgramError);
     // A document the control cannot take shows as its plain text, taken as
