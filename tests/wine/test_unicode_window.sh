@@ -3,7 +3,7 @@
 # language file (test_unicode_window.lng: Cyrillic, Greek, CJK and accented
 # Latin on every page) and a UTF-8 AppName, read back through the UI driver
 # and compared with the file's texts: every page, a plain UTF-8 license and
-# an RTF readme of \u letters, typed-in fields, the folder picker's caption,
+# an RTF readme of \u letters, a name typed in (WM_CHAR), the folder picker's caption,
 # the message boxes (also the four-button one) and the uninstaller's boxes;
 # then the same language picked on the language page. With SK_UNICODE_SHOTS
 # set to a folder it also takes screenshots of a few pages into it.
@@ -87,7 +87,8 @@ package uni --uninstaller "$uninstaller"
 mkdir -p "$WZ_C/UniTool"
 printf 'old\r\n' >"$WZ_C/UniTool/a.txt"
 WZ_TITLE=$(L Title 0)
-user='Иван Ωμέγα 山田 José'
+typed='sé Иван Ωμέγα 山田'  # after "Jo", key by key
+user="Jo$typed"
 picker='Browse for Folder'  # Wine's own title; its text is the page's title with a colon
 wz_start "$SK_TEST_TMP/uni.exe"
 wz_check "the language page" <<EOF
@@ -127,7 +128,8 @@ wz_check "the user page: a name typed in" <<EOF
 click @BtnNext
 text @Text1 => $(L UserInformation 0)
 text @LUser => $(L UserInformation 3)
-set-text @EUser "$user"
+set-text @EUser Jo
+type "$WZ_TITLE" @EUser "$typed"
 text @EUser => $user
 EOF
 wz_check "the destination page, and the folder picker's caption" <<EOF

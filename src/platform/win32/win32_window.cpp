@@ -61,6 +61,7 @@ bool StreamIn(HWND h, const std::string& text, WPARAM format) {
     Pending p{text.data(), text.size()};
     std::wstring w;
     if (format == SF_TEXT || text.compare(0, 5, "{\\rtf") != 0) {
+        format = SF_TEXT;
         w = Wide(text);
         if (Utf8(w) == text) {
             const size_t mark = w[0] == 0xFEFF;  // w[0] of an empty text is its end
