@@ -82,6 +82,14 @@ SETUP_LINES=$'InfoUserName=1\r\n' script Polyglot Welcome License Readme UserInf
     ProgramGroup Ready Finish >"$WZ_PKG/setup.ini"
 package uni --uninstaller "$uninstaller"
 
+# Screenshots need a font for the CJK letters (Tahoma has none): Wine links
+# one in as Windows links its own (Debian's fonts-wqy-microhei).
+if [ -n "${SK_UNICODE_SHOTS:-}" ]; then
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+        /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    wineserver -k
+fi
+
 # ---- Every page and box in the fixture's language --------------------------
 # An earlier a.txt makes the setup ask, in the four-button box.
 mkdir -p "$WZ_C/UniTool"
