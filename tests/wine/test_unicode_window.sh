@@ -5,7 +5,8 @@
 # and compared with the file's texts: every page, a plain UTF-8 license and
 # an RTF readme of \u letters, a name typed in (WM_CHAR), the folder picker's caption,
 # the message boxes (also the four-button one) and the uninstaller's boxes;
-# then the same language picked on the language page. With SK_UNICODE_SHOTS
+# then the same language picked on the language page, and the window on a
+# system of another ANSI code page (1251). With SK_UNICODE_SHOTS
 # set to a folder it also takes screenshots of a few pages into it.
 source "$(dirname "$0")/harness.sh"
 sk_wine_init
@@ -237,4 +238,21 @@ answer Yes
 wait-gone 20
 EOF
 wz_end 2  # cancelled by the user
+
+# ---- A system of another code page -------------------------------------------
+# Russian Windows (code page 1251) holds no Greek, CJK or é: the window shows
+# them all the same.
+WZ_TITLE=$(L Title 0)
+LC_ALL=ru_RU.UTF-8 wz_start "$SK_TEST_TMP/uni.exe"
+wz_check "the language page in code page 1251" <<EOF
+wait-window 60
+text @Label1 => $(L Language 0)
+text @Label2 => $(L Language 1)
+items @ComboLng => English\nPolyglot
+close
+wait-msgbox => $(box "$(L Messages 0)" "$(L Messages 1)" '&Да' '&Нет')
+answer Да
+wait-gone 20
+EOF
+wz_end 2
 echo "unicode window checks passed"
