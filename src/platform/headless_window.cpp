@@ -274,7 +274,7 @@ void HeadlessWindow::LoadRichText(const std::string& name, const std::string& pa
     c.rtf = bytes;
     c.plainRtf = !RichTextRefusal(bytes).empty();
     bytes.resize(std::min(bytes.size(), kRichTextMaxBytes));
-    if (bytes.compare(0, 5, "{\\rtf") == 0 || c.plainRtf) {
+    if (bytes.compare(0, 2, "{\\") == 0 || c.plainRtf) {
         c.text = LineFeeds(RtfPlainText(bytes));
     } else {
         // No RTF: the control shows the file's text, UTF-8 (marked or valid)

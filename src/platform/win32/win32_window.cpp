@@ -60,7 +60,7 @@ DWORD CALLBACK ReadPending(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
 bool StreamIn(HWND h, const std::string& text, WPARAM format) {
     Pending p{text.data(), text.size()};
     std::wstring w;
-    if (format == SF_TEXT || text.compare(0, 5, "{\\rtf") != 0) {
+    if (format == SF_TEXT || text.compare(0, 2, "{\\") != 0) {  // {\rtf, {\urtf
         format = SF_TEXT;
         w = Wide(text);
         if (Utf8(w) == text) {
