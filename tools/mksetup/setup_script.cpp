@@ -39,7 +39,7 @@ SetupScript SetupScript::Parse(const std::string& text, const std::string& name)
     int number = 0;
     // A byte-order mark belongs to no line: the packaged script starts with
     // lines of the builder's own.
-    for (sk::TextLine& t : sk::SplitTextLines(text.substr(sk::Utf8BomSize(text)))) {
+    for (sk::TextLine& t : sk::SplitTextLines(DecodeProjectText(text, &s.form_))) {
         ScriptLine l;
         l.number = ++number;
         l.text = std::move(t.text);
