@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cab_writer.h"
 #include "common/cabinet_cases.h"
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
@@ -199,6 +200,121 @@ TEST(NativeCabinetReader, RefusesAFileTableThatDoesNotFollowTheFolders) {
     EXPECT_THROW(sk::MakeCabinetReader()->ExtractSingle(cab, "ltxt", t.dest() + "/ltxt", {}),
                  sk::CabinetError);
     EXPECT_TRUE(List(t.dest()).empty());
+}
+
+// A cabinet written by the builder, its file table then patched: each name at
+// the place of a placeholder of the same length, with the UTF-8 mark set or
+// cleared.
+std::string CabinetWithNames(const std::string& dir, const std::vector<std::string>& names,
+                             const std::vector<int>& mark = {}) {
+    std::vector<mksetup::CabEntry> entries;
+    for (size_t i = 0; i < names.size(); ++i) {
+        mksetup::CabEntry e;
+        e.storedName = std::string(names[i].size(), static_cast<char>('a' + i));
+        e.data = "data of " + std::to_string(i);
+        e.size = e.data.size();
+        e.attribs = sk::kCabAttrArchive;
+        entries.push_back(e);
+    }
+    const std::string path = dir + "/names.cab";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
+    std::fclose(f);
+    std::ifstream in(path, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t at = b.find(std::string(1, '\0') + entries[i].storedName + '\0');
+        b.replace(at + 1, names[i].size(), names[i]);
+        // at is the high byte of the attributes, at - 1 the low one.
+        if (i < mark.size()) b[at - 1] = static_cast<char>(mark[i] ? 0xA0 : 0x20);
+    }
+    std::ofstream(path, std::ios::binary) << b;
+    return path;
+}
+
+TEST(NativeCabinetReader, WritesUtf8NamesMarkedAndExtractsThemByName) {
+    TempDir t;
+    const std::string cp = "Gr\xC3\xBC\xC3\x9F"
+                           "e.txt",
+                      ru = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-"
+                           "\xE6\x97\xA5\xE6\x9C\xAC.txt";
+    std::vector<mksetup::CabEntry> entries(3);
+    const std::string names[] = {"plain.txt", cp, ru};
+    for (int i = 0; i < 3; ++i) {
+        entries[i].storedName = names[i];
+        entries[i].data = names[i];
+        entries[i].size = names[i].size();
+        entries[i].attribs = sk::kCabAttrArchive;
+    }
+    const std::string cab = t.root() + "/w.cab";
+    std::FILE* f = std::fopen(cab.c_str(), "wb");
+    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
+    std::fclose(f);
+    sk::CabinetDirectory dir = sk::ReadCabinetDirectory(cab);
+    ASSERT_EQ(dir.files.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dir.files[i].name, names[i]);
+        EXPECT_EQ((dir.files[i].attribs & sk::kCabAttrNameIsUtf) != 0, i > 0) << names[i];
+    }
+    sk::MakeCabinetReader()->ExtractAll(cab, t.dest());
+    EXPECT_EQ(List(t.dest()), std::set<std::string>(names, names + 3));
+    std::ifstream in(t.dest() + "/" + ru, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, ru);
+    // A payload cabinet of one such file, found under its UTF-8 name.
+    entries.erase(entries.begin(), entries.begin() + 2);
+    f = std::fopen(cab.c_str(), "wb");
+    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
+    std::fclose(f);
+    sk::MakeCabinetReader()->ExtractSingle(cab, ru, t.root() + "/single", sk::CabinetSeen());
+    EXPECT_EQ(List(t.root()), (std::set<std::string>{"dest", "single", "w.cab"}));
+
+    entries[0].storedName =
+        "Gr\xFC\xDF"
+        "e.txt";  // Windows-1252: the builder refuses it
+    f = std::fopen(cab.c_str(), "wb");
+    EXPECT_THROW(mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip), mksetup::BuildError);
+    std::fclose(f);
+}
+
+TEST(NativeCabinetReader, ReadsUnmarkedNamesAsWindows1252AndRefusesMarkedOnesThatAreNoUtf8) {
+    struct Case {
+        const char* what;
+        std::string name;
+        int mark;
+        std::string read;  // empty: refused
+    } cases[] = {
+        {"unmarked Windows-1252",
+         "Gr\xFC\xDF"
+         "e\x80.txt",
+         0,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e\xE2\x82\xAC.txt"},
+        {"marked UTF-8", "\xCE\xB1\xCE\xB2.txt", 1, "\xCE\xB1\xCE\xB2.txt"},
+        {"marked, no UTF-8",
+         "Gr\xFC\xDF"
+         "e.txt",
+         1, ""},
+        {"marked, an overlong slash",
+         "..\xC0\xAF"
+         "evil.txt",
+         1, ""},
+        {"marked, cut short", "name\xE6\x97", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        const std::string cab = CabinetWithNames(t.root(), {c.name}, {c.mark});
+        if (c.read.empty()) {
+            EXPECT_THROW(sk::ReadCabinetDirectory(cab), sk::CabinetError);
+            EXPECT_THROW(sk::MakeCabinetReader()->ExtractAll(cab, t.dest()), sk::CabinetError);
+            EXPECT_TRUE(List(t.dest()).empty());
+        } else {
+            EXPECT_EQ(sk::ReadCabinetDirectory(cab).files.at(0).name, c.read);
+            sk::MakeCabinetReader()->ExtractAll(cab, t.dest());
+            EXPECT_EQ(List(t.dest()), std::set<std::string>{c.read});
+        }
+    }
 }
 
 }  // namespace
