@@ -249,10 +249,11 @@ void ListPackage(const std::string& path, std::FILE* out, int codepage) {
         std::ifstream in(data / "qssetup.ini", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        std::string utf8 = text.str();
-        if (sk::StartsWithUtf8Bom(utf8))
+        const std::string bytes = text.str();
+        std::string utf8 = bytes;
+        if (sk::StartsWithUtf8Bom(bytes))
             utf8.erase(0, 3);
-        else if (!sk::IsAscii(utf8) && !CodePageToUtf8(codepage, utf8, &utf8))
+        else if (!sk::IsAscii(bytes) && !CodePageToUtf8(codepage, bytes, &utf8))
             throw BuildError("the packaged script is no text of code page " +
                              std::to_string(codepage) + " (give its --codepage)");
         ini = sk::IniFile::Parse(utf8);

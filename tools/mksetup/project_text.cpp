@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/text_encoding.h"
 #include "cab_writer.h"
@@ -119,11 +120,13 @@ bool Utf8ToCodePage(int codepage, std::string_view utf8, std::string* out, std::
 }
 
 bool CodePageToUtf8(int codepage, std::string_view bytes, std::string* out) {
-    if (codepage == 1252) {
-        *out = sk::Cp1252ToUtf8(bytes);
-        return true;
-    }
-    return Convert(codepage, bytes, out, true);
+    std::string text;  // bytes may be *out
+    if (codepage == 1252)
+        text = sk::Cp1252ToUtf8(bytes);
+    else if (!Convert(codepage, bytes, &text, true))
+        return false;
+    *out = std::move(text);
+    return true;
 }
 
 std::string PackagedText(std::string_view utf8, int codepage, const std::string& file) {
