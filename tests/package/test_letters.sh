@@ -67,6 +67,14 @@ done
 grep -qF '"файл-日本.txt" 2 bytes -> <InstallDir>\данные\файл-日本.txt' "$t/w/list" || fail "--list: $(cat "$t/w/list")"
 grep -qx $'AppName=Привет 日本\r' <(tail -c +4 "$t/w/data/qssetup.ini") || fail "AppName of the world script"
 
+# The uninstaller that the builder adds from a folder named in Latin-1 leaves
+# the script's UTF-8 as it is.
+u=$t/"lat"$'\xe9'; mkdir "$u"; printf 'MZ-uninstaller' > "$u/Uninstall.exe"
+sed 's/^DialogReady=1/&\r\nUninstall=1/' "$p/utf8.ini" > "$p/un.ini"
+"$mk" --stub "$t/stub.exe" --uninstaller "$u/Uninstall.exe" -o "$t/un.exe" "$p/un.ini" > /dev/null || fail "the added uninstaller"
+unpack "$t/un.exe" "$t/un"
+tail -c +4 "$t/un/data/qssetup.ini" | grep -qx $'AppName=Café Menü\r' || fail "with the added uninstaller AppName is $(grep -a AppName "$t/un/data/qssetup.ini")"
+
 # 3. A script of ASCII alone is packaged as before, without the mark.
 mkdir "$t/demo"; cp -r "$src/examples/demo/." "$t/demo/"
 build -o "$t/demo.exe" "$t/demo/setup.ini" > /dev/null

@@ -429,7 +429,7 @@ SetupScript WithUninstaller(const SetupScript& script, int key, const std::strin
     const std::string k = std::to_string(key);
     doc.Set("Files", k, std::string(kUninstallerDestination) + "??Overwrite?Yes");
     doc.Set("Sources", k, fs::absolute(path).string());
-    return SetupScript::Parse(doc.Text(), script.name());
+    return SetupScript::Parse(doc.Text(), script.name(), false);
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ struct ScriptLine {
 class SetupScript {
 public:
     static SetupScript Load(const std::string& path);  // throws BuildError
-    // The text is decoded as DecodeProjectText says; the lines hold UTF-8.
-    static SetupScript Parse(const std::string& text, const std::string& name);
+    // The text is decoded as DecodeProjectText says, so that the lines hold
+    // UTF-8; text the builder made from such lines is taken as it is
+    // (decode false), since a [Sources] path need not be UTF-8.
+    static SetupScript Parse(const std::string& text, const std::string& name, bool decode = true);
     // Lines made by the builder (an expansion), each with the number of the
     // line it came from.
     static SetupScript FromLines(const std::string& name, std::vector<ScriptLine> lines);
