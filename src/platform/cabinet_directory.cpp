@@ -7,7 +7,6 @@
 #include "platform/cabinet_reader.h"
 #include "base/ascii.h"
 #include "base/ini_file.h"
-#include "base/text_encoding.h"
 
 namespace sk {
 namespace {
@@ -204,17 +203,6 @@ CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* f
         e.time = U16(fe + 12);
         e.attribs = U16(fe + 14);
         e.name = r.ReadName("the file table");
-        // Names are UTF-8 here. A marked one must be: a reader that decodes
-        // it loosely could find a separator that the checks never saw. An
-        // unmarked one is in a code page: taken as Windows-1252, which keeps
-        // every ASCII byte what it is.
-        if (e.attribs & kCabAttrNameIsUtf) {
-            if (!IsValidUtf8(e.name))
-                throw CabinetError("damaged cabinet: the name of file " + std::to_string(i + 1) +
-                                   " is marked UTF-8 but is not");
-        } else if (!IsAscii(e.name)) {
-            e.name = Cp1252ToUtf8(e.name);
-        }
         if (e.folder < 0xFFFD && e.folder >= cFolders)
             throw CabinetError("damaged cabinet: file \"" + e.name +
                                "\" names a folder that does not exist");
