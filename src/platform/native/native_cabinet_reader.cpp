@@ -13,7 +13,6 @@
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
-#include "base/text_encoding.h"
 
 namespace sk {
 namespace {
@@ -127,14 +126,6 @@ std::string MspackReason(int err, int sysErrno) {
     }
 }
 
-// The name as the cabinet directory reads it: libmspack passes an unmarked
-// name's bytes as they are, in the code page, here Windows-1252.
-std::string FileName(const mscabd_file* f) {
-    const std::string name = f->filename;
-    if ((f->attribs & MSCAB_ATTRIB_UTF_NAME) || IsAscii(name)) return name;
-    return Cp1252ToUtf8(name);
-}
-
 void ApplyStoredDateAndAttributes(const std::string& path, const mscabd_file* f) {
     std::tm tm{};
     tm.tm_year = f->date_y - 1900;
@@ -233,7 +224,7 @@ public:
         RequireFolder(destFolder);
         CabSession session(cabinetPath);
         for (mscabd_file* f = session.Files(); f; f = f->next) {
-            std::string target = destFolder + "/" + FileName(f);
+            std::string target = destFolder + "/" + f->filename;
             struct stat st;
             if (::lstat(target.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode))
@@ -257,7 +248,7 @@ public:
             throw CabinetError("cannot create " + target + ": it exists");
         CabSession session(cabinetPath);
         mscabd_file* f = session.Files();
-        if (!f || f->next || !EqualsNoCase(FileName(f), storedName))
+        if (!f || f->next || !EqualsNoCase(f->filename, storedName))
             throw CabinetError(cabinetPath + ": its file table reads differently on a second look");
         session.Extract(f, target);
         try {
