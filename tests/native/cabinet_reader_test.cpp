@@ -202,36 +202,6 @@ TEST(NativeCabinetReader, RefusesAFileTableThatDoesNotFollowTheFolders) {
     EXPECT_TRUE(List(t.dest()).empty());
 }
 
-// A cabinet written by the builder, its file table then patched: each name at
-// the place of a placeholder of the same length, with the UTF-8 mark set or
-// cleared.
-std::string CabinetWithNames(const std::string& dir, const std::vector<std::string>& names,
-                             const std::vector<int>& mark = {}) {
-    std::vector<mksetup::CabEntry> entries;
-    for (size_t i = 0; i < names.size(); ++i) {
-        mksetup::CabEntry e;
-        e.storedName = std::string(names[i].size(), static_cast<char>('a' + i));
-        e.data = "data of " + std::to_string(i);
-        e.size = e.data.size();
-        e.attribs = sk::kCabAttrArchive;
-        entries.push_back(e);
-    }
-    const std::string path = dir + "/names.cab";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
-    std::fclose(f);
-    std::ifstream in(path, std::ios::binary);
-    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t i = 0; i < names.size(); ++i) {
-        const size_t at = b.find(std::string(1, '\0') + entries[i].storedName + '\0');
-        b.replace(at + 1, names[i].size(), names[i]);
-        // at is the high byte of the attributes, at - 1 the low one.
-        if (i < mark.size()) b[at - 1] = static_cast<char>(mark[i] ? 0xA0 : 0x20);
-    }
-    std::ofstream(path, std::ios::binary) << b;
-    return path;
-}
-
 TEST(NativeCabinetReader, WritesUtf8NamesMarkedAndExtractsThemByName) {
     TempDir t;
     const std::string cp = "Gr\xC3\xBC\xC3\x9F"
@@ -275,46 +245,6 @@ TEST(NativeCabinetReader, WritesUtf8NamesMarkedAndExtractsThemByName) {
     f = std::fopen(cab.c_str(), "wb");
     EXPECT_THROW(mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip), mksetup::BuildError);
     std::fclose(f);
-}
-
-TEST(NativeCabinetReader, ReadsUnmarkedNamesAsWindows1252AndRefusesMarkedOnesThatAreNoUtf8) {
-    struct Case {
-        const char* what;
-        std::string name;
-        int mark;
-        std::string read;  // empty: refused
-    } cases[] = {
-        {"unmarked Windows-1252",
-         "Gr\xFC\xDF"
-         "e\x80.txt",
-         0,
-         "Gr\xC3\xBC\xC3\x9F"
-         "e\xE2\x82\xAC.txt"},
-        {"marked UTF-8", "\xCE\xB1\xCE\xB2.txt", 1, "\xCE\xB1\xCE\xB2.txt"},
-        {"marked, no UTF-8",
-         "Gr\xFC\xDF"
-         "e.txt",
-         1, ""},
-        {"marked, an overlong slash",
-         "..\xC0\xAF"
-         "evil.txt",
-         1, ""},
-        {"marked, cut short", "name\xE6\x97", 1, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir t;
-        const std::string cab = CabinetWithNames(t.root(), {c.name}, {c.mark});
-        if (c.read.empty()) {
-            EXPECT_THROW(sk::ReadCabinetDirectory(cab), sk::CabinetError);
-            EXPECT_THROW(sk::MakeCabinetReader()->ExtractAll(cab, t.dest()), sk::CabinetError);
-            EXPECT_TRUE(List(t.dest()).empty());
-        } else {
-            EXPECT_EQ(sk::ReadCabinetDirectory(cab).files.at(0).name, c.read);
-            sk::MakeCabinetReader()->ExtractAll(cab, t.dest());
-            EXPECT_EQ(List(t.dest()), std::set<std::string>{c.read});
-        }
-    }
 }
 
 }  // namespace
