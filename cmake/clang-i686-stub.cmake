@@ -53,6 +53,17 @@ list(APPEND SK_STUB_COMPILE_OPTIONS
   -flto -fwhole-program-vtables -fvirtual-function-elimination
   # clang's -Os inlines far more than GCC's; its -Oz gives the smaller program.
   -Oz)
+# Code generation happens at the link, so its options go there, for the
+# uninstaller too.
+set(SK_STUB_CODEGEN_LINK_OPTIONS
+  # Arguments stored with mov, not push: in a function with a landing pad,
+  # every call after a push sequence carries a DW_CFA_GNU_args_size in
+  # .eh_frame (LLVM writes one at each call, changed or not), which costs
+  # three times what the longer movs do (18 KB of unwind tables against
+  # 14 KB of code).
+  -Wl,-mllvm,-no-x86-call-frame-opt
+  # Functions that compile to the same code kept once (the others jump to it).
+  -Wl,-mllvm,-enable-merge-functions)
 # Where lld's defaults differ from GNU ld's in a way a user could notice, the
 # program keeps GNU ld's: Windows version 4.0 in the headers (Windows picks
 # some window frame metrics by it), a 2 MB stack, no Terminal Server flag.
@@ -61,7 +72,8 @@ set(SK_STUB_LINK_OPTIONS
   -Wl,--major-os-version,4,--minor-os-version,0
   -Wl,--major-subsystem-version,4,--minor-subsystem-version,0
   -Wl,--stack,0x200000
-  -Wl,--disable-tsaware)
+  -Wl,--disable-tsaware
+  ${SK_STUB_CODEGEN_LINK_OPTIONS})
 
 set(CMAKE_FIND_ROOT_PATH /usr/${SK_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -5,11 +5,12 @@ if(SK_STUB_ONLY)
   add_executable(uninstaller WIN32
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lean_runtime.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/lean_unwind.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall.rc)
   target_link_libraries(uninstaller PRIVATE sk_uninstall sk_platform_win32)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/uninstall.rc PROPERTIES
     OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/setup.manifest)
-  target_link_options(uninstaller PRIVATE -static -s -Wl,--gc-sections)
+  target_link_options(uninstaller PRIVATE -static -s -Wl,--gc-sections ${SK_STUB_CODEGEN_LINK_OPTIONS})
   set_target_properties(uninstaller PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 else()
   ExternalProject_Add_Step(setup_stub uninstaller

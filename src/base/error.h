@@ -32,4 +32,12 @@ private:
     std::string message_;
 };
 
+// Throws E(message): a call in place of a throw expression, whose
+// allocation, construction and clean-up each site would hold (some 60 bytes
+// of the stub a site).
+template <class E>
+[[noreturn]] void Raise(std::string message) {
+    throw E(std::move(message));
+}
+
 }  // namespace sk

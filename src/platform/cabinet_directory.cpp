@@ -57,7 +57,7 @@ public:
 
     void Read(unsigned char* buf, size_t n, const char* what) {
         if (pos_ + n > available_ || !bytes_.Read(buf, n))
-            throw CabinetError(std::string("not a complete cabinet: ") + what + " is cut short");
+            Raise<CabinetError>(std::string("not a complete cabinet: ") + what + " is cut short");
         pos_ += n;
     }
     void Skip(uint64_t n, const char* what) {
@@ -73,10 +73,10 @@ public:
     // ones checked here.
     void ExpectAt(uint64_t target, const char* what) {
         if (target < pos_)
-            throw CabinetError(std::string("damaged cabinet: ") + what + " overlaps");
+            Raise<CabinetError>(std::string("damaged cabinet: ") + what + " overlaps");
         if (target > pos_)
-            throw CabinetError(std::string("damaged cabinet: ") + what +
-                               " does not follow the folders");
+            Raise<CabinetError>(std::string("damaged cabinet: ") + what +
+                                " does not follow the folders");
     }
     std::string ReadName(const char* what) {
         std::string s;
@@ -85,7 +85,7 @@ public:
             Read(&c, 1, what);
             if (c == 0) return s;
             if (s.size() >= 256)
-                throw CabinetError(std::string("damaged cabinet: ") + what + " is too long");
+                Raise<CabinetError>(std::string("damaged cabinet: ") + what + " is too long");
             s.push_back(static_cast<char>(c));
         }
     }
@@ -115,9 +115,9 @@ bool IsDeviceName(const std::string& name) {
 // them), where libmspack would pass it.
 void CheckStoredBlock(uint16_t typeCompress, const unsigned char* header) {
     if ((typeCompress & 0x000F) == kCabCompressNone && U16(header + 4) != U16(header + 6))
-        throw CabinetError("damaged cabinet: a stored data block holds " +
-                           std::to_string(U16(header + 4)) + " bytes but says it gives " +
-                           std::to_string(U16(header + 6)));
+        Raise<CabinetError>("damaged cabinet: a stored data block holds " +
+                            std::to_string(U16(header + 4)) + " bytes but says it gives " +
+                            std::to_string(U16(header + 6)));
 }
 
 // Adds up the uncompressed sizes in the headers of a folder's data blocks,
@@ -154,16 +154,16 @@ CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* f
     Reader r(bytes, available);
     unsigned char h[36];
     r.Read(h, sizeof h, "the header");
-    if (std::memcmp(h, "MSCF", 4) != 0) throw CabinetError("not a cabinet: no MSCF signature");
+    if (std::memcmp(h, "MSCF", 4) != 0) Raise<CabinetError>("not a cabinet: no MSCF signature");
     CabinetDirectory dir;
     dir.cabinetSize = U32(h + 8);
     uint32_t coffFiles = U32(h + 16);
-    if (h[25] != 1) throw CabinetError("not a cabinet of a known version");
+    if (h[25] != 1) Raise<CabinetError>("not a cabinet of a known version");
     uint16_t cFolders = U16(h + 26);
     uint16_t cFiles = U16(h + 28);
     dir.flags = U16(h + 30);
     if (dir.cabinetSize > available)
-        throw CabinetError("damaged cabinet: the file is shorter than its header says");
+        Raise<CabinetError>("damaged cabinet: the file is shorter than its header says");
     unsigned cbFolderReserve = 0;
     first->folders = cFolders;
     if (dir.flags & 0x0004) {
@@ -204,8 +204,8 @@ CabinetDirectory ParseDirectory(Bytes& bytes, uint64_t available, FirstFolder* f
         e.attribs = U16(fe + 14);
         e.name = r.ReadName("the file table");
         if (e.folder < 0xFFFD && e.folder >= cFolders)
-            throw CabinetError("damaged cabinet: file \"" + e.name +
-                               "\" names a folder that does not exist");
+            Raise<CabinetError>("damaged cabinet: file \"" + e.name +
+                                "\" names a folder that does not exist");
         dir.files.push_back(std::move(e));
     }
     return dir;
@@ -247,13 +247,13 @@ CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const st
         if (dir.dataSizeKnown) dir.dataSize = total;
         return dir;
     } catch (const CabinetError& e) {
-        throw CabinetError(path + ": " + e.what());
+        Raise<CabinetError>(path + ": " + e.what());
     }
 }
 
 CabinetDirectory ReadCabinetDirectory(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw CabinetError("cannot open cabinet " + path);
+    if (!f) Raise<CabinetError>("cannot open cabinet " + path);
     std::fseek(f, 0, SEEK_END);
     long len = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
@@ -263,7 +263,7 @@ CabinetDirectory ReadCabinetDirectory(const std::string& path) {
         return d;
     } catch (const CabinetError& e) {
         std::fclose(f);
-        throw CabinetError(path + ": " + e.what());
+        Raise<CabinetError>(path + ": " + e.what());
     }
 }
 
@@ -280,8 +280,8 @@ bool IsFlatStoredName(const std::string& name) {
 void CheckStoredNames(const CabinetDirectory& dir, const std::string& cabinetPath) {
     for (const CabinetFileEntry& e : dir.files) {
         if (!IsFlatStoredName(e.name))
-            throw CabinetError(cabinetPath + ": refused stored name \"" + e.name +
-                               "\": not a plain file name inside the destination folder");
+            Raise<CabinetError>(cabinetPath + ": refused stored name \"" + e.name +
+                                "\": not a plain file name inside the destination folder");
     }
 }
 
@@ -295,7 +295,7 @@ void CheckSingleFile(const CabinetDirectory& dir, const std::string& name,
     else if (!dir.dataSizeKnown || dir.files[0].folderOffset != 0 ||
              dir.files[0].size != dir.dataSize)
         wrong = "its file table gives another size than its data";
-    if (wrong) throw CabinetError(cabinetPath + ": not the cabinet of \"" + name + "\": " + wrong);
+    if (wrong) Raise<CabinetError>(cabinetPath + ": not the cabinet of \"" + name + "\": " + wrong);
 }
 
 CabinetDirectory ReadPayloadDirectory(const std::string& cabinetPath, const std::string& name,

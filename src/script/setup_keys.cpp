@@ -13,9 +13,9 @@ const SetupKey kKeys[] = {SK_SETUP_KEYS(SK_KEY_ROW)};
 
 const SetupKey& Require(const std::string& name, KeyType type) {
     const SetupKey* k = FindSetupKey(name);
-    if (!k) throw ProgramError("[Setup] " + name + " is not a known key");
+    if (!k) Raise<ProgramError>("[Setup] " + name + " is not a known key");
     if (k->type != type)
-        throw ProgramError("[Setup] " + name + " is read with another type than its own");
+        Raise<ProgramError>("[Setup] " + name + " is read with another type than its own");
     return *k;
 }
 

@@ -192,7 +192,7 @@ std::string GetVariableValue(SetupContext& ctx, const std::string& name) {
         if (!value.empty() && value.back() == '\\') value.pop_back();
         return value;
     }
-    throw ProgramError("no built-in variable " + name);
+    Raise<ProgramError>("no built-in variable " + name);
 }
 
 std::string ReadEnvironmentVariable(SetupContext& ctx, const std::string& name) {

@@ -1,18 +1,22 @@
 #include "setup/work_folder.h"
 
-#include <chrono>
 #include <random>
 #include "platform/system.h"
-#include <memory>
+#include "platform/system_queries.h"
 
 namespace sk {
 
 void SeedRandomDigits(SetupContext& ctx) {
     if (ctx.randomDigit) return;
-    auto seed = static_cast<std::mt19937::result_type>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
-    auto rng = std::make_shared<std::mt19937>(seed);
-    ctx.randomDigit = [rng] { return static_cast<int>((*rng)() % 10); };
+    // The clock through the platform: <chrono> would link the C runtime's
+    // time functions into the stub (2.5 KB) for this one seed.
+    int year, month, day, hour, minute, second, ms;
+    ctx.platform.system.LocalDate(&year, &month, &day);
+    ctx.platform.system.LocalTime(&hour, &minute, &second, &ms);
+    std::mt19937::result_type seed = static_cast<unsigned>(year * 12 + month) * 31 + day;
+    seed = seed * 1440 + static_cast<unsigned>(hour * 60 + minute);
+    seed = seed * 60000 + static_cast<unsigned>(second * 1000 + ms);
+    ctx.randomDigit = [rng = std::mt19937(seed)]() mutable { return static_cast<int>(rng() % 10); };
 }
 
 std::string DrawWorkFolderName(SetupContext& ctx) {

@@ -47,7 +47,7 @@ void CopySetupCabinet(InputFile& package, int64_t from, int32_t c, OutputFile& c
     } while (total <= c && n == kCopyBlock);
     // A package that ends inside the cabinet is damaged; padding the copy
     // out to C bytes would only hide it.
-    if (total < c) throw UnpackError("the package ends inside the setup-data cabinet");
+    if (total < c) Raise<UnpackError>("the package ends inside the setup-data cabinet");
     copy.SetSize(c);
     copy.Close();
 }
@@ -68,15 +68,15 @@ void UnpackSetupData(SetupContext& ctx) {
         FileByteSource src(*package);
         int32_t n = 0;
         int64_t trailerPos = 0;
-        if (!FindPackageTrailer(src, &n, &trailerPos)) throw UnpackError("no package trailer");
+        if (!FindPackageTrailer(src, &n, &trailerPos)) Raise<UnpackError>("no package trailer");
         char digits[kTenDigits];
         int32_t c = 0;
         if (int64_t(n) + kTenDigits > trailerPos || !src.ReadAt(n, digits, sizeof digits) ||
             !ParseTenDigits(digits, &c))
-            throw UnpackError("no size prefix");
+            Raise<UnpackError>("no size prefix");
         const int64_t dataAt = int64_t(n) + kTenDigits;
         if (dataAt + c > src.Size())
-            throw UnpackError("the setup-data cabinet runs past the end of the file");
+            Raise<UnpackError>("the setup-data cabinet runs past the end of the file");
         CreateWorkFolder(ctx);
         {
             auto copy = fs.Create(s.workDir + "\\qssetup.cab");
@@ -87,7 +87,7 @@ void UnpackSetupData(SetupContext& ctx) {
         ctx.platform.cabinets.ExtractAll(s.workDir + "\\qssetup.cab", s.workDir);
         // Setup data without a script would run as a setup of nothing.
         if (!fs.FileExists(s.workDir + "\\" + kSetupScriptName))
-            throw UnpackError("no setup script");
+            Raise<UnpackError>("no setup script");
         s.stageCode = 2;
         w.ProcessMessages();
         w.LoadPicture(ctl::Image1, s.workDir + "\\qswizard.bmp");

@@ -102,7 +102,7 @@ static_assert(PageFlagCount() == kPageFlagCount, "WizardState::pageEnabled has o
 
 // Page 1 to kPageCount; a ProgramError for any other number.
 inline const PageSpec& Page(int number) {
-    if (number < kFirstPage || number > kFinishPage) throw ProgramError("no such page");
+    if (number < kFirstPage || number > kFinishPage) Raise<ProgramError>("no such page");
     return kPages[number - 1];
 }
 
