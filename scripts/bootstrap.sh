@@ -8,7 +8,7 @@ PKGS=(cmake g++ make ninja-build git pkg-config
       wine wine64 wine32:i386 xvfb xauth x11-utils imagemagick
       libmspack-dev zlib1g-dev libz-mingw-w64-dev cabextract gcab liblnk-utils
       googletest libgtest-dev libbenchmark-dev clang-format tzdata
-      fonts-dejavu-core python3-fonttools osslsigncode openssl)
+      fonts-dejavu-core fonts-wqy-microhei python3-fonttools osslsigncode openssl)
 
 missing=()
 for p in "${PKGS[@]}"; do

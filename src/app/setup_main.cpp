@@ -6,11 +6,17 @@
 
 #include "app/win32_backends.h"
 #include "platform/win32/win32_crash_exit.h"
+#include "platform/win32/win32_system.h"
 #include "platform/win32/win32_system_dlls.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
 #include "wizard/form.h"
 
 namespace {
+
+__attribute__((noinline)) void ShowProgramError(const std::exception& e) {
+    MessageBoxW(nullptr, sk::Wide(e.what()).c_str(), L"Setup", MB_OK | MB_ICONERROR);
+}
 
 // The crash handler removes this run's work folder while the run is there.
 struct WorkFolderWatch {
@@ -27,9 +33,10 @@ int RunSetup() {
     sk::TForm1 form(backends.With(window));
     WorkFolderWatch watch(form.context().state);
     // The C runtime splits the command line the Windows way.
-    for (int i = 1; i < __argc; ++i) form.context().arguments.push_back(__argv[i]);
+    form.context().arguments = sk::ProgramArguments();
     bool silent = false;
-    for (int i = 1; i < __argc; ++i) silent = silent || lstrcmpiA(__argv[i], "/S") == 0;
+    for (const std::string& a : form.context().arguments)
+        silent = silent || lstrcmpiA(a.c_str(), "/S") == 0;
     if (!silent) window.PrepareDisplay();  // meanwhile: a silent run needs no display
     bool created = false;
     try {
@@ -46,8 +53,7 @@ int RunSetup() {
     } catch (const std::exception& e) {
         // A mistake of the program: reported (in the log alone under /Q),
         // and no work folder left.
-        if (!form.context().state.unattended.quiet)
-            MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
+        if (!form.context().state.unattended.quiet) ShowProgramError(e);
         form.context().state.log.Line(std::string("Program error: ") + e.what());
         sk::FinishExit(form.context(), sk::ProcessExit{sk::kExitFailed, sk::kReleaseObjects |
                                                                             sk::kRemoveWorkFolder});
@@ -67,7 +73,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return RunSetup();
     } catch (const std::exception& e) {
         // Only a setup that cannot even make its window gets here.
-        MessageBoxA(nullptr, e.what(), "Setup", MB_OK | MB_ICONERROR);
+        ShowProgramError(e);
         return sk::kExitFailed;
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/win32/win32_removal.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_system_dlls.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_system_info.h"
 #include "uninstall/uninstaller.h"
 
@@ -47,9 +48,7 @@ int RunUninstall() {
     sk::UninstallPlatform p{files,  fileRemoval, registry,  registryRemoval, ini,      iniRemoval,
                             system, sysinfo,     processes, launcher,        questions};
     // The C runtime splits the command line the Windows way.
-    std::vector<std::string> arguments;
-    for (int i = 1; i < __argc; ++i) arguments.push_back(__argv[i]);
-    return sk::RunUninstaller(p, arguments);
+    return sk::RunUninstaller(p, sk::ProgramArguments());
 }
 
 }  // namespace
@@ -68,7 +67,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         // removed. Under /Q nobody is there to read it.
         bool quiet = false;
         for (int i = 1; i < __argc; ++i) quiet = quiet || lstrcmpiA(__argv[i], "/Q") == 0;
-        if (!quiet) MessageBoxA(nullptr, e.what(), "Uninstall", MB_OK | MB_ICONERROR);
+        if (!quiet)
+            MessageBoxW(nullptr, sk::Wide(e.what()).c_str(), L"Uninstall", MB_OK | MB_ICONERROR);
         return sk::kIncomplete;
     }
 }

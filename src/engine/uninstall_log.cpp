@@ -1,6 +1,7 @@
 #include "engine/uninstall_log.h"
 
 #include "base/sha256.h"
+#include "base/text_encoding.h"
 #include "script/languages.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -139,6 +140,12 @@ std::string AddRemoveData(SetupContext& ctx, int i) {
 
 }  // namespace
 
+std::string UninstallLogBytes(SystemQueries& system, const std::string& text) {
+    std::string ansi;
+    if (system.ToAnsi(text, &ansi)) return ansi;
+    return kUtf8Bom + text;
+}
+
 std::string UninstallLogWorkPath(const SetupContext& ctx) {
     return ctx.state.workDir + "\\qsuninstall.ini";
 }
@@ -151,7 +158,7 @@ void OpenUninstallLog(SetupContext& ctx) {
     const std::string earlier = InstallDir(ctx) + "\\Uninstall.ini";
     std::string text;
     if (!ctx.platform.window.Enabled(ctl::Edit1) && fs.FileExists(earlier) &&
-        fs.CopyFileReplacing(earlier, work) && ReadWholeFile(fs, work, &text)) {
+        fs.CopyFileReplacing(earlier, work) && ReadTextFile(fs, ctx.platform.system, work, &text)) {
         run.uninstallLog = IniDocument::Parse(text);
         auto count = [&](const char* section) {
             return static_cast<int32_t>(run.uninstallLog.Keys(section).size());
@@ -202,7 +209,7 @@ void CloseUninstallLog(SetupContext& ctx) {
     const std::string work = UninstallLogWorkPath(ctx);
     // The work folder is the setup's own: a failed write is not expected and
     // has no handling of its own; the copy below then fails as well.
-    const std::string text = run.uninstallLog.Text();
+    const std::string text = UninstallLogBytes(ctx.platform.system, run.uninstallLog.Text());
     try {
         auto out = fs.Create(work);
         out->Write(text.data(), text.size());

@@ -13,6 +13,11 @@ namespace sk {
 // Uninstall.ini, in lower-case hexadecimal.
 constexpr const char kLogDigestValue[] = "UninstallLogSha256";
 
+// The log's bytes on disk: in the ANSI code page, as before texts were
+// UTF-8, when every character of it has a place there; otherwise UTF-8 after
+// the UTF-8 mark. Both are read back (ReadTextFile).
+std::string UninstallLogBytes(SystemQueries& system, const std::string& text);
+
 // WorkDir + "\qsuninstall.ini"; the installed copy is <InstallDir>\Uninstall.ini.
 std::string UninstallLogWorkPath(const SetupContext& ctx);
 

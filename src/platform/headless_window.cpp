@@ -1,11 +1,13 @@
 #include "platform/headless_window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
 #include "base/error.h"
 #include "base/rich_text_limits.h"
+#include "base/text_encoding.h"
 #include "platform/bitmap_check.h"
 #include "platform/window_keys.h"
 
@@ -158,7 +160,8 @@ std::string RtfPlainText(const std::string& rtf) {
             }
         }
     }
-    return out;
+    // Its bytes are of the document's code page (Windows-1252, as for \ansi).
+    return Cp1252ToUtf8(out);
 }
 
 HeadlessWindow::HeadlessWindow() {
@@ -270,7 +273,18 @@ void HeadlessWindow::LoadRichText(const std::string& name, const std::string& pa
     c.richFile = path;
     c.rtf = bytes;
     c.plainRtf = !RichTextRefusal(bytes).empty();
-    c.text = LineFeeds(RtfPlainText(bytes.substr(0, kRichTextMaxBytes)));
+    bytes.resize(std::min(bytes.size(), kRichTextMaxBytes));
+    if (bytes.compare(0, 2, "{\\") == 0 || c.plainRtf) {
+        c.text = LineFeeds(RtfPlainText(bytes));
+    } else {
+        // No RTF: the control shows the file's text, UTF-8 (marked or valid)
+        // as it is, any other from the ANSI code page.
+        if (StartsWithUtf8Bom(bytes))
+            bytes.erase(0, 3);
+        else if (!IsValidUtf8(bytes))
+            bytes = Cp1252ToUtf8(bytes);
+        c.text = LineFeeds(bytes);
+    }
 }
 
 MsgAnswer HeadlessWindow::ShowMessage(const MessageBoxRequest& request) {
@@ -378,7 +392,9 @@ void HeadlessWindow::UserKey(char key) {
     }
     if (!TakesKeyPress(c.row->kind)) return;
     const std::string name = focus_;
-    if (events_) events_->OnKeyPress(name, key);
+    // The handler's key is one character: the bytes of a letter beyond
+    // ASCII (UTF-8) go to the field as typed, as on the real window.
+    if (events_ && static_cast<unsigned char>(key) < 0x80) events_->OnKeyPress(name, key);
     if (key != 0) TypeInto(name, key);
 }
 

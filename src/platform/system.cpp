@@ -1,6 +1,8 @@
 #include "platform/system.h"
 
 #include "base/ascii.h"
+#include "base/text_encoding.h"
+#include "platform/system_queries.h"
 
 namespace sk {
 
@@ -15,6 +17,19 @@ bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes) 
     } catch (const FileError&) {
         return false;
     }
+}
+
+std::string TextFromFileBytes(SystemQueries& system, const std::string& bytes) {
+    if (StartsWithUtf8Bom(bytes)) return bytes.substr(sizeof kUtf8Bom - 1);
+    return system.FromAnsi(bytes);
+}
+
+bool ReadTextFile(FileSystem& fs, SystemQueries& system, const std::string& path,
+                  std::string* utf8) {
+    std::string bytes;
+    if (!ReadWholeFile(fs, path, &bytes)) return false;
+    *utf8 = TextFromFileBytes(system, bytes);
+    return true;
 }
 
 bool InputFile::ReadAt(int64_t offset, void* buf, size_t n) {

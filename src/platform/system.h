@@ -106,6 +106,17 @@ public:
 // The whole file read; false when it cannot be read.
 bool ReadWholeFile(FileSystem& fs, const std::string& path, std::string* bytes);
 
+class SystemQueries;
+
+// A text file of the package or of an earlier installation, as UTF-8: one
+// that begins with the UTF-8 mark is UTF-8 (the mark dropped); one without
+// is in the ANSI code page, as the ANSI functions used to read it. False when
+// it cannot be read.
+bool ReadTextFile(FileSystem& fs, SystemQueries& system, const std::string& path,
+                  std::string* utf8);
+// The same for bytes already read.
+std::string TextFromFileBytes(SystemQueries& system, const std::string& bytes);
+
 // Windows-style wildcard match of a file name, letter case ignored:
 // "*" any run, "?" one character; "*.*" matches every name.
 bool MatchesWildcard(const std::string& name, const std::string& pattern);

@@ -14,7 +14,8 @@ namespace {
 IniFile OpenIni(SetupContext& ctx, const std::string& path) {
     std::string text;
     // A file that does not exist reads as empty.
-    return ReadWholeFile(ctx.platform.files, path, &text) ? IniFile::Parse(text) : IniFile();
+    return ReadTextFile(ctx.platform.files, ctx.platform.system, path, &text) ? IniFile::Parse(text)
+                                                                              : IniFile();
 }
 
 }  // namespace

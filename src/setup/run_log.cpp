@@ -1,9 +1,16 @@
 #include "setup/run_log.h"
 
+#include "base/text_encoding.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 
 namespace sk {
+
+struct RunLog::Out {
+    std::unique_ptr<OutputFile> file;
+    bool utf8 = false;  // in UTF-8 after the mark, not in the code page
+};
+
 namespace {
 
 void Digits(std::string& out, int value, int width) {
@@ -15,7 +22,26 @@ void Digits(std::string& out, int value, int width) {
     out.append(buf, static_cast<size_t>(width));
 }
 
+std::string CodePageWords(SystemQueries& system) {
+    return "text in code page " + std::to_string(system.AnsiCodePage());
+}
+
 }  // namespace
+
+void RunLog::SwitchToUtf8() {
+    // The lines so far fit the code page: read back, they are the same text.
+    std::string bytes;
+    if (!ReadWholeFile(*fs_, path_, &bytes)) throw FileError("cannot read " + path_);
+    std::string text = kUtf8Bom + clock_->FromAnsi(bytes);
+    const std::string was = CodePageWords(*clock_);
+    const size_t at = text.find(was);  // in the first line
+    // "text in UTF-8 (ANSI code page 1252)"
+    if (at != std::string::npos)
+        text.replace(at, was.size(), "text in UTF-8 (ANSI " + was.substr(8) + ")");
+    out_->file->SetSize(0);
+    out_->file->Write(text.data(), text.size());
+    out_->utf8 = true;
+}
 
 std::string OneLine(const std::string& text) {
     std::string out;
@@ -42,26 +68,30 @@ bool RunLog::Open(FileSystem& fs, SystemQueries& clock, const std::string& path,
     // through. A name that stays taken gives way to "name-1.log" and on.
     const size_t dot = path.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && path.find('\\', dot) == std::string::npos;
-    for (int i = 0; i < 10 && !file_; ++i) {
+    std::unique_ptr<OutputFile> file;
+    for (int i = 0; i < 10 && !file; ++i) {
         std::string name = path;
         if (i > 0)
             name = hasExtension ? path.substr(0, dot) + "-" + std::to_string(i) + path.substr(dot)
                                 : path + "-" + std::to_string(i);
         fs.RemoveFile(name);
         try {
-            file_ = fs.CreateNew(name);
+            file = fs.CreateNew(name);
             path_ = name;
         } catch (const FileError&) {
         }
     }
-    if (!file_) return false;
+    if (!file) return false;
+    out_ = std::make_shared<Out>();
+    out_->file = std::move(file);
+    fs_ = &fs;
     clock_ = &clock;
-    Line(program + " log, text in code page " + std::to_string(clock.AnsiCodePage()));
+    Line(program + " log, " + CodePageWords(clock));
     return IsOpen();
 }
 
 void RunLog::Line(const std::string& text) {
-    if (!file_) return;
+    if (!out_) return;
     int y, mo, d, h, mi, s, ms;
     clock_->LocalDate(&y, &mo, &d);
     clock_->LocalTime(&h, &mi, &s, &ms);
@@ -84,28 +114,31 @@ void RunLog::Line(const std::string& text) {
     line += OneLine(text);
     line += "\r\n";
     try {
-        file_->Write(line.data(), line.size());
-        file_->Flush();
+        std::string ansi;
+        if (!out_->utf8 && !clock_->ToAnsi(line, &ansi)) SwitchToUtf8();
+        const std::string& bytes = out_->utf8 ? line : ansi;
+        out_->file->Write(bytes.data(), bytes.size());
+        out_->file->Flush();
     } catch (const FileError&) {
-        file_.reset();
+        out_.reset();
     }
 }
 
 void RunLog::Line(const char* prefix, const std::string& subject) {
-    if (file_) Line(prefix + subject);
+    if (out_) Line(prefix + subject);
 }
 
 void RunLog::Line(const char* prefix, const std::string& subject, const std::string& detail) {
-    if (file_) Line(prefix + subject + ": " + detail);
+    if (out_) Line(prefix + subject + ": " + detail);
 }
 
 void RunLog::Close() {
-    if (!file_) return;
+    if (!out_) return;
     try {
-        file_->Close();
+        out_->file->Close();
     } catch (const FileError&) {
     }
-    file_.reset();
+    out_.reset();
 }
 
 }  // namespace sk

@@ -1,8 +1,11 @@
 // The log of a run that nobody watches (/LOG): one time-stamped line per
 // step, handed to the system as each line is written, so that a run ended
 // from outside leaves every line it wrote. The text is in the ANSI code page
-// of the computer, as are the texts it quotes; its first line names that
-// code page. The setup and the uninstaller both write it.
+// of the computer, and its first line names that code page, as long as
+// every line fits there; at the first line that does not, the whole log
+// becomes UTF-8 after the UTF-8 mark, and its first line says UTF-8 (and
+// still names the code page). The
+// setup and the uninstaller both write it.
 #pragma once
 
 #include <memory>
@@ -25,7 +28,7 @@ public:
     // then goes on without a log.
     bool Open(FileSystem& fs, SystemQueries& clock, const std::string& path,
               const std::string& program);
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return out_ != nullptr; }
     const std::string& Path() const { return path_; }
     // One line: "YYYY-MM-DD hh:mm:ss.mmm " and the text, its line breaks
     // made " | ". Nothing when no log is open; a log that cannot be written
@@ -38,7 +41,11 @@ public:
     void Close();
 
 private:
-    std::shared_ptr<OutputFile> file_;
+    struct Out;
+    void SwitchToUtf8();  // throws FileError
+
+    std::shared_ptr<Out> out_;  // shared by the copies
+    FileSystem* fs_ = nullptr;
     SystemQueries* clock_ = nullptr;
     std::string path_;
 };

@@ -30,7 +30,7 @@ MsgAnswer ShowStartupBox(SetupContext& ctx, int index, MsgButtons buttons,
 void FixProgramGroup(SetupContext& ctx, const std::string& folder) {
     std::string text;
     if (!ctx.platform.files.FileExists(folder + "\\Uninstall.ini") ||
-        !ReadWholeFile(ctx.platform.files, folder + "\\Uninstall.ini", &text))
+        !ReadTextFile(ctx.platform.files, ctx.platform.system, folder + "\\Uninstall.ini", &text))
         return;
     const IniFile log = IniFile::Parse(text);
     if (!log.HasKey("General", "ProgramGroupDir")) return;

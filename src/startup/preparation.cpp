@@ -44,7 +44,8 @@ void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
         // The text goes once parsed: start-up does not return before the
         // silent installation ends, and the text grows with the files.
         std::string text;
-        if (!ReadWholeFile(ctx.platform.files, s.workDir + "\\" + kSetupScriptName, &text))
+        if (!ReadTextFile(ctx.platform.files, ctx.platform.system,
+                          s.workDir + "\\" + kSetupScriptName, &text))
             ReportDamagedPackage(ctx, kSetupDataStage);
         s.setupIni = IniFile::Parse(text);
     }

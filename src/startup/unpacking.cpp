@@ -131,7 +131,7 @@ void LoadSetupFont(SetupContext& ctx) {
     if (fs.FileExists(fontIni)) {
         try {
             std::string text;
-            if (!ReadWholeFile(fs, fontIni, &text)) return;
+            if (!ReadTextFile(fs, ctx.platform.system, fontIni, &text)) return;
             IniFile ini = IniFile::Parse(text);
             FontSpec form = w.Font(kForm), label1 = w.Font(ctl::Label1), text1 = w.Font(ctl::Text1);
             form.points = ini.ReadInteger("Font", "TextSize", 8);

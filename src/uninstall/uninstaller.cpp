@@ -346,9 +346,10 @@ int Work(Session& s, const std::string& folder, const UninstallSwitches& switche
          uint32_t firstStage, int* reported) {
     const UninstallPlatform& p = s.p;
     const std::string logPath = folder + "\\Uninstall.ini";
+    // The digest is of the bytes on disk; the records are read as text.
     std::string text;
     const bool read = p.files.FileExists(logPath) && ReadWholeFile(p.files, logPath, &text);
-    const IniFile log = IniFile::Parse(read ? text : std::string());
+    const IniFile log = IniFile::Parse(read ? TextFromFileBytes(p.system, text) : std::string());
     OpenRunLog(s, switches, folder, &log);
     if (firstStage != 0) {
         const std::string first = p.processes.ProcessPath(firstStage);

@@ -280,10 +280,10 @@ TYPED_TEST_P(WindowContract, AMemoShowsLinesAndARichTextViewItsFile) {
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
         "\\f0\\fs16 Hello {\\b world}\\par Caf\\'e9 {\\*\\unknown hidden}\\{1\\}\\tab end}";
     w.LoadRichText(ctl::RichEdit1, this->d.WriteFile("license.rtf", rtf));
-    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\xe9 {1}\tend");
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\u00E9 {1}\tend");
     // A file that cannot be read leaves the view as it was.
     EXPECT_THROW(w.LoadRichText(ctl::RichEdit1, this->d.MissingFile()), sk::FileError);
-    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\xe9 {1}\tend");
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Hello world\nCaf\u00E9 {1}\tend");
     EXPECT_THROW(w.LoadRichText(ctl::Memo1, this->d.WriteFile("readme.rtf", rtf)),
                  sk::ProgramError);
     // A document the control cannot take shows as its plain text, taken as
@@ -464,6 +464,55 @@ TYPED_TEST_P(WindowContract, TypingPassesTheKeyHandlerAndChangesTheField) {
     EXPECT_EQ(this->ev.log.back(), "change ComboBox1");
 }
 
+// Texts are UTF-8 across the window: any language's letters come back as
+// they went in, typed ones too, which the key handler (ASCII keys) does not see.
+TYPED_TEST_P(WindowContract, TextsOfAnyLanguageComeBackAsTheyWereGiven) {
+    sk::WindowModel& w = this->W();
+    const std::string mixed = "Установка – Ωμέγα 日本語 Café 𝄞";  // the last beyond 16 bits
+    for (const char* name : {ctl::Form1, ctl::Label1, ctl::BtnNext, ctl::CheckBox2, ctl::GroupBox1,
+                             ctl::Edit1, ctl::ComboBox1}) {
+        w.SetText(name, mixed + " " + name);
+        EXPECT_EQ(w.Text(name), mixed + " " + name);
+    }
+    const Strings languages = {"English", "Русский", "日本語", "Ελληνικά"};
+    w.SetItems(ctl::ComboLng, languages);
+    EXPECT_EQ(w.Items(ctl::ComboLng), languages);
+    w.SetText(ctl::ComboLng, "日本語");
+    EXPECT_EQ(w.Selected(ctl::ComboLng), 2);
+    EXPECT_EQ(w.Text(ctl::ComboLng), "日本語");
+    w.SetItems(ctl::RadioGroup1, {"Да, сейчас", "Όχι, αργότερα"});
+    EXPECT_EQ(w.Items(ctl::RadioGroup1), (Strings{"Да, сейчас", "Όχι, αργότερα"}));
+    w.SetItems(ctl::Memo1, {"Ελληνικά:", "\t中文"});
+    EXPECT_EQ(w.Text(ctl::Memo1), "Ελληνικά:\n\t中文");
+    // A plain text in the rich view: UTF-8 with its mark or without, and
+    // one in the ANSI code page (Windows-1252 here).
+    w.LoadRichText(ctl::RichEdit1, this->d.WriteFile("l.rtf", "\xEF\xBB\xBFЛицензия 日本\r\nÉté"));
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Лицензия 日本\nÉté");
+    w.LoadRichText(ctl::RichEdit1, this->d.WriteFile("m.rtf", "Άδεια"));
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Άδεια");
+    w.LoadRichText(ctl::RichEdit1, this->d.WriteFile("n.rtf", "Gr\xFC\xDF"));
+    EXPECT_EQ(w.Text(ctl::RichEdit1), "Grüß");
+
+    this->Show();
+    this->ShowPage(ctl::P4);
+    w.SetText(ctl::Edit1, "");
+    this->ev.log.clear();
+    this->d.UserType(ctl::Edit1, "D:\\Ωμέγα 日本");
+    EXPECT_EQ(w.Text(ctl::Edit1), "D:\\Ωμέγα 日本");
+    for (const std::string& line : this->ev.log) {
+        if (line.compare(0, 4, "key ") != 0) continue;
+        EXPECT_LT(std::stoi(line.substr(line.rfind(' ') + 1)), 128) << line;
+    }
+    EXPECT_EQ(this->ev.Count("key Edit1 68"), 1u);  // D
+
+    std::string caption;
+    EXPECT_EQ(this->d.Pick(
+                  false, &caption,
+                  [&] { return w.BrowseForFolder("Папка · 文件夹:", this->d.ExistingFolder()); }),
+              std::nullopt);
+    EXPECT_EQ(caption, "Папка · 文件夹:");
+}
+
 TYPED_TEST_P(WindowContract, PickingAnItemSelectsItAndTellsTheHandler) {
     sk::WindowModel& w = this->W();
     w.SetItems(ctl::ComboLng, {"English", "Deutsch"});
@@ -599,8 +648,9 @@ REGISTER_TYPED_TEST_SUITE_P(
     FocusGoesOnlyWhereAUserCouldPutItAndMovesOnWhenItGoes,
     EnterPressesTheFocusedButtonOrTheDefaultOne,
     EnterInTheLanguageListOrTheFolderFieldGoesToItsHandler, EscIsCancelWhereverTheFocusIs,
-    TypingPassesTheKeyHandlerAndChangesTheField, PickingAnItemSelectsItAndTellsTheHandler,
-    TabSpaceAndTheMouseWorkAsInADialog, ShowActivatesOnceAndCloseAsksTheHandlerFirst,
+    TypingPassesTheKeyHandlerAndChangesTheField, TextsOfAnyLanguageComeBackAsTheyWereGiven,
+    PickingAnItemSelectsItAndTellsTheHandler, TabSpaceAndTheMouseWorkAsInADialog,
+    ShowActivatesOnceAndCloseAsksTheHandlerFirst,
     AnExceptionFromAHandlerLeavesThroughTheCallThatLedThere,
     FontsFollowTheWindowUnlessAControlHasItsOwn, TheFolderPickerGivesTheChoiceOrNothing,
     AMessageBoxGivesTheUsersAnswer);

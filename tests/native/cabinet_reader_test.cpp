@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cab_writer.h"
 #include "common/cabinet_cases.h"
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
@@ -199,6 +200,51 @@ TEST(NativeCabinetReader, RefusesAFileTableThatDoesNotFollowTheFolders) {
     EXPECT_THROW(sk::MakeCabinetReader()->ExtractSingle(cab, "ltxt", t.dest() + "/ltxt", {}),
                  sk::CabinetError);
     EXPECT_TRUE(List(t.dest()).empty());
+}
+
+TEST(NativeCabinetReader, WritesUtf8NamesMarkedAndExtractsThemByName) {
+    TempDir t;
+    const std::string cp = "Gr\xC3\xBC\xC3\x9F"
+                           "e.txt",
+                      ru = "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-"
+                           "\xE6\x97\xA5\xE6\x9C\xAC.txt";
+    std::vector<mksetup::CabEntry> entries(3);
+    const std::string names[] = {"plain.txt", cp, ru};
+    for (int i = 0; i < 3; ++i) {
+        entries[i].storedName = names[i];
+        entries[i].data = names[i];
+        entries[i].size = names[i].size();
+        entries[i].attribs = sk::kCabAttrArchive;
+    }
+    const std::string cab = t.root() + "/w.cab";
+    std::FILE* f = std::fopen(cab.c_str(), "wb");
+    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
+    std::fclose(f);
+    sk::CabinetDirectory dir = sk::ReadCabinetDirectory(cab);
+    ASSERT_EQ(dir.files.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dir.files[i].name, names[i]);
+        EXPECT_EQ((dir.files[i].attribs & sk::kCabAttrNameIsUtf) != 0, i > 0) << names[i];
+    }
+    sk::MakeCabinetReader()->ExtractAll(cab, t.dest());
+    EXPECT_EQ(List(t.dest()), std::set<std::string>(names, names + 3));
+    std::ifstream in(t.dest() + "/" + ru, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, ru);
+    // A payload cabinet of one such file, found under its UTF-8 name.
+    entries.erase(entries.begin(), entries.begin() + 2);
+    f = std::fopen(cab.c_str(), "wb");
+    mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip);
+    std::fclose(f);
+    sk::MakeCabinetReader()->ExtractSingle(cab, ru, t.root() + "/single", sk::CabinetSeen());
+    EXPECT_EQ(List(t.root()), (std::set<std::string>{"dest", "single", "w.cab"}));
+
+    entries[0].storedName =
+        "Gr\xFC\xDF"
+        "e.txt";  // Windows-1252: the builder refuses it
+    f = std::fopen(cab.c_str(), "wb");
+    EXPECT_THROW(mksetup::WriteCabinet(f, entries, mksetup::CabMethod::Mszip), mksetup::BuildError);
+    std::fclose(f);
 }
 
 }  // namespace

@@ -113,11 +113,11 @@ TEST(ProjectChecks, EachMistakeGivesExactlyItsFinding) {
          {},
          "s.ini:7: warning: [Files] line 0: the destination <InstallDir>/bin/a.exe holds forward "
          "slashes; Windows paths are written with \\"},
+        // The package carries it as UTF-8 with the mark: the name installs as written.
         {"UTF-8 name",
          kSetup + "[Files]\n0=<InstallDir>\\caf\xc3\xa9.txt??Overwrite?Yes\n",
          {},
-         "s.ini:7: warning: [Files] line 0: the destination <InstallDir>\\caf\xc3\xa9.txt is UTF-8 "
-         "text beyond ASCII; the setup reads the script in the Windows code page"},
+         ""},
         {"no AppName",
          "[Setup]\nAppVersion=1\nDisableUpdate=0\nDialogReady=1\nShowAddRemove=1\n" + kFiles,
          {},

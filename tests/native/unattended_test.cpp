@@ -343,4 +343,36 @@ TEST(RunLog, WritesTimeStampedLinesThroughAndGivesUpQuietly) {
     std::system(("rm -rf '" + root + "'").c_str());
 }
 
+// The run log keeps the code page while every line fits it, and becomes
+// UTF-8 after the mark, all of it, at the first line that does not.
+TEST(RunLog, IsInTheCodePageUntilALineDoesNotFitAndThenUtf8) {
+    char tmpl[] = "/tmp/sk-runlog-XXXXXX";
+    const std::string root = mkdtemp(tmpl);
+    std::system(("mkdir -p '" + root + "/c'").c_str());
+    sk::NativeFileSystem fs(root, "C:\\", "C:\\setup.exe");
+    sk::FixedSystemQueries clock;
+    clock.codePage = 1252;
+    sk::RunLog log;
+    ASSERT_TRUE(log.Open(fs, clock, "C:\\run.log", "Uninstall"));
+    const std::string stamp = ReadHost(root + "/c/run.log").substr(0, 24);
+    sk::RunLog copy = log;
+    log.Line(
+        "File removed: C:\\Gr\xC3\xBC\xC3\x9F"
+        "e.txt");
+    EXPECT_EQ(ReadHost(root + "/c/run.log"), stamp + "Uninstall log, text in code page 1252\r\n" +
+                                                 stamp +
+                                                 "File removed: C:\\Gr\xFC\xDF"
+                                                 "e.txt\r\n");
+    copy.Line("File removed: C:\\\xD1\x84.txt");
+    log.Line("Exit code 0: \xE2\x82\xAC");  // fits 1252, but the log is UTF-8 now
+    log.Close();
+    EXPECT_EQ(
+        ReadHost(root + "/c/run.log"),
+        "\xEF\xBB\xBF" + stamp + "Uninstall log, text in UTF-8 (ANSI code page 1252)\r\n" + stamp +
+            "File removed: C:\\Gr\xC3\xBC\xC3\x9F"
+            "e.txt\r\n" +
+            stamp + "File removed: C:\\\xD1\x84.txt\r\n" + stamp + "Exit code 0: \xE2\x82\xAC\r\n");
+    std::system(("rm -rf '" + root + "'").c_str());
+}
+
 }  // namespace

@@ -449,4 +449,57 @@ TEST_F(UninstallLog, KeepsTheLogsDigestInTheAddRemoveKey) {
     EXPECT_EQ(v->data, sk::Sha256Hex(log));
 }
 
+// The log's bytes: the ANSI code page (Windows-1252 here) as before whenever
+// every record fits, UTF-8 after the mark when one does not; an update reads
+// either form and writes the whole log anew by the same rule.
+TEST_F(UninstallLog, IsInTheCodePageWhenItFitsAndUtf8WithTheMarkWhenNot) {
+    const std::string ansi =
+        "C:\\Program Files\\Demo App\\Gr\xFC\xDF"
+        "e.txt";
+    const std::string latin =
+        "C:\\Program Files\\Demo App\\Gr\xC3\xBC\xC3\x9F"
+        "e.txt";
+    const std::string cyrillic =
+        "C:\\Program Files\\Demo App\\\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt";
+    const std::string installed = "Program Files/Demo App/Uninstall.ini";
+    auto digest = [&] {
+        const auto* v = registry_.Find(RegRoot::LocalMachine, kArpKey, "UninstallLogSha256", false);
+        return v ? v->data : std::string();
+    };
+
+    OpenWithHeader();
+    sk::RegisterAddRemoveEntry(*ctx_);
+    sk::AddLogRecord(*ctx_, "Files", ctx_->state.run.fileCount, latin);
+    sk::CloseUninstallLog(*ctx_);
+    std::string log = ReadHost(installed);
+    EXPECT_NE(log.find("\r\n[Files]\r\n0=" + ansi + "\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\xC3"), std::string::npos);
+    EXPECT_EQ(ReadHost("Temp/QSTMP123/qsuninstall.ini"), log);
+    EXPECT_EQ(digest(), sk::Sha256Hex(log));
+
+    // An update adds a record the code page cannot hold: all of it is UTF-8 now.
+    window_.SetEnabled("Edit1", false);
+    ctx_->state.run = sk::RunState();
+    OpenWithHeader();
+    EXPECT_EQ(ctx_->state.run.fileCount, 1);
+    sk::AddLogRecord(*ctx_, "Files", ctx_->state.run.fileCount, cyrillic);
+    sk::CloseUninstallLog(*ctx_);
+    log = ReadHost(installed);
+    ASSERT_EQ(log.compare(0, 3, "\xEF\xBB\xBF"), 0) << log;
+    EXPECT_EQ(log.find("\xEF\xBB\xBF", 3), std::string::npos);
+    const IniFile utf8 = IniFile::Parse(log.substr(3));
+    EXPECT_EQ(utf8.ReadText("Files", "0"), latin);
+    EXPECT_EQ(utf8.ReadText("Files", "1"), cyrillic);
+    EXPECT_EQ(utf8.ReadText("General", "AppName"), "Demo App");
+    EXPECT_EQ(digest(), sk::Sha256Hex(log));
+
+    // And read back from UTF-8 by the next update, the mark not taken for text.
+    ctx_->state.run = sk::RunState();
+    OpenWithHeader();
+    EXPECT_EQ(ctx_->state.run.fileCount, 2);
+    sk::AddLogRecordOnce(*ctx_, "Files", cyrillic);
+    sk::CloseUninstallLog(*ctx_);
+    EXPECT_EQ(ReadHost(installed), log);
+}
+
 }  // namespace

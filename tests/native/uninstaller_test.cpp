@@ -682,6 +682,55 @@ TEST_F(Uninstaller, RemovesOutsideItsFolderOnlyWhatAnUnchangedLogRecords) {
     }
 }
 
+// A log in the code page, as every setup wrote it before texts were UTF-8,
+// and one in UTF-8 after the mark: each names the same files, and the digest
+// is of the bytes on disk either way.
+TEST_F(Uninstaller, ReadsALogInTheCodePageAndOneInUtf8WithTheMark) {
+    const std::string general = "[General]\r\nAppName=Demo\r\nInstallDir=C:\\App\r\n";
+    struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> files;
+    } logs[] = {
+        {"code page",
+         general + "[Folders]\r\n0=C:\\App\r\n1=C:\\Gr\xFC\xDF"
+                   "e\r\n"
+                   "[Files]\r\n0=C:\\App\\Uninstall.ini\r\n"
+                   "1=C:\\Gr\xFC\xDF"
+                   "e\\Gr\xFC\xDF"
+                   "e.txt\r\n",
+         {"Gr\xC3\xBC\xC3\x9F"
+          "e/Gr\xC3\xBC\xC3\x9F"
+          "e.txt"}},
+        {"UTF-8",
+         "\xEF\xBB\xBF" + general +
+             "[Folders]\r\n0=C:\\App\r\n1=C:\\Gr\xC3\xBC\xC3\x9F"
+             "e\r\n"
+             "[Files]\r\n0=C:\\App\\Uninstall.ini\r\n"
+             "1=C:\\Gr\xC3\xBC\xC3\x9F"
+             "e\\\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt\r\n",
+         {"Gr\xC3\xBC\xC3\x9F"
+          "e/\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"}},
+    };
+    for (const auto& l : logs) {
+        SCOPED_TRACE(l.what);
+        TearDown();
+        SetUp();
+        const auto before = Tree();
+        // The names on the native side are UTF-8, as Linux gives them.
+        for (const std::string& f : l.files) Put(f, "data");
+        Put("App/Uninstall.ini", l.bytes);
+        registry_.SetText(RegRoot::LocalMachine, kArpKey, "InstallLocation", "C:\\App", false);
+        registry_.SetText(RegRoot::LocalMachine, kArpKey, "UninstallLogSha256",
+                          sk::Sha256Hex(l.bytes), false);
+        EXPECT_EQ(Run(), sk::kUninstalled);
+        // What lies outside C:\App goes only when the digest matches.
+        auto after = Tree();
+        after.erase("/c/Temp/QSUninstall.log");
+        EXPECT_EQ(after, before);
+    }
+}
+
 // Links: one in a record's place is left, and what it points to; a path
 // through a link placed in the installation is not followed; one that lands
 // in a protected folder is refused.

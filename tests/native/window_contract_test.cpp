@@ -123,7 +123,7 @@ TEST(HeadlessWindow, RecordsTheRichTextFileAndAnswersPickersInTurn) {
     w.LoadRichText(sk::ctl::RichEdit2, path);
     EXPECT_EQ(w.Get(sk::ctl::RichEdit2).richFile, path);
     EXPECT_EQ(w.Get(sk::ctl::RichEdit2).rtf, "{\\rtf1 One\\par\\par Two\\line x\\~y\\u8364?}");
-    EXPECT_EQ(w.Text(sk::ctl::RichEdit2), "One\n\nTwo\nx\xA0y?");
+    EXPECT_EQ(w.Text(sk::ctl::RichEdit2), "One\n\nTwo\nx\u00A0y?");  // UTF-8
 
     w.QueueFolder("E:\\");
     w.QueueFolder(std::nullopt);

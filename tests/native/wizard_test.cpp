@@ -468,7 +468,8 @@ TEST_F(Texts, TheFileTypeChoiceFollowsTheLanguagePicked) {
     form_->AtTop([&] { window_.UserPick("ComboLng", german); });
     Press("BtnNext");
     EXPECT_EQ(Page(), 7);
-    EXPECT_EQ(Text("CheckBox5"), "Programm mit dem Dateityp .dat verkn\xFCpfen");
+    // The shipped German file is Windows-1252; its texts are UTF-8 inside.
+    EXPECT_EQ(Text("CheckBox5"), "Programm mit dem Dateityp .dat verkn\xC3\xBCpfen");
 }
 
 class Destination : public Wizard {

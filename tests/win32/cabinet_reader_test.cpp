@@ -10,12 +10,14 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/cabinet_cases.h"
 #include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 
@@ -242,6 +244,46 @@ TEST_F(Win32CabinetReader, TakesPathsInTheirUsualForms) {
         CreateDirectoryA(t.dest().c_str(), nullptr);
     }
     SetCurrentDirectoryA(cwd);
+}
+
+// Paths are UTF-8: a cabinet and a destination whose names no ANSI code page
+// holds, for both kinds of extraction (the payload's read from its file).
+TEST_F(Win32CabinetReader, TakesUtf8PathsBeyondTheAnsiCodePage) {
+    TempDir t;
+    const std::string from = t.root() + "\\Ωμέγα 日本", to = t.root() + "\\Назначение ü 中文";
+    const std::string cab = from + "\\кабинет 日本.cab", single = from + "\\один 日本.cab";
+    const std::string target = to + "\\цель Ω 日本.bin";
+    ASSERT_TRUE(CreateDirectoryW(sk::Wide(from).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(sk::Wide(to).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(sk::Wide(Data() + "\\stored-two-files.cab").c_str(),
+                          sk::Wide(cab).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(sk::Wide(Data() + "\\lzx21-single-file.cab").c_str(),
+                          sk::Wide(single).c_str(), FALSE));
+    auto size = [](const std::string& path) -> int64_t {
+        WIN32_FILE_ATTRIBUTE_DATA d;
+        if (!GetFileAttributesExW(sk::Wide(path).c_str(), GetFileExInfoStandard, &d)) return -1;
+        return (int64_t(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+    };
+    std::vector<std::string> made;
+    EXPECT_EQ(ErrorOf(cab, to), "");
+    for (const auto& e : sk::ReadCabinetDirectory(Data() + "\\stored-two-files.cab").files) {
+        EXPECT_EQ(size(to + "\\" + e.name), int64_t(e.size)) << e.name;
+        made.push_back(to + "\\" + e.name);
+    }
+    try {
+        sk::MakeCabinetReader()->ExtractSingle(single, "large-files.cab", target,
+                                               sk::CabinetSeen{});
+    } catch (const sk::CabinetError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(size(target),
+              int64_t(sk::ReadCabinetDirectory(Data() + "\\lzx21-single-file.cab").files[0].size));
+    made.push_back(target);
+    made.push_back(cab);
+    made.push_back(single);
+    for (const std::string& f : made) DeleteFileW(sk::Wide(f).c_str());
+    RemoveDirectoryW(sk::Wide(from).c_str());
+    RemoveDirectoryW(sk::Wide(to).c_str());
 }
 
 TEST_F(Win32CabinetReader, NamesWhatFailedAndWritesNothing) {

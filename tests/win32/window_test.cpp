@@ -20,6 +20,7 @@
 #include "common/window_cases.h"
 #include "platform/system.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window.h"
 #include "base/window_layout.h"
 
@@ -210,7 +211,20 @@ public:
         if (w_.Focused() != name) return;
         SendMessageA(GetFocus(), EM_SETSEL, 0, -1);  // all of it, as a triple click
         if (text.empty()) UserKey(sk::kKeyBack);
-        for (char k : text) UserKey(k);
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                UserKey(text[i]);
+                continue;
+            }
+            // A letter beyond ASCII comes as a keyboard layout types it: its
+            // UTF-16 units.
+            size_t end = i + 1;
+            while (end < text.size() && (text[end] & 0xC0) == 0x80) ++end;
+            for (wchar_t u : sk::Wide(text.substr(i, end - i)))
+                PostMessageW(GetFocus(), WM_CHAR, u, 1);
+            Settle();
+            i = end - 1;
+        }
     }
     // A list's item by the arrow keys, a radio group's by the mouse.
     void UserPick(const std::string& name, int index) {
@@ -261,9 +275,9 @@ public:
                                     const std::function<std::optional<std::string>()>& open) {
         std::thread t = OnDialog(w_.Handle(sk::kForm), [=](HWND box) {
             Sleep(300);  // the tree fills and goes to the start folder
-            char text[256] = "";
-            GetDlgItemTextA(box, 0x3742, text, sizeof text);  // the caption's static
-            *caption = text;
+            wchar_t text[256] = L"";
+            GetDlgItemTextW(box, 0x3742, text, 256);  // the caption's static
+            *caption = sk::Utf8(text);
             PostMessageA(GetDlgItem(box, choose ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
         });
         std::optional<std::string> got = open();

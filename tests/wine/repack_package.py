@@ -10,6 +10,7 @@ the payload cabinet that stands for its line.
     --set KEY=VALUE   a [Setup] key's value replaced (added when missing)
     --drop NAME       a setup-data file left out
     --bom NAME        a UTF-8 byte-order mark put in front of a setup-data file
+                      (unless it has one)
     --data NAME FILE  a setup-data file replaced by FILE (added when missing)
 """
 import os
@@ -106,8 +107,9 @@ def main(argv):
                 continue
             path = os.path.join(files, name)
             if name in bom:
+                text = open(path, 'rb').read()
                 marked = os.path.join(tmp, 'bom-' + name)
-                open(marked, 'wb').write(b'\xef\xbb\xbf' + open(path, 'rb').read())
+                open(marked, 'wb').write(text if text.startswith(b'\xef\xbb\xbf') else b'\xef\xbb\xbf' + text)
                 path = marked
             args.append(name + '=' + path)
         newcab = os.path.join(tmp, 'new.cab')

@@ -2,3 +2,4 @@
 sk_add_wine_test(uninstall test_uninstall.sh)
 sk_add_wine_test(uninstall_trust test_uninstall_trust.sh)
 sk_add_wine_test(uninstall_quiet test_uninstall_quiet.sh)
+sk_add_wine_test(ansi_package test_ansi_package.sh)

@@ -8,7 +8,9 @@
 #include <ctime>
 #include <memory>
 
+#include "base/text_encoding.h"
 #include "lzx_encoder.h"
+#include "platform/cabinet_directory.h"
 
 namespace mksetup {
 namespace {
@@ -217,7 +219,12 @@ uint64_t WriteCabinet(std::FILE* out, const std::vector<CabEntry>& entries,
         Put16(head, 0);
         Put16(head, e.date);
         Put16(head, e.time);
-        Put16(head, e.attribs);
+        // Names beyond ASCII are UTF-8 and marked so; without the mark a
+        // reader takes them in its code page.
+        const bool ascii = sk::IsAscii(e.storedName);
+        if (!ascii && !sk::IsValidUtf8(e.storedName))
+            throw BuildError("the stored name \"" + e.storedName + "\" is not UTF-8");
+        Put16(head, static_cast<uint16_t>(ascii ? e.attribs : e.attribs | sk::kCabAttrNameIsUtf));
         head.append(e.storedName);
         head.push_back('\0');
         offset += e.size;

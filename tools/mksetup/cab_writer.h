@@ -17,7 +17,9 @@ public:
 };
 
 struct CabEntry {
-    std::string storedName;  // written as it stands; callers check it
+    // Written as it stands (callers check it); beyond ASCII it must be UTF-8,
+    // and the entry is marked so.
+    std::string storedName;
     std::string sourcePath;  // read in blocks, never whole; empty: use data
     std::string data;        // the contents when there is no source file
     uint64_t size = 0;

@@ -14,6 +14,7 @@
 #include "input_guards.h"
 #include "package_builder.h"
 #include "package_lister.h"
+#include "project_text.h"
 #include "project_checks.h"
 #include "script_checker.h"
 #include "setup_script.h"
@@ -55,6 +56,10 @@ const char kUsage[] =
     "  --strict            a warning about the script stops the build too\n"
     "  --lax               errors in the script are only warned about\n"
     "  --allow-key K       accept the [Setup] key K, which the setup does not read\n"
+    "  --codepage N        an ANSI package: the script and language files in Windows code\n"
+    "                      page N (1252, or another the system converts), without the UTF-8\n"
+    "                      mark; a character that page lacks is an error. Default: UTF-8.\n"
+    "                      With --list: the code page to read an ANSI package's script in\n"
     "  --check             the same as the check command: report, build nothing\n"
     "  --quiet, -q         no progress line on the terminal\n"
     "  --list PACKAGE      show a package's layout and check every cabinet\n"
@@ -153,6 +158,7 @@ int main(int argc, char** argv) {
     unsigned jobs = 0;
     bool quiet = false;
     bool checkOnly = false;
+    int codepage = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* opt) -> std::string {
@@ -206,6 +212,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             jobs = static_cast<unsigned>(std::stoi(v));
+        } else if (a == "--codepage") {
+            std::string v = next("--codepage");
+            if (v.empty() || v.size() > 5 ||
+                v.find_first_not_of("0123456789") != std::string::npos ||
+                !CodePageSupported(std::stoi(v))) {
+                std::fprintf(stderr,
+                             "mksetup: --codepage %s: not a code page this system converts "
+                             "(1252 always; leave it out for a UTF-8 package)\n",
+                             v.c_str());
+                return 2;
+            }
+            codepage = std::stoi(v);
         } else if (a == "--quiet" || a == "-q") {
             quiet = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -240,7 +258,7 @@ int main(int argc, char** argv) {
                              list.c_str(), FileKind(st.st_mode).c_str());
                 return 1;
             }
-            ListPackage(list, stdout);
+            ListPackage(list, stdout, codepage ? codepage : 1252);
             return 0;
         }
         if (checkOnly && script.empty()) {
@@ -262,6 +280,10 @@ int main(int argc, char** argv) {
         o.jobs = jobs;
         if (!quiet && isatty(2)) o.progress = ShowProgress;
         o.checkOnly = checkOnly;
+        o.codepage = codepage;
+        o.note = [](const std::string& m) {
+            std::fprintf(stderr, "mksetup: note: %s\n", m.c_str());
+        };
         if (!checkOnly) RefuseEmptyStub(o.stubPath);
         std::string scriptDir = fs::absolute(script).parent_path().string();
         size_t findings = 0;

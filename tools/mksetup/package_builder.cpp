@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -17,10 +18,12 @@
 
 #include "base/ini_document.h"
 #include "base/rich_text_limits.h"
+#include "base/text_encoding.h"
 #include "cab_writer.h"
 #include "input_guards.h"
 #include "platform/cabinet_directory.h"
 #include "pe_resources.h"
+#include "project_text.h"
 #include "setup_script.h"
 #include "source_expansion.h"
 #include "stub_resources.h"
@@ -151,6 +154,11 @@ std::vector<FileLine> ReadFileLines(const SetupScript& script, const fs::path& s
                     Where(script, l) + ": [Files] line " + k +
                     " does not split into four fields (destination?size?exist mode?uninstall)");
             const std::string& dest = f[0];
+            // A line the expansion made from a name on disk that is no UTF-8.
+            if (!sk::IsValidUtf8(dest))
+                throw BuildError(Where(script, l) + ": [Files] line " + k + ": the destination " +
+                                 sk::Cp1252ToUtf8(dest) +
+                                 " is not UTF-8 (a file name in another encoding?)");
             size_t cut = dest.find_last_of("\\/");
             std::string name = cut == std::string::npos ? dest : dest.substr(cut + 1);
             if (!sk::IsFlatStoredName(name))
@@ -278,15 +286,51 @@ std::vector<BuildInput> BuildInputs(const BuildOptions& o, const std::vector<Fil
     return in;
 }
 
+// The setup-data files the setup reads as text, re-encoded for the package.
+bool IsSetupText(const std::string& name) {
+    return EndsWithNoCase(name, "qs.lng") || Lower(name) == "font.ini";
+}
+
+CabEntry SetupTextEntry(const std::string& storedName, const fs::path& p, const BuildOptions& o) {
+    CabEntry e = EntryForFile(storedName, p.string());
+    if (e.size > kMaxScriptSize) return e;  // no text the setup reads; the setup refuses it
+    std::ifstream in(p, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw BuildError("cannot read " + p.string());
+    TextForm form;
+    const std::string text = DecodeProjectText(bytes, &form);
+    // Without a code page, only UTF-8 needs the mark: an ANSI file goes in as
+    // it is, for the setup to read as it always has.
+    if (form == TextForm::kCp1252 && o.note)
+        o.note(p.string() + " is not UTF-8: " +
+               (o.codepage ? "read as Windows-1252"
+                           : "packaged as it is, for the setup to read in the ANSI code page"));
+    if (o.codepage == 0 && form != TextForm::kUtf8) return e;
+    e.sourcePath.clear();
+    e.data = PackagedText(text, o.codepage, p.string());
+    e.size = e.data.size();
+    if (EndsWithNoCase(storedName, "qs.lng") && e.size > kMaxLanguageFileSize)
+        throw BuildError("the language file " + p.string() + " holds " + std::to_string(e.size) +
+                         " bytes in the package, more than the " +
+                         std::to_string(kMaxLanguageFileSize >> 20) +
+                         " MiB a language file may have");
+    return e;
+}
+
 // The setup-data cabinet's entries: the files found and the packaged script.
 std::vector<CabEntry> SetupDataFiles(const std::vector<fs::path>& found,
-                                     const std::string& packagedScript,
-                                     const std::string& scriptPath) {
+                                     const std::string& packagedScript, const BuildOptions& o) {
     std::vector<CabEntry> entries;
-    for (const fs::path& p : found)
-        entries.push_back(EntryForFile(p.filename().string(), p.string()));
+    for (const fs::path& p : found) {
+        // The cabinet holds UTF-8 names; a name on disk in another encoding
+        // is taken as Windows-1252, as its text would be.
+        std::string name = p.filename().string();
+        if (!sk::IsValidUtf8(name)) name = sk::Cp1252ToUtf8(name);
+        entries.push_back(IsSetupText(name) ? SetupTextEntry(name, p, o)
+                                            : EntryForFile(name, p.string()));
+    }
 
-    CabEntry script = EntryForFile("qssetup.ini", scriptPath);
+    CabEntry script = EntryForFile("qssetup.ini", o.scriptPath);
     script.sourcePath.clear();
     script.data = packagedScript;
     script.size = packagedScript.size();
@@ -296,6 +340,22 @@ std::vector<CabEntry> SetupDataFiles(const std::vector<fs::path>& found,
         return Lower(a.storedName) < Lower(b.storedName);
     });
     return entries;
+}
+
+// With a code page, every line of the script must fit in it; the error names
+// the line as the packager wrote it.
+void RefuseLinesOutsideCodePage(const SetupScript& script, int codepage) {
+    if (codepage == 0) return;
+    std::string out, bad;
+    for (const ScriptLine& l : script.lines()) {
+        // [Sources] and the builder's keys stay behind.
+        if (sk::EqualsNoCase(l.section, "Sources") ||
+            (l.parsed.kind == sk::IniFile::Line::kEntry && sk::EqualsNoCase(l.section, "Setup") &&
+             IsBuilderOnlyKey(l.parsed.name)))
+            continue;
+        if (!Utf8ToCodePage(codepage, l.text, &out, &bad))
+            ThrowOutsideCodePage(Where(script, l), bad, codepage);
+    }
 }
 
 // Writes every file's payload cabinet on a pool of threads. The first
@@ -369,7 +429,7 @@ SetupScript WithUninstaller(const SetupScript& script, int key, const std::strin
     const std::string k = std::to_string(key);
     doc.Set("Files", k, std::string(kUninstallerDestination) + "??Overwrite?Yes");
     doc.Set("Sources", k, fs::absolute(path).string());
-    return SetupScript::Parse(doc.Text(), script.name());
+    return SetupScript::Parse(doc.Text(), script.name(), false);
 }
 
 }  // namespace
@@ -378,7 +438,10 @@ BuildResult BuildPackage(const BuildOptions& o) {
     if (!o.checkOnly) RefuseUnreplaceableOutput(o.outputPath);
     fs::path scriptDir = fs::absolute(o.scriptPath).parent_path();
     std::vector<Finding> notes;
-    SetupScript script = ExpandSources(SetupScript::Load(o.scriptPath), scriptDir.string(), &notes);
+    SetupScript loaded = SetupScript::Load(o.scriptPath);
+    if (loaded.form() == TextForm::kCp1252 && o.note)
+        o.note(o.scriptPath + " is not UTF-8: read as Windows-1252");
+    SetupScript script = ExpandSources(loaded, scriptDir.string(), &notes);
     std::vector<FileLine> files = ReadFileLines(script, scriptDir);
     if (o.check) {
         std::vector<std::string> sources;
@@ -398,6 +461,7 @@ BuildResult BuildPackage(const BuildOptions& o) {
         script = WithUninstaller(script, uninstallerLine, o.uninstallerPath);
         files = ReadFileLines(script, scriptDir);
     }
+    RefuseLinesOutsideCodePage(script, o.codepage);
     if (o.checkOnly) return {};
 
     std::vector<std::string> sources;
@@ -453,14 +517,15 @@ BuildResult BuildPackage(const BuildOptions& o) {
 
     std::vector<std::pair<int, uint32_t>> sizes;
     for (const FileLine& f : files) sizes.emplace_back(f.key, static_cast<uint32_t>(f.cabSize));
-    std::string packaged = script.Packaged(sizes, r.filesCount, r.filesSize);
+    const std::string packaged =
+        PackagedText(script.Packaged(sizes, r.filesCount, r.filesSize), o.codepage, o.scriptPath);
 
     std::string dataCab = (work.path() / "setupdata.cab").string();
     uint64_t dataSize;
     {
         OutFile cab(dataCab);
-        dataSize = WriteCabinet(cab.get(), SetupDataFiles(setupData, packaged, o.scriptPath),
-                                CabMethod::Mszip);
+        dataSize =
+            WriteCabinet(cab.get(), SetupDataFiles(setupData, packaged, o), CabMethod::Mszip);
         cab.Close();
     }
     packageSize += dataSize;

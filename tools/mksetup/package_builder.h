@@ -36,6 +36,12 @@ struct BuildOptions {
         check;
     // Stop after the check: nothing is compressed or written.
     bool checkOnly = false;
+    // 0: the packaged script and language files are UTF-8 (with the mark when
+    // beyond ASCII); else the ANSI code page they are written in, no mark.
+    int codepage = 0;
+    // Told once of each text file that is not UTF-8 and was read as
+    // Windows-1252.
+    std::function<void(const std::string&)> note;
 };
 
 struct BuildResult {

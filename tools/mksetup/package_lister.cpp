@@ -14,6 +14,8 @@
 #include "input_guards.h"
 #include "platform/cabinet_directory.h"
 #include "pe_resources.h"
+#include "project_text.h"
+#include "base/text_encoding.h"
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
 #include "engine/payload_files.h"
@@ -179,7 +181,7 @@ void PrintImageResources(FileSource& src, int32_t n, std::FILE* out) {
 
 }  // namespace
 
-void ListPackage(const std::string& path, std::FILE* out) {
+void ListPackage(const std::string& path, std::FILE* out, int codepage) {
     FileSource src(path);
     const int64_t len = src.Size();
     // A signature sits behind the package, after up to 7 bytes of padding
@@ -247,7 +249,14 @@ void ListPackage(const std::string& path, std::FILE* out) {
         std::ifstream in(data / "qssetup.ini", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        ini = sk::IniFile::Parse(text.str());
+        const std::string bytes = text.str();
+        std::string utf8 = bytes;
+        if (sk::StartsWithUtf8Bom(bytes))
+            utf8.erase(0, 3);
+        else if (!sk::IsAscii(bytes) && !CodePageToUtf8(codepage, bytes, &utf8))
+            throw BuildError("the packaged script is no text of code page " +
+                             std::to_string(codepage) + " (give its --codepage)");
+        ini = sk::IniFile::Parse(utf8);
     }
     if (!ini.HasKey("Setup", "FilesCount") && !fs::exists(data / "qssetup.ini"))
         throw BuildError("the setup-data cabinet holds no qssetup.ini");

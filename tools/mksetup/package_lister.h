@@ -8,7 +8,8 @@
 namespace mksetup {
 
 // Prints the layout to out; throws BuildError saying why the package is
-// damaged.
-void ListPackage(const std::string& path, std::FILE* out);
+// damaged. A packaged script without the UTF-8 mark is read in codepage, as
+// the setup reads it in the system's.
+void ListPackage(const std::string& path, std::FILE* out, int codepage = 1252);
 
 }  // namespace mksetup

@@ -8,6 +8,7 @@
 
 #include "cab_writer.h"
 #include "base/package_layout.h"
+#include "base/text_encoding.h"
 
 namespace mksetup {
 namespace {
@@ -574,50 +575,7 @@ std::string VersionResource(const VersionFields& v) {
 }
 
 std::u16string ScriptTextToUtf16(const std::string& s) {
-    std::u16string out;
-    bool utf8 = true;
-    for (size_t i = 0; i < s.size() && utf8;) {
-        const uint8_t c = static_cast<uint8_t>(s[i]);
-        const int extra = c < 0x80         ? 0
-                          : (c >> 5) == 6  ? 1
-                          : (c >> 4) == 14 ? 2
-                          : (c >> 3) == 30 ? 3
-                                           : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
-            utf8 = false;
-            break;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3Fu >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const uint8_t cc = static_cast<uint8_t>(s[i + size_t(k)]);
-            if ((cc & 0xC0) != 0x80) utf8 = false;
-            cp = cp << 6 | (cc & 0x3F);
-        }
-        static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (!utf8 || cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) {
-            utf8 = false;
-            break;
-        }
-        if (cp >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        i += size_t(extra) + 1;
-    }
-    if (utf8) return out;
-    // Windows-1252: 0x80 to 0x9F differ from Latin-1.
-    static const char16_t k80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    out.clear();
-    for (char ch : s) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        out.push_back(c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : char16_t(c));
-    }
-    return out;
+    return sk::Utf8ToUtf16(sk::IsValidUtf8(s) ? s : sk::Cp1252ToUtf8(s));
 }
 
 }  // namespace mksetup

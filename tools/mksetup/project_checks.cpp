@@ -39,22 +39,6 @@ uint32_t U32(const std::string& b, size_t at) {
     return v;
 }
 
-// Bytes beyond ASCII that all form UTF-8 sequences: text written in UTF-8
-// rather than in a Windows code page.
-bool LooksLikeUtf8(const std::string& s) {
-    bool beyond = false;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-        if (n == 9 || i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        beyond |= n > 0;
-        i += n + 1;
-    }
-    return beyond;
-}
-
 class ProjectChecker {
 public:
     ProjectChecker(const SetupScript& s, const std::string& dir) : script_(s), dir_(dir) {
@@ -159,11 +143,6 @@ private:
                                 "written into the setup's working folder and never removed" +
                                 hint);
         }
-        if (LooksLikeUtf8(dest))
-            Warning(l.number, "[Files] line " + l.parsed.name + ": the destination " + dest +
-                                  " is UTF-8 text beyond ASCII; the setup reads the script in the "
-                                  "Windows code page, so the file is installed under another "
-                                  "name (each byte a character: é becomes Ã©)");
         if (dest.find('/') != std::string::npos)
             Warning(l.number, "[Files] line " + l.parsed.name + ": the destination " + dest +
                                   " holds forward slashes; Windows paths are written with \\");

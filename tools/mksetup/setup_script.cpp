@@ -32,14 +32,16 @@ SetupScript SetupScript::Load(const std::string& path) {
     return Parse(text, path);
 }
 
-SetupScript SetupScript::Parse(const std::string& text, const std::string& name) {
+SetupScript SetupScript::Parse(const std::string& text, const std::string& name, bool decode) {
     SetupScript s;
     s.name_ = name;
     std::string section;
     int number = 0;
     // A byte-order mark belongs to no line: the packaged script starts with
     // lines of the builder's own.
-    for (sk::TextLine& t : sk::SplitTextLines(text.substr(sk::Utf8BomSize(text)))) {
+    const std::string lines =
+        decode ? DecodeProjectText(text, &s.form_) : text.substr(sk::Utf8BomSize(text));
+    for (sk::TextLine& t : sk::SplitTextLines(lines)) {
         ScriptLine l;
         l.number = ++number;
         l.text = std::move(t.text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ini_file.h"
+#include "project_text.h"
 
 namespace mksetup {
 
@@ -26,12 +27,17 @@ struct ScriptLine {
 class SetupScript {
 public:
     static SetupScript Load(const std::string& path);  // throws BuildError
-    static SetupScript Parse(const std::string& text, const std::string& name);
+    // The text is decoded as DecodeProjectText says, so that the lines hold
+    // UTF-8; text the builder made from such lines is taken as it is
+    // (decode false), since a [Sources] path need not be UTF-8.
+    static SetupScript Parse(const std::string& text, const std::string& name, bool decode = true);
     // Lines made by the builder (an expansion), each with the number of the
     // line it came from.
     static SetupScript FromLines(const std::string& name, std::vector<ScriptLine> lines);
 
     const std::string& name() const { return name_; }
+    // How the script was written (kAscii for lines made by the builder).
+    TextForm form() const { return form_; }
     const std::vector<ScriptLine>& lines() const { return lines_; }
     // The first entry of a key in a section, or nullptr.
     const ScriptLine* Find(const std::string& section, const std::string& key) const;
@@ -44,6 +50,7 @@ public:
 
 private:
     std::string name_;
+    TextForm form_ = TextForm::kAscii;
     std::vector<ScriptLine> lines_;
 };
 

@@ -501,6 +501,20 @@ void Run(Channel& ch, const std::vector<std::string>& a) {
         if (!ch.SendOrThrow(f.control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(crlf.c_str())))
             throw CommandError("control refused the text");
         ch.Settle(f.control);
+    } else if (cmd == "type") {
+        // As typed on the keyboard: one WM_CHAR for each UTF-16 unit, at the
+        // end of an edit's text; a line break is Enter.
+        Arity(a, 3, 3);
+        Found f = FindControl(ch, a[1], a[2]);
+        RequireUsable(f, a[2]);
+        if (ClassIs(f.control, L"Edit")) {
+            DWORD_PTR len = ch.SendOrThrow(f.control, WM_GETTEXTLENGTH, 0, 0);
+            ch.SendOrThrow(f.control, EM_SETSEL, len, static_cast<LPARAM>(len));
+        }
+        for (wchar_t c : Widen(a[3])) {
+            ch.SendOrThrow(f.control, WM_CHAR, c == L'\n' ? L'\r' : c, 1);
+            ch.Settle(f.control);
+        }
     } else if (cmd == "items") {
         Arity(a, 2, 2);
         HWND h = FindControl(ch, a[1], a[2]).control;

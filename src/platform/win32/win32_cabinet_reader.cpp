@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -16,16 +17,17 @@
 #include "platform/cabinet_reader.h"
 #include "base/ini_file.h"
 #include "platform/win32/win32_system_dlls.h"
+#include "platform/win32/win32_text.h"
 
 namespace sk {
 namespace {
 
 std::string WindowsErrorText(DWORD code) {
-    char* buf = nullptr;
-    DWORD n = FormatMessageA(
+    wchar_t* buf = nullptr;
+    DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&buf), 0, nullptr);
-    std::string text = n ? std::string(buf, n) : std::string();
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    std::string text = n ? Utf8(buf, static_cast<int>(n)) : std::string();
     if (buf) LocalFree(buf);
     while (!text.empty() &&
            (text.back() == '\r' || text.back() == '\n' || text.back() == '.' || text.back() == ' '))
@@ -74,6 +76,7 @@ struct Extraction {
     // The output file being written, until its close notification.
     std::unique_ptr<FdiFile> out;
     std::string outPath;
+    std::wstring outWide;  // outPath for the system calls
     uint32_t outSize = 0;
 
     void Fail(const std::string& what) {
@@ -84,7 +87,7 @@ struct Extraction {
         if (!out) return;
         if (out->h != INVALID_HANDLE_VALUE) CloseHandle(out->h);
         out.reset();
-        DeleteFileA(outPath.c_str());
+        DeleteFileW(outWide.c_str());
     }
 };
 
@@ -94,7 +97,8 @@ FNALLOC(FdiAlloc) { return std::malloc(cb); }
 FNFREE(FdiFree) { std::free(pv); }
 
 // FDI opens only cabinets, to read them; output files are opened in the
-// copy notice.
+// copy notice. The names FDI passes are ours in UTF-8: it only joins the
+// folder and the name given to FDICopy.
 FNOPEN(FdiOpen) {
     (void)pmode;
     if (oflag & (_O_WRONLY | _O_RDWR | _O_CREAT | _O_TRUNC)) return -1;
@@ -107,8 +111,8 @@ FNOPEN(FdiOpen) {
         return reinterpret_cast<INT_PTR>(f);
     }
     // Write sharing: the file task keeps its payload copy open for writing.
-    HANDLE h = CreateFileA(pszFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(Wide(pszFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
     FdiFile* f = new (std::nothrow) FdiFile;
     if (!f) {
@@ -234,8 +238,9 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         path = x.singleTarget;
     } else {
         path = x.destFolder + name;
-        attrs = GetFileAttributesA(path.c_str());
+        attrs = GetFileAttributesW(Wide(path).c_str());
     }
+    const std::wstring wpath = Wide(path);
     ++x.copies;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
         if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
@@ -244,13 +249,13 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         }
         // Delete rather than overwrite: a read-only, hidden or system file goes
         // like any other, and a link is replaced, not written through.
-        if (!SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) ||
-            !DeleteFileA(path.c_str())) {
+        if (!SetFileAttributesW(wpath.c_str(), FILE_ATTRIBUTE_NORMAL) ||
+            !DeleteFileW(wpath.c_str())) {
             x.Fail("cannot replace " + path + ": " + WindowsErrorText(GetLastError()));
             return -1;
         }
     }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         x.Fail("cannot create " + path + ": " + WindowsErrorText(GetLastError()));
@@ -261,6 +266,7 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     x.out->h = h;
     x.out->owner = &x;
     x.outPath = path;
+    x.outWide = wpath;
     x.outSize = n.cb;
     return reinterpret_cast<INT_PTR>(x.out.get());
 }
@@ -296,7 +302,7 @@ INT_PTR CloseFileNotice(Extraction& x, const FDINOTIFICATION& n) {
     // archive attribute already.
     DWORD attrs = n.attribs & kCabAttrFileMask;
     if (attrs != FILE_ATTRIBUTE_ARCHIVE &&
-        !SetFileAttributesA(x.outPath.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+        !SetFileAttributesW(x.outWide.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
         x.Fail("cannot set the attributes of " + x.outPath + ": " +
                WindowsErrorText(GetLastError()));
         x.DiscardOutput();
@@ -360,8 +366,9 @@ std::string FdiErrorText(int oper) {
 
 // A file this extraction wrote, read-only or not.
 void RemoveWritten(const std::string& path) {
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path.c_str());
+    const std::wstring w = Wide(path);
+    SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(w.c_str());
 }
 
 void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabinetPath) {
@@ -369,6 +376,24 @@ void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabine
         if (e.folder >= 0xFFFD)
             throw CabinetError(cabinetPath + ": \"" + e.name +
                                "\" continues in another cabinet of its set");
+    }
+}
+
+// The directory of a cabinet file, opened by its wide name: the shared
+// reader's fopen would take the name in the ANSI code page.
+CabinetDirectory ReadDirectory(const std::string& path) {
+    std::FILE* f = _wfopen(Wide(path).c_str(), L"rb");
+    if (!f) throw CabinetError("cannot open cabinet " + path);
+    std::fseek(f, 0, SEEK_END);
+    const long len = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    try {
+        CabinetDirectory d = ReadCabinetDirectory(f, len < 0 ? 0 : static_cast<uint64_t>(len));
+        std::fclose(f);
+        return d;
+    } catch (const CabinetError& e) {
+        std::fclose(f);
+        throw CabinetError(path + ": " + e.what());
     }
 }
 
@@ -401,10 +426,10 @@ void Copy(Extraction& x, const std::string& cabinetPath) {
 class Win32CabinetReader : public CabinetReader {
 public:
     void ExtractAll(const std::string& cabinetPath, const std::string& destFolder) override {
-        CabinetDirectory dir = ReadCabinetDirectory(cabinetPath);
+        CabinetDirectory dir = ReadDirectory(cabinetPath);
         CheckStoredNames(dir, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
-        DWORD attrs = GetFileAttributesA(destFolder.c_str());
+        DWORD attrs = GetFileAttributesW(Wide(destFolder).c_str());
         if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
             throw CabinetError("destination folder " + destFolder + " does not exist");
 
@@ -417,7 +442,11 @@ public:
 
     void ExtractSingle(const std::string& cabinetPath, const std::string& storedName,
                        const std::string& target, const CabinetSeen& seen) override {
-        CabinetDirectory dir = ReadPayloadDirectory(cabinetPath, storedName, seen.bytes);
+        // The checks of ReadPayloadDirectory, on a file opened by its wide name.
+        CabinetDirectory dir = seen.bytes ? ReadCabinetDirectory(*seen.bytes, cabinetPath)
+                                          : ReadDirectory(cabinetPath);
+        CheckStoredNames(dir, cabinetPath);
+        CheckSingleFile(dir, storedName, cabinetPath);
         RefuseContinuedFiles(dir, cabinetPath);
         Extraction x;
         x.singleName = storedName;

@@ -5,24 +5,26 @@
 #include <vector>
 
 #include "platform/win32/win32_system_dlls.h"
+#include "platform/win32/win32_text.h"
 
 namespace sk {
 
 bool Win32FileVersions::ReadFileVersion(const std::string& path, FileVersion* version) {
-    auto infoSize = SystemFunction<decltype(&GetFileVersionInfoSizeA)>("version.dll",
-                                                                       "GetFileVersionInfoSizeA");
+    auto infoSize = SystemFunction<decltype(&GetFileVersionInfoSizeW)>("version.dll",
+                                                                       "GetFileVersionInfoSizeW");
     auto infoData =
-        SystemFunction<decltype(&GetFileVersionInfoA)>("version.dll", "GetFileVersionInfoA");
-    auto query = SystemFunction<decltype(&VerQueryValueA)>("version.dll", "VerQueryValueA");
+        SystemFunction<decltype(&GetFileVersionInfoW)>("version.dll", "GetFileVersionInfoW");
+    auto query = SystemFunction<decltype(&VerQueryValueW)>("version.dll", "VerQueryValueW");
     if (!infoSize || !infoData || !query) return false;
+    const std::wstring w = Wide(path);
     DWORD handle = 0;
-    DWORD size = infoSize(path.c_str(), &handle);
+    DWORD size = infoSize(w.c_str(), &handle);
     if (size == 0) return false;
     std::vector<char> buf(size);
-    if (!infoData(path.c_str(), 0, size, buf.data())) return false;
+    if (!infoData(w.c_str(), 0, size, buf.data())) return false;
     void* value = nullptr;
     UINT len = 0;
-    if (!query(buf.data(), "\\", &value, &len) || !value || len < sizeof(VS_FIXEDFILEINFO))
+    if (!query(buf.data(), L"\\", &value, &len) || !value || len < sizeof(VS_FIXEDFILEINFO))
         return false;
     const VS_FIXEDFILEINFO* info = static_cast<const VS_FIXEDFILEINFO*>(value);
     version->part[0] = HIWORD(info->dwFileVersionMS);
@@ -34,7 +36,7 @@ bool Win32FileVersions::ReadFileVersion(const std::string& path, FileVersion* ve
 
 bool Win32FileVersions::LastWriteTime(const std::string& path, LocalTime* time) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     FILETIME local;
     SYSTEMTIME st;
@@ -51,7 +53,7 @@ bool Win32FileVersions::LastWriteTime(const std::string& path, LocalTime* time) 
 }
 
 void Win32FileVersions::ReleaseComponent(const std::string& path) {
-    HMODULE lib = LoadLibraryA(path.c_str());
+    HMODULE lib = LoadLibraryW(Wide(path).c_str());
     if (!lib) return;
     typedef HRESULT(WINAPI * Unregister)();
     FARPROC proc = GetProcAddress(lib, "DllUnregisterServer");

@@ -5,6 +5,14 @@
 
 namespace sk {
 
+// WritePrivateProfileStringA as always when the code page holds the path and
+// the texts; otherwise the wide function, a new file then made UTF-16 so
+// that it holds the texts. A null key deletes the section, a null value the
+// key. False on failure, and when the file, in the code page, cannot hold
+// the text.
+bool WriteProfileText(const std::string& path, const std::string& section, const std::string* key,
+                      const std::string* value);
+
 class Win32IniFiles : public IniFiles {
 public:
     std::string ReadValue(const std::string& path, const std::string& section,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_text.h"
+
 namespace sk {
 namespace {
 
@@ -16,14 +18,14 @@ constexpr WORD kYesToAll = 0x101;
 
 struct Choice {
     WORD id;
-    const char* caption;
+    const wchar_t* caption;
     MsgAnswer answer;
 };
 const Choice kChoices[] = {
-    {IDYES, "&Yes", MsgAnswer::Yes},
-    {IDNO, "&No", MsgAnswer::No},
-    {kNoToAll, "No to &All", MsgAnswer::NoToAll},
-    {kYesToAll, "Yes to &All", MsgAnswer::YesToAll},
+    {IDYES, L"&Yes", MsgAnswer::Yes},
+    {IDNO, L"&No", MsgAnswer::No},
+    {kNoToAll, L"No to &All", MsgAnswer::NoToAll},
+    {kYesToAll, L"Yes to &All", MsgAnswer::YesToAll},
 };
 
 LPCSTR IconOf(MsgIcon icon) {
@@ -107,7 +109,7 @@ public:
         Word(0);  // no creation data
         ++t_[4];
     }
-    LPCDLGTEMPLATEA Get() const { return reinterpret_cast<LPCDLGTEMPLATEA>(t_.data()); }
+    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(t_.data()); }
 
 private:
     void Word(WORD w) { t_.push_back(w); }
@@ -129,27 +131,28 @@ BOOL CALLBACK DisableOther(HWND h, LPARAM lp) {
 
 void Layout(HWND dlg, Box& box) {
     const MessageBoxRequest& r = *box.request;
-    NONCLIENTMETRICSA ncm{};
+    NONCLIENTMETRICSW ncm{};
     ncm.cbSize = sizeof ncm;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
-        box.font = CreateFontIndirectA(&ncm.lfMessageFont);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        box.font = CreateFontIndirectW(&ncm.lfMessageFont);
     HFONT font = box.font ? box.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
-    SetWindowTextA(dlg, r.caption.c_str());
-    SetDlgItemTextA(dlg, kTextId, r.text.c_str());
+    const std::wstring text = Wide(r.text);
+    SetWindowTextW(dlg, Wide(r.caption).c_str());
+    SetDlgItemTextW(dlg, kTextId, text.c_str());
     for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
     HMONITOR mon = MonitorFromWindow(box.owner ? box.owner : dlg, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    GetMonitorInfoA(mon, &mi);
+    GetMonitorInfoW(mon, &mi);
     const RECT& work = mi.rcWork;
 
     HWND iconWnd = GetDlgItem(dlg, kIconId);
     int iconW = 0, iconH = 0;
     if (LPCSTR res = IconOf(r.icon)) {
-        SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, res)), 0);
+        SendMessageW(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, res)), 0);
         iconW = GetSystemMetrics(SM_CXICON);
         iconH = GetSystemMetrics(SM_CYICON);
     } else {
@@ -158,20 +161,19 @@ void Layout(HWND dlg, Box& box) {
 
     HDC dc = GetDC(dlg);
     HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
     // Sizes as a message box has them with a 13-pixel font, scaled to this one.
     auto px = [&](int v) { return MulDiv(v, tm.tmHeight, 13); };
     int margin = px(11), gap = px(6);
     int maxText = (work.right - work.left) * 3 / 5 - iconW - 3 * margin;
     if (maxText < px(200)) maxText = px(200);
     RECT tr = {0, 0, maxText, 0};
-    DrawTextA(dc, r.text.c_str(), -1, &tr,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     int bw = px(75), bh = px(23);
     for (const Choice& c : kChoices) {
         RECT cr = {0, 0, 0, 0};
-        DrawTextA(dc, c.caption, -1, &cr, DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc, c.caption, -1, &cr, DT_CALCRECT | DT_SINGLELINE);
         if (cr.right + px(16) > bw) bw = cr.right + px(16);
     }
     SelectObject(dc, old);
@@ -190,21 +192,21 @@ void Layout(HWND dlg, Box& box) {
     int x = (clientW - rowW) / 2, y = margin + bodyH + margin;
     for (const Choice& c : kChoices) {
         HWND b = GetDlgItem(dlg, c.id);
-        SetWindowTextA(b, c.caption);
+        SetWindowTextW(b, c.caption);
         MoveWindow(b, x, y, bw, bh, FALSE);
         x += bw + gap;
     }
 
     RECT wr = {0, 0, clientW, clientH};
-    AdjustWindowRectEx(&wr, static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(dlg, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&wr, static_cast<DWORD>(GetWindowLongW(dlg, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(dlg, GWL_EXSTYLE)));
     int ww = wr.right - wr.left, wh = wr.bottom - wr.top;
     SetWindowPos(dlg, nullptr, work.left + (work.right - work.left - ww) / 2,
                  work.top + (work.bottom - work.top - wh) / 2, ww, wh,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
     WORD def = kChoices[Clamp(r.defaultButton, 0, 3)].id;
-    SendMessageA(dlg, DM_SETDEFID, def, 0);
+    SendMessageW(dlg, DM_SETDEFID, def, 0);
     SetFocus(GetDlgItem(dlg, def));
     if (!box.owner)
         EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&box));
@@ -219,10 +221,10 @@ void End(HWND dlg, Box& box, MsgAnswer a) {
 }
 
 INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    Box* box = reinterpret_cast<Box*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    Box* box = reinterpret_cast<Box*>(GetWindowLongPtrW(dlg, DWLP_USER));
     switch (msg) {
         case WM_INITDIALOG:
-            SetWindowLongPtrA(dlg, DWLP_USER, lp);
+            SetWindowLongPtrW(dlg, DWLP_USER, lp);
             Layout(dlg, *reinterpret_cast<Box*>(lp));
             return FALSE;  // the focus is set
         case WM_COMMAND:
@@ -255,7 +257,7 @@ MsgAnswer FourButtonBox(HWND owner, const MessageBoxRequest& r) {
     Box box;
     box.request = &r;
     box.owner = owner;
-    INT_PTR got = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), t.Get(), owner, BoxProc,
+    INT_PTR got = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), owner, BoxProc,
                                           reinterpret_cast<LPARAM>(&box));
     for (HWND h : box.disabled) EnableWindow(h, TRUE);
     if (box.font) DeleteObject(box.font);
@@ -264,7 +266,7 @@ MsgAnswer FourButtonBox(HWND owner, const MessageBoxRequest& r) {
 
 int CALLBACK OnBrowserEvent(HWND h, UINT msg, LPARAM, LPARAM startFolder) {
     if (msg == BFFM_INITIALIZED && startFolder)
-        SendMessageA(h, BFFM_SETSELECTIONA, TRUE, startFolder);
+        SendMessageW(h, BFFM_SETSELECTIONW, TRUE, startFolder);
     return 0;
 }
 
@@ -275,7 +277,8 @@ MsgAnswer Win32MessageBox(HWND owner, const MessageBoxRequest& r) {
     UINT flags = ButtonsFlag(r.buttons) | IconFlag(r.icon) |
                  static_cast<UINT>(Clamp(r.defaultButton, 0, 3)) * MB_DEFBUTTON2;
     if (!owner) flags |= MB_TASKMODAL | MB_SETFOREGROUND;
-    switch (MessageBoxA(owner, r.text.c_str(), r.noCaption ? nullptr : r.caption.c_str(), flags)) {
+    const std::wstring text = Wide(r.text), caption = Wide(r.caption);
+    switch (MessageBoxW(owner, text.c_str(), r.noCaption ? nullptr : caption.c_str(), flags)) {
         case IDOK:
             return MsgAnswer::Ok;
         case IDCANCEL:
@@ -296,21 +299,22 @@ MsgAnswer Win32MessageBox(HWND owner, const MessageBoxRequest& r) {
 
 std::optional<std::string> Win32BrowseForFolder(HWND owner, const std::string& caption,
                                                 const std::string& startFolder) {
-    char path[MAX_PATH];  // the display name first, then the path
-    BROWSEINFOA bi{};
+    wchar_t path[MAX_PATH];  // the display name first, then the path
+    const std::wstring title = Wide(caption), start = Wide(startFolder);
+    BROWSEINFOW bi{};
     bi.hwndOwner = owner;
     bi.pszDisplayName = path;
-    bi.lpszTitle = caption.c_str();
+    bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
     bi.lpfn = OnBrowserEvent;
-    bi.lParam = startFolder.empty() ? 0 : reinterpret_cast<LPARAM>(startFolder.c_str());
+    bi.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
     CoInitialize(nullptr);  // as for a shortcut: with the first that needs it
-    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+    LPITEMIDLIST item = SHBrowseForFolderW(&bi);
     if (!item) return std::nullopt;
-    BOOL isFolder = SHGetPathFromIDListA(item, path);
+    BOOL isFolder = SHGetPathFromIDListW(item, path);
     CoTaskMemFree(item);
     if (!isFolder) return std::nullopt;
-    return std::string(path);
+    return Utf8(path);
 }
 
 }  // namespace sk

@@ -35,11 +35,18 @@ public:
     Win32Key(const Win32Key&) = delete;
     Win32Key& operator=(const Win32Key&) = delete;
     bool SetValue(const std::string& name, RegType type, const std::string& data) override {
-        // Texts are stored with their terminating zero, which c_str() holds.
-        bool text = type == RegType::Sz || type == RegType::ExpandSz;
-        DWORD size = static_cast<DWORD>(data.size() + (text ? 1 : 0));
-        return RegSetValueExA(h_, name.c_str(), 0, RegType32(type),
-                              reinterpret_cast<const BYTE*>(data.c_str()), size) == ERROR_SUCCESS;
+        // Texts go in UTF-16 and are stored with their terminating zero, which
+        // c_str() holds; a multi-string's zeros are in its data. Other data
+        // goes as its bytes.
+        const bool text = type == RegType::Sz || type == RegType::ExpandSz;
+        const bool wide = text || type == RegType::MultiSz;
+        const std::wstring w = wide ? Wide(data) : std::wstring();
+        const BYTE* bytes = wide ? reinterpret_cast<const BYTE*>(w.c_str())
+                                 : reinterpret_cast<const BYTE*>(data.data());
+        const DWORD size =
+            static_cast<DWORD>(wide ? (w.size() + (text ? 1 : 0)) * sizeof(wchar_t) : data.size());
+        return RegSetValueExW(h_, Wide(name).c_str(), 0, RegType32(type), bytes, size) ==
+               ERROR_SUCCESS;
     }
 
 private:
@@ -53,14 +60,14 @@ public:
     Win32ReadKey(const Win32ReadKey&) = delete;
     Win32ReadKey& operator=(const Win32ReadKey&) = delete;
     bool HasValue(const std::string& name) override {
-        return RegQueryValueExA(h_, name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+        return RegQueryValueExW(h_, Wide(name).c_str(), nullptr, nullptr, nullptr, nullptr) ==
                ERROR_SUCCESS;
     }
     std::optional<std::string> ReadText(const std::string& name) override;
     std::optional<int32_t> ReadInteger(const std::string& name) override {
         DWORD type = 0, data = 0, size = sizeof data;
-        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
-                                   &size);
+        LONG rc = RegQueryValueExW(h_, Wide(name).c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(&data), &size);
         // A value too long for a number is there all the same.
         if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return std::nullopt;
         if (rc != ERROR_SUCCESS || type != REG_DWORD)
@@ -69,13 +76,13 @@ public:
     }
     std::vector<std::string> SubkeyNames() override {
         std::vector<std::string> names;
-        char name[256];
+        wchar_t name[256];
         for (DWORD i = 0;; ++i) {
-            DWORD len = sizeof name;
-            if (RegEnumKeyExA(h_, i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
+            DWORD len = 256;
+            if (RegEnumKeyExW(h_, i, name, &len, nullptr, nullptr, nullptr, nullptr) !=
                 ERROR_SUCCESS)
                 break;
-            names.emplace_back(name, len);
+            names.push_back(Utf8(name, static_cast<int>(len)));
         }
         return names;
     }
@@ -85,25 +92,27 @@ private:
 };
 
 std::optional<std::string> Win32ReadKey::ReadText(const std::string& name) {
+    const std::wstring wname = Wide(name);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(h_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    if (RegQueryValueExW(h_, wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
     if (type != REG_SZ && type != REG_EXPAND_SZ)
         throw RegistryError("the registry value " + name + " is not text");
-    // The value may grow between the two calls.
-    std::vector<char> buf(size + 2, '\0');
+    // The value may grow between the two calls; its size is in bytes, and
+    // may be odd.
+    std::wstring buf(size / sizeof(wchar_t) + 2, L'\0');
     for (;;) {
-        DWORD got = static_cast<DWORD>(buf.size());
-        LONG rc = RegQueryValueExA(h_, name.c_str(), nullptr, &type,
-                                   reinterpret_cast<BYTE*>(buf.data()), &got);
+        DWORD got = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
+        LONG rc = RegQueryValueExW(h_, wname.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(&buf[0]), &got);
         if (rc == ERROR_MORE_DATA) {
-            buf.resize(got + 2);
+            buf.resize(got / sizeof(wchar_t) + 2);
             continue;
         }
         if (rc != ERROR_SUCCESS) throw RegistryError("cannot read the registry value " + name);
-        std::string s(buf.data(), got);
-        while (!s.empty() && s.back() == '\0') s.pop_back();
-        return s;
+        size_t n = got / sizeof(wchar_t);
+        while (n > 0 && buf[n - 1] == L'\0') --n;
+        return Utf8(buf.data(), static_cast<int>(n));
     }
 }
 
@@ -114,7 +123,7 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RegRoot root, const std::s
     HKEY h;
     DWORD disposition = 0;
     REGSAM sam = KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
-    if (RegCreateKeyExA(RootKey(root), key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, sam,
+    if (RegCreateKeyExW(RootKey(root), Wide(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, sam,
                         nullptr, &h, &disposition) != ERROR_SUCCESS)
         return nullptr;
     if (created) *created = disposition == REG_CREATED_NEW_KEY;
@@ -125,15 +134,16 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RegRoot root, const std::str
                                                     bool view64) {
     HKEY h;
     REGSAM sam = KEY_ALL_ACCESS | (view64 ? KEY_WOW64_64KEY : 0);
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, sam, &h) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(RootKey(root), Wide(key).c_str(), 0, sam, &h) != ERROR_SUCCESS)
+        return nullptr;
     return std::unique_ptr<RegistryKey>(new Win32Key(h));
 }
 
 std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::string& key,
                                                   bool view64) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | (view64 ? KEY_WOW64_64KEY : 0),
-                      &h) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(RootKey(root), Wide(key).c_str(), 0,
+                      KEY_READ | (view64 ? KEY_WOW64_64KEY : 0), &h) != ERROR_SUCCESS)
         return nullptr;
     return std::unique_ptr<RegistryReadKey>(new Win32ReadKey(h));
 }
@@ -141,35 +151,37 @@ std::unique_ptr<RegistryReadKey> OpenWin32ReadKey(RegRoot root, const std::strin
 std::string Win32SystemQueries::SpecialFolder(int csidl) {
     LPITEMIDLIST pidl = nullptr;
     if (SHGetSpecialFolderLocation(nullptr, csidl, &pidl) != S_OK || !pidl) return std::string();
-    char path[MAX_PATH] = {};
-    BOOL ok = SHGetPathFromIDListA(pidl, path);
+    wchar_t path[MAX_PATH] = {};
+    BOOL ok = SHGetPathFromIDListW(pidl, path);
     CoTaskMemFree(pidl);
-    return ok ? std::string(path) : std::string();
+    return ok ? Utf8(path) : std::string();
 }
 
 std::string Win32SystemQueries::WindowsDirectory() {
-    char buf[MAX_PATH + 1];
-    UINT n = GetWindowsDirectoryA(buf, sizeof buf);
-    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+    wchar_t buf[MAX_PATH + 1];
+    UINT n = GetWindowsDirectoryW(buf, MAX_PATH + 1);
+    return n && n <= MAX_PATH ? Utf8(buf, static_cast<int>(n)) : std::string();
 }
 
 std::string Win32SystemQueries::SystemDirectory() {
-    char buf[MAX_PATH + 1];
-    UINT n = GetSystemDirectoryA(buf, sizeof buf);
-    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+    wchar_t buf[MAX_PATH + 1];
+    UINT n = GetSystemDirectoryW(buf, MAX_PATH + 1);
+    return n && n <= MAX_PATH ? Utf8(buf, static_cast<int>(n)) : std::string();
 }
 
 bool Win32SystemQueries::Environment(const std::string& name, std::string* value) {
-    std::vector<char> buf(260);
+    const std::wstring wname = Wide(name);
+    std::wstring buf(260, L'\0');
     for (;;) {
         SetLastError(0);
-        DWORD n = GetEnvironmentVariableA(name.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+        DWORD n =
+            GetEnvironmentVariableW(wname.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0) {
             value->clear();
             return GetLastError() != ERROR_ENVVAR_NOT_FOUND;
         }
         if (n < buf.size()) {
-            value->assign(buf.data(), n);
+            *value = Utf8(buf.data(), static_cast<int>(n));
             return true;
         }
         buf.resize(n + 1);  // too small: n is the size needed
@@ -204,15 +216,15 @@ bool Win32SystemQueries::ToAnsi(const std::string& utf8, std::string* ansi) {
 uint16_t Win32SystemQueries::SystemDefaultLangId() { return GetSystemDefaultLangID(); }
 
 std::string Win32SystemQueries::ShortDate() {
-    char buf[128];
-    int n = GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, sizeof buf);
-    return n > 0 ? std::string(buf, n - 1) : std::string();
+    wchar_t buf[128];
+    int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, buf, 128);
+    return n > 0 ? Utf8(buf, n - 1) : std::string();
 }
 
 std::string Win32SystemQueries::DecimalSeparator() {
-    char buf[8];
-    int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, sizeof buf);
-    return n > 1 ? std::string(buf, n - 1) : std::string(".");
+    wchar_t buf[8];
+    int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8);
+    return n > 1 ? Utf8(buf, n - 1) : std::string(".");
 }
 
 void Win32SystemQueries::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }

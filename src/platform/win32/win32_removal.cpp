@@ -1,5 +1,7 @@
 #include "platform/win32/win32_removal.h"
+#include "platform/win32/win32_ini_files.h"
 #include "platform/win32/win32_queries.h"
+#include "platform/win32/win32_text.h"
 
 #include <windows.h>
 
@@ -30,18 +32,19 @@ bool Succeeded(LONG rc) {
 }  // namespace
 
 bool Win32FileRemoval::RemoveAtRestart(const std::string& path) {
-    return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+    return MoveFileExW(Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
 std::string Win32FileRemoval::LongPath(const std::string& path) {
-    using Fn = DWORD(WINAPI*)(LPCSTR, LPSTR, DWORD);
-    Fn fn = Lookup<Fn>("kernel32", "GetLongPathNameA");  // not on Windows 95 and NT 4.0
+    using Fn = DWORD(WINAPI*)(LPCWSTR, LPWSTR, DWORD);
+    Fn fn = Lookup<Fn>("kernel32", "GetLongPathNameW");  // not on Windows 95 and NT 4.0
     if (!fn) return path;
-    std::vector<char> buf(MAX_PATH + 1);
+    const std::wstring w = Wide(path);
+    std::wstring buf(MAX_PATH + 1, L'\0');
     for (;;) {
-        DWORD n = fn(path.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+        DWORD n = fn(w.c_str(), &buf[0], static_cast<DWORD>(buf.size()));
         if (n == 0) return path;
-        if (n < buf.size()) return std::string(buf.data(), n);
+        if (n < buf.size()) return Utf8(buf.data(), static_cast<int>(n));
         buf.resize(n + 1);
     }
 }
@@ -50,8 +53,9 @@ namespace {
 
 // Opened for its attributes only, links followed, folders too.
 HANDLE OpenForQuery(const std::string& path) {
-    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(Wide(path).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 }  // namespace
@@ -69,24 +73,24 @@ std::string Win32FileRemoval::Identity(const std::string& path) {
 }
 
 std::string Win32FileRemoval::FinalPath(const std::string& path) {
-    using Fn = DWORD(WINAPI*)(HANDLE, LPSTR, DWORD, DWORD);
-    Fn fn = Lookup<Fn>("kernel32", "GetFinalPathNameByHandleA");  // Vista and later
+    using Fn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    Fn fn = Lookup<Fn>("kernel32", "GetFinalPathNameByHandleW");  // Vista and later
     if (!fn) {
         // Without it no link can be told apart; what exists has its long path.
-        return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? std::string()
-                                                                           : LongPath(path);
+        return GetFileAttributesW(Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES ? std::string()
+                                                                                 : LongPath(path);
     }
     HANDLE h = OpenForQuery(path);
     if (h == INVALID_HANDLE_VALUE) return std::string();
-    std::vector<char> buf(MAX_PATH + 1);
-    DWORD n = fn(h, buf.data(), static_cast<DWORD>(buf.size()), 0);
+    std::wstring buf(MAX_PATH + 1, L'\0');
+    DWORD n = fn(h, &buf[0], static_cast<DWORD>(buf.size()), 0);
     if (n >= buf.size()) {
         buf.resize(n + 1);
-        n = fn(h, buf.data(), static_cast<DWORD>(buf.size()), 0);
+        n = fn(h, &buf[0], static_cast<DWORD>(buf.size()), 0);
     }
     CloseHandle(h);
     if (n == 0 || n >= buf.size()) return std::string();
-    std::string out(buf.data(), n);
+    std::string out = Utf8(buf.data(), static_cast<int>(n));
     if (out.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + out.substr(7);
     if (out.compare(0, 4, "\\\\?\\") == 0) return out.substr(4);
     return out;
@@ -96,25 +100,26 @@ bool Win32RegistryRemoval::ListKey(RegRoot root, const std::string& key, bool vi
                                    std::vector<std::string>* values,
                                    std::vector<std::string>* subkeys) {
     HKEY h;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(RootKey(root), Wide(key).c_str(), 0, KEY_READ | View(view64), &h) !=
+        ERROR_SUCCESS)
         return false;
     values->clear();
     subkeys->clear();
     // Value names run to 16,383 characters, key names to 255.
-    std::vector<char> name(16384);
+    std::wstring name(16384, L'\0');
     for (DWORD i = 0;; ++i) {
         DWORD len = static_cast<DWORD>(name.size());
-        if (RegEnumValueA(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumValueW(h, i, &name[0], &len, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        values->emplace_back(name.data(), len);
+        values->push_back(Utf8(name.data(), static_cast<int>(len)));
     }
     for (DWORD i = 0;; ++i) {
         DWORD len = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExA(h, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExW(h, i, &name[0], &len, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        subkeys->emplace_back(name.data(), len);
+        subkeys->push_back(Utf8(name.data(), static_cast<int>(len)));
     }
     RegCloseKey(h);
     return true;
@@ -123,29 +128,31 @@ bool Win32RegistryRemoval::ListKey(RegRoot root, const std::string& key, bool vi
 bool Win32RegistryRemoval::DeleteValue(RegRoot root, const std::string& key,
                                        const std::string& name, bool view64) {
     HKEY h;
-    if (!Succeeded(RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_SET_VALUE | View(view64), &h)))
+    if (!Succeeded(
+            RegOpenKeyExW(RootKey(root), Wide(key).c_str(), 0, KEY_SET_VALUE | View(view64), &h)))
         return false;
-    const LONG rc = RegDeleteValueA(h, name.c_str());
+    const LONG rc = RegDeleteValueW(h, Wide(name).c_str());
     RegCloseKey(h);
     return Succeeded(rc);
 }
 
 bool Win32RegistryRemoval::DeleteEmptyKey(RegRoot root, const std::string& key, bool view64) {
     if (key.empty()) return false;
+    const std::wstring wkey = Wide(key);
     HKEY h;
-    if (!Succeeded(RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_READ | View(view64), &h)))
+    if (!Succeeded(RegOpenKeyExW(RootKey(root), wkey.c_str(), 0, KEY_READ | View(view64), &h)))
         return false;
     DWORD subkeys = 1, values = 1;
-    LONG rc = RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+    LONG rc = RegQueryInfoKeyW(h, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
                                nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(h);
     if (!Succeeded(rc)) return false;
     if (subkeys != 0 || values != 0) return Succeeded(ERROR_DIR_NOT_EMPTY);
-    // Only RegDeleteKeyExA reaches the 64-bit view; Windows without it has no other view.
-    using Fn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
-    Fn ex = Lookup<Fn>("advapi32", "RegDeleteKeyExA");
-    LONG done = ex ? ex(RootKey(root), key.c_str(), View(view64), 0)
-                   : RegDeleteKeyA(RootKey(root), key.c_str());
+    // Only RegDeleteKeyEx reaches the 64-bit view; Windows without it has no other view.
+    using Fn = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
+    Fn ex = Lookup<Fn>("advapi32", "RegDeleteKeyExW");
+    LONG done = ex ? ex(RootKey(root), wkey.c_str(), View(view64), 0)
+                   : RegDeleteKeyW(RootKey(root), wkey.c_str());
     return Succeeded(done);
 }
 
@@ -155,7 +162,8 @@ constexpr DWORD kOpenLink = 0x8;  // REG_OPTION_OPEN_LINK
 
 HKEY OpenLinkItself(RegRoot root, const std::string& key, bool view64, REGSAM access) {
     HKEY h;
-    if (!Succeeded(RegOpenKeyExA(RootKey(root), key.c_str(), kOpenLink, access | View(view64), &h)))
+    if (!Succeeded(
+            RegOpenKeyExW(RootKey(root), Wide(key).c_str(), kOpenLink, access | View(view64), &h)))
         return nullptr;
     return h;
 }
@@ -166,7 +174,7 @@ bool Win32RegistryRemoval::IsLink(RegRoot root, const std::string& key, bool vie
     HKEY h = OpenLinkItself(root, key, view64, KEY_QUERY_VALUE);
     if (!h) return false;
     DWORD type = 0;
-    const bool link = RegQueryValueExA(h, "SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
+    const bool link = RegQueryValueExW(h, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
                           ERROR_SUCCESS &&
                       type == REG_LINK;
     RegCloseKey(h);
@@ -187,24 +195,24 @@ bool Win32RegistryRemoval::DeleteLink(RegRoot root, const std::string& key, bool
 
 bool Win32IniRemoval::DeleteKey(const std::string& path, const std::string& section,
                                 const std::string& key) {
-    return WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, path.c_str()) != FALSE;
+    return WriteProfileText(path, section, &key, nullptr);
 }
 
 bool Win32IniRemoval::DeleteSection(const std::string& path, const std::string& section) {
-    return WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, path.c_str()) != FALSE;
+    return WriteProfileText(path, section, nullptr, nullptr);
 }
 
 uint32_t Win32ProcessControl::CurrentProcessId() { return GetCurrentProcessId(); }
 
 std::string Win32ProcessControl::ProcessPath(uint32_t processId) {
-    using Fn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
-    Fn fn = Lookup<Fn>("kernel32", "QueryFullProcessImageNameA");  // Vista and later
+    using Fn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, PDWORD);
+    Fn fn = Lookup<Fn>("kernel32", "QueryFullProcessImageNameW");  // Vista and later
     constexpr DWORD kQueryLimited = 0x1000;  // PROCESS_QUERY_LIMITED_INFORMATION
     HANDLE h = fn ? OpenProcess(kQueryLimited, FALSE, processId) : nullptr;
     if (!h) return std::string();
-    char path[2 * MAX_PATH];
-    DWORD len = sizeof path;
-    std::string out = fn(h, 0, path, &len) ? std::string(path, len) : std::string();
+    wchar_t path[2 * MAX_PATH];
+    DWORD len = 2 * MAX_PATH;
+    std::string out = fn(h, 0, path, &len) ? Utf8(path, static_cast<int>(len)) : std::string();
     CloseHandle(h);
     return out;
 }
@@ -221,7 +229,7 @@ BOOL CALLBACK PostClose(HWND w, LPARAM lp) {
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
     // Posted, not sent: a program that hangs must not hang the uninstaller.
-    if (owner == r->processId && PostMessageA(w, WM_CLOSE, 0, 0)) ++r->windows;
+    if (owner == r->processId && PostMessageW(w, WM_CLOSE, 0, 0)) ++r->windows;
     return TRUE;
 }
 
@@ -261,29 +269,29 @@ bool Win32ProcessControl::Launch(const std::string& program, const std::string& 
     // FILE_FLAG_DELETE_ON_CLOSE is inherited by the new process, so the file
     // is deleted when its last holder, that process, has ended. The loader
     // opens a program with delete sharing, which such a handle needs.
+    const std::wstring wprogram = Wide(program), wfolder = Wide(folder);
     HANDLE self = INVALID_HANDLE_VALUE;
     if (removeProgramAtExit) {
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-        self =
-            CreateFileA(program.c_str(), DELETE | GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                        &sa, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        self = CreateFileW(wprogram.c_str(), DELETE | GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, &sa, OPEN_EXISTING,
+                           FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     }
     const bool inherit = self != INVALID_HANDLE_VALUE;
-    std::string command = "\"" + program + "\"" + (parameters.empty() ? "" : " " + parameters);
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
+    // CreateProcessW may write into its command line.
+    std::wstring line = Wide("\"" + program + "\"" + (parameters.empty() ? "" : " " + parameters));
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, inherit,
-                             NORMAL_PRIORITY_CLASS, nullptr,
-                             folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    BOOL ok =
+        CreateProcessW(wprogram.c_str(), &line[0], nullptr, nullptr, inherit, NORMAL_PRIORITY_CLASS,
+                       nullptr, folder.empty() ? nullptr : wfolder.c_str(), &si, &pi);
     // With the program not started, this last handle takes the file with it.
     if (inherit) CloseHandle(self);
     if (!ok) return false;
     // Without the handle the file can still go at the next restart.
     if (removeProgramAtExit && !inherit)
-        MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        MoveFileExW(wprogram.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     CloseHandle(pi.hThread);
     if (process)
         *process = pi.hProcess;
@@ -306,9 +314,9 @@ bool Win32ProcessControl::StartAndWaitForResult(const std::string& program,
                                                 const std::string& parameters,
                                                 const std::string& folder, int* result) {
     const uint32_t self = GetCurrentProcessId();
-    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, ResultName(self, "Done").c_str());
-    HANDLE map = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
-                                    ResultName(self, "Code").c_str());
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, Wide(ResultName(self, "Done")).c_str());
+    HANDLE map = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG),
+                                    Wide(ResultName(self, "Code")).c_str());
     void* process = nullptr;
     const bool started = done && map && Launch(program, parameters, folder, true, &process);
     *result = -1;
@@ -330,8 +338,10 @@ bool Win32ProcessControl::StartAndWaitForResult(const std::string& program,
 }
 
 void Win32ProcessControl::ReportResult(uint32_t firstStage, int result) {
-    HANDLE map = OpenFileMappingA(FILE_MAP_WRITE, FALSE, ResultName(firstStage, "Code").c_str());
-    HANDLE done = OpenEventA(EVENT_MODIFY_STATE, FALSE, ResultName(firstStage, "Done").c_str());
+    HANDLE map =
+        OpenFileMappingW(FILE_MAP_WRITE, FALSE, Wide(ResultName(firstStage, "Code")).c_str());
+    HANDLE done =
+        OpenEventW(EVENT_MODIFY_STATE, FALSE, Wide(ResultName(firstStage, "Done")).c_str());
     if (map && done) {
         if (void* view = MapViewOfFile(map, FILE_MAP_WRITE, 0, 0, sizeof(LONG))) {
             *static_cast<volatile LONG*>(view) = result;
@@ -346,8 +356,8 @@ void Win32ProcessControl::ReportResult(uint32_t firstStage, int result) {
 bool Win32ProcessControl::TakeLock(const std::string& name, int milliseconds) {
     // One lock for every session where the system has them; Windows 9x
     // knows no namespace prefix.
-    HANDLE m = CreateMutexA(nullptr, FALSE, ("Global\\" + name).c_str());
-    if (!m) m = CreateMutexA(nullptr, FALSE, name.c_str());
+    HANDLE m = CreateMutexW(nullptr, FALSE, Wide("Global\\" + name).c_str());
+    if (!m) m = CreateMutexW(nullptr, FALSE, Wide(name).c_str());
     if (!m) return true;  // no lock to be had: nothing to wait for either
     const DWORD w = WaitForSingleObject(m, static_cast<DWORD>(milliseconds));
     if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) {

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_scaling.h"
 
+#include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_parts.h"
 
 namespace sk {
@@ -9,10 +10,10 @@ HFONT MakeFont(const FontSpec& f) {
     HDC dc = GetDC(nullptr);
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(nullptr, dc);
-    return CreateFontA(-MulDiv(f.points, dpi, 72), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE,
+    return CreateFontW(-MulDiv(f.points, dpi, 72), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE,
                        FALSE, FALSE, static_cast<BYTE>(f.charset), OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       f.face.c_str());
+                       Wide(f.face).c_str());
 }
 
 // The picture stretched to the image's size, made once per picture and size:
@@ -22,7 +23,7 @@ HBITMAP Scale(HBITMAP picture, bool keyed, int w, int h, ScaledPicture& cache) {
     if (cache.bitmap && cache.w == w && cache.h == h) return cache.bitmap;
     DropScaled(picture, cache);
     BITMAP bm;
-    if (w <= 0 || h <= 0 || !GetObjectA(picture, sizeof bm, &bm)) return nullptr;
+    if (w <= 0 || h <= 0 || !GetObjectW(picture, sizeof bm, &bm)) return nullptr;
     if (bm.bmWidth == w && bm.bmHeight == h) {
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, picture);

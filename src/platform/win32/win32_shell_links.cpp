@@ -5,7 +5,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include <vector>
+#include "platform/win32/win32_text.h"
 
 namespace sk {
 namespace {
@@ -27,7 +27,7 @@ bool Failed(HRESULT hr, const char* what, std::string* error) {
 }  // namespace
 
 bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
-    IShellLinkA* link = nullptr;
+    IShellLinkW* link = nullptr;
     // __uuidof, not libuuid's CLSID_ShellLink: that one would bring 1.6 KB of
     // other GUIDs into the stub with it.
     // COM comes with the first shortcut, so that a run making none loads no
@@ -35,24 +35,23 @@ bool Win32ShellLinks::Save(const ShellLinkSpec& fields, std::string* error) {
     // releases it.
     CoInitialize(nullptr);
     HRESULT hr = CoCreateInstance(__uuidof(ShellLink), nullptr, CLSCTX_INPROC_SERVER,
-                                  __uuidof(IShellLinkA), reinterpret_cast<void**>(&link));
+                                  __uuidof(IShellLinkW), reinterpret_cast<void**>(&link));
     if (Failed(hr, "CoCreateInstance", error)) return false;
     // The setters' results are not checked: only Save decides the outcome.
-    link->SetArguments(fields.arguments.c_str());
-    link->SetDescription(fields.description.c_str());
-    link->SetPath(fields.target.c_str());
-    if (!fields.workingFolder.empty()) link->SetWorkingDirectory(fields.workingFolder.c_str());
-    if (!fields.iconFile.empty()) link->SetIconLocation(fields.iconFile.c_str(), fields.iconIndex);
+    link->SetArguments(Wide(fields.arguments).c_str());
+    link->SetDescription(Wide(fields.description).c_str());
+    link->SetPath(Wide(fields.target).c_str());
+    if (!fields.workingFolder.empty())
+        link->SetWorkingDirectory(Wide(fields.workingFolder).c_str());
+    if (!fields.iconFile.empty())
+        link->SetIconLocation(Wide(fields.iconFile).c_str(), fields.iconIndex);
     link->SetShowCmd(fields.showCommand);
 
     bool ok = false;
     IPersistFile* file = nullptr;
     hr = link->QueryInterface(__uuidof(IPersistFile), reinterpret_cast<void**>(&file));
     if (!Failed(hr, "QueryInterface(IPersistFile)", error)) {
-        int n = MultiByteToWideChar(CP_ACP, 0, fields.linkPath.c_str(), -1, nullptr, 0);
-        std::vector<wchar_t> wide(n > 0 ? n : 1, L'\0');
-        if (n > 0) MultiByteToWideChar(CP_ACP, 0, fields.linkPath.c_str(), -1, wide.data(), n);
-        ok = !Failed(file->Save(wide.data(), FALSE), "IPersistFile::Save", error);
+        ok = !Failed(file->Save(Wide(fields.linkPath).c_str(), FALSE), "IPersistFile::Save", error);
         file->Release();
     }
     link->Release();

@@ -2,10 +2,17 @@
 
 #include <windows.h>
 
+#include "platform/win32/win32_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+// msvcrt's wide twin of the __getmainargs that the start-up code calls; the
+// last argument points to its _startupinfo, a single int.
+extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int wildcards,
+                                      int* startInfo);
 
 namespace sk {
 namespace {
@@ -141,64 +148,67 @@ private:
 }  // namespace
 
 std::string Win32FileSystem::TempPath() {
-    char buf[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof buf, buf);
-    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+    return n && n <= MAX_PATH ? Utf8(buf, static_cast<int>(n)) : std::string();
 }
 
 std::string Win32FileSystem::ProgramPath() {
-    char buf[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
-    return n && n < sizeof buf ? std::string(buf, n) : std::string();
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH + 1);
+    return n && n <= MAX_PATH ? Utf8(buf, static_cast<int>(n)) : std::string();
 }
 
 bool Win32FileSystem::FileExists(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32FileSystem::FolderExists(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Win32FileSystem::CreateFolder(const std::string& path) {
-    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
 }
 bool Win32FileSystem::RemoveFolder(const std::string& path) {
-    return RemoveDirectoryA(path.c_str()) != 0;
+    return RemoveDirectoryW(Wide(path).c_str()) != 0;
 }
-bool Win32FileSystem::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+bool Win32FileSystem::RemoveFile(const std::string& path) {
+    return DeleteFileW(Wide(path).c_str()) != 0;
+}
 
 bool Win32FileSystem::MakeWritable(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    const std::wstring w = Wide(path);
+    DWORD a = GetFileAttributesW(w.c_str());
     return a != INVALID_FILE_ATTRIBUTES &&
-           SetFileAttributesA(path.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
+           SetFileAttributesW(w.c_str(), a & ~FILE_ATTRIBUTE_READONLY);
 }
 
 std::vector<DirEntry> Win32FileSystem::List(const std::string& pattern) {
     std::vector<DirEntry> out;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(Wide(pattern).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return out;
     do {
-        std::string n = fd.cFileName;
+        std::string n = Utf8(fd.cFileName);
         if (n == "." || n == "..") continue;
         out.push_back(DirEntry{n, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (FindNextFileA(h, &fd));
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
     return out;
 }
 
 std::unique_ptr<InputFile> Win32FileSystem::OpenRead(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot open ", path));
     return std::unique_ptr<InputFile>(new Win32Input(h, path));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path));
@@ -206,79 +216,92 @@ std::unique_ptr<OutputFile> Win32FileSystem::Create(const std::string& path) {
 
 std::unique_ptr<OutputFile> Win32FileSystem::Rewrite(const std::string& path) {
     // Readers welcome: the cabinet reader opens the file by name while it is held.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
 }
 
 std::unique_ptr<OutputFile> Win32FileSystem::CreateNew(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileError(LastError("cannot create ", path));
     return std::unique_ptr<OutputFile>(new Win32Output(h, path, 0));
 }
 
 bool Win32FileSystem::CopyFileReplacing(const std::string& from, const std::string& to) {
-    return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+    return CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE) != 0;
 }
 
 bool Win32FileSystem::MoveReplacing(const std::string& from, const std::string& to) {
     // A move does not replace a read-only file: the attribute goes first and
     // comes back when the move fails.
-    const DWORD attrs = GetFileAttributesA(to.c_str());
+    const std::wstring wfrom = Wide(from), wto = Wide(to);
+    const DWORD attrs = GetFileAttributesW(wto.c_str());
     const bool exists = attrs != INVALID_FILE_ATTRIBUTES;
     const DWORD writable = attrs & ~FILE_ATTRIBUTE_READONLY;
     const bool cleared =
         exists && (attrs & FILE_ATTRIBUTE_READONLY) && !(attrs & FILE_ATTRIBUTE_DIRECTORY) &&
-        SetFileAttributesA(to.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        SetFileAttributesW(wto.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL);
+    if (MoveFileExW(wfrom.c_str(), wto.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     // Windows 9x has no replacing move: delete, then move.
-    if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && (!exists || DeleteFileA(to.c_str())) &&
-        MoveFileA(from.c_str(), to.c_str()))
+    if (GetLastError() == ERROR_CALL_NOT_IMPLEMENTED && (!exists || DeleteFileW(wto.c_str())) &&
+        MoveFileW(wfrom.c_str(), wto.c_str()))
         return true;
-    if (cleared) SetFileAttributesA(to.c_str(), attrs);
+    if (cleared) SetFileAttributesW(wto.c_str(), attrs);
     return false;
 }
 
 std::string Win32FileSystem::LastErrorText() {
     const DWORD code = GetLastError();
-    char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, text, sizeof text, nullptr);
+    wchar_t text[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, text, 512, nullptr);
     // One line: the system ends its texts with a line break.
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
     char number[32];
     wsprintfA(number, "(error %lu)", code);
-    return n ? std::string(text, n) + " " + number : std::string(number);
+    return n ? Utf8(text, static_cast<int>(n)) + " " + number : std::string(number);
 }
 
-bool Win32Fonts::AddFont(const std::string& path) { return AddFontResourceA(path.c_str()) != 0; }
+bool Win32Fonts::AddFont(const std::string& path) {
+    return AddFontResourceW(Wide(path).c_str()) != 0;
+}
 bool Win32Fonts::RemoveFont(const std::string& path) {
-    return RemoveFontResourceA(path.c_str()) != 0;
+    return RemoveFontResourceW(Wide(path).c_str()) != 0;
 }
 
 void Win32Fonts::BroadcastFontChange() {
     // A hung window elsewhere must not hang the setup.
     DWORD_PTR result;
-    SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
 }
 
 int64_t Win32FileSystem::FreeSpace(const std::string& root) {
-    using Ex = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    using Ex = BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
     // Looked up: the first Windows 95 lacks it.
     auto ex = reinterpret_cast<Ex>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExW")));
     if (!ex) return LegacyFreeSpace(root);
     ULARGE_INTEGER caller, total, free;
-    if (!ex(root.c_str(), &caller, &total, &free)) return 0;
+    if (!ex(Wide(root).c_str(), &caller, &total, &free)) return 0;
     return static_cast<int64_t>(caller.QuadPart);
+}
+
+std::vector<std::string> ProgramArguments() {
+    int argc = 0, newMode = 0;
+    wchar_t** argv = nullptr;
+    wchar_t** env = nullptr;
+    std::vector<std::string> out;
+    if (__wgetmainargs(&argc, &argv, &env, 0, &newMode) < 0 || !argv) return out;
+    for (int i = 1; i < argc; ++i) out.push_back(Utf8(argv[i]));
+    return out;
 }
 
 int64_t LegacyFreeSpace(const std::string& root) {
     DWORD sectorsPerCluster, bytesPerSector, freeClusters, clusters;
-    if (!GetDiskFreeSpaceA(root.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+    if (!GetDiskFreeSpaceW(Wide(root).c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                            &clusters))
         return 0;
     return static_cast<int64_t>(sectorsPerCluster) * bytesPerSector * freeClusters;

@@ -24,12 +24,12 @@ public:
     std::unique_ptr<OutputFile> CreateNew(const std::string& path) override;
     bool CopyFileReplacing(const std::string& from, const std::string& to) override;
     bool MoveReplacing(const std::string& from, const std::string& to) override;
-    // GetDiskFreeSpaceExA where the system has it, else LegacyFreeSpace.
+    // GetDiskFreeSpaceExW where the system has it, else LegacyFreeSpace.
     int64_t FreeSpace(const std::string& root) override;
     std::string LastErrorText() override;
 };
 
-// The free space by GetDiskFreeSpaceA's clusters, for systems without the
+// The free space by GetDiskFreeSpaceW's clusters, for systems without the
 // Ex call (which alone knows of quotas); 0 on failure.
 int64_t LegacyFreeSpace(const std::string& root);
 
@@ -39,5 +39,9 @@ public:
     bool RemoveFont(const std::string& path) override;
     void BroadcastFontChange() override;
 };
+
+// The program's arguments in UTF-8, split by the C runtime's own rules (as
+// __argv is, which holds them in the ANSI code page only).
+std::vector<std::string> ProgramArguments();
 
 }  // namespace sk

@@ -9,6 +9,7 @@
 
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system_dlls.h"
+#include "platform/win32/win32_text.h"
 
 namespace sk {
 namespace {
@@ -42,9 +43,9 @@ private:
 }  // namespace
 
 bool Win32SystemInfo::QueryVersion(OsVersionInfo* info) {
-    OSVERSIONINFOA v{};
+    OSVERSIONINFOW v{};
     v.dwOSVersionInfoSize = sizeof v;
-    if (!::GetVersionExA(&v)) return false;
+    if (!::GetVersionExW(&v)) return false;
     info->major = v.dwMajorVersion;
     info->minor = v.dwMinorVersion;
     info->platformId = v.dwPlatformId;
@@ -144,25 +145,25 @@ SysHandle Win32SystemInfo::CreateProcessSnapshot() {
 namespace {
 
 bool ReadProcess(const char* function, SysHandle snapshot, ProcessEntry* entry) {
-    using Fn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+    using Fn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32W*);
     Fn fn = LookupAs<Fn>("kernel32", function);
-    PROCESSENTRY32 e{};
+    PROCESSENTRY32W e{};
     e.dwSize = sizeof e;
     if (!fn || !fn(reinterpret_cast<HANDLE>(snapshot), &e)) return false;
-    e.szExeFile[MAX_PATH - 1] = '\0';
+    e.szExeFile[MAX_PATH - 1] = L'\0';
     entry->processId = e.th32ProcessID;
-    entry->exeFile = e.szExeFile;
+    entry->exeFile = Utf8(e.szExeFile);
     return true;
 }
 
 }  // namespace
 
 bool Win32SystemInfo::FirstProcess(SysHandle snapshot, ProcessEntry* entry) {
-    return ReadProcess("Process32First", snapshot, entry);
+    return ReadProcess("Process32FirstW", snapshot, entry);
 }
 
 bool Win32SystemInfo::NextProcess(SysHandle snapshot, ProcessEntry* entry) {
-    return ReadProcess("Process32Next", snapshot, entry);
+    return ReadProcess("Process32NextW", snapshot, entry);
 }
 
 void Win32SystemInfo::CloseHandle(SysHandle handle) {
@@ -170,22 +171,23 @@ void Win32SystemInfo::CloseHandle(SysHandle handle) {
 }
 
 std::string Win32SystemInfo::UpperCase(const std::string& text) {
-    std::string s = text;
-    if (!s.empty()) CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
-    return s;
+    // Upper case by the system's rules for every letter, not the code page's.
+    std::wstring w = Wide(text);
+    if (!w.empty()) CharUpperBuffW(&w[0], static_cast<DWORD>(w.size()));
+    return Utf8(w);
 }
 
 SysHandle Win32SystemInfo::OpenInternet(const std::string& agent) {
-    auto open = SystemFunction<decltype(&InternetOpenA)>("wininet.dll", "InternetOpenA");
+    auto open = SystemFunction<decltype(&InternetOpenW)>("wininet.dll", "InternetOpenW");
     return open ? reinterpret_cast<SysHandle>(
-                      open(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0))
+                      open(Wide(agent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0))
                 : kNoHandle;
 }
 
 SysHandle Win32SystemInfo::OpenInternetUrl(SysHandle internet, const std::string& url) {
-    auto open = SystemFunction<decltype(&InternetOpenUrlA)>("wininet.dll", "InternetOpenUrlA");
-    return open ? reinterpret_cast<SysHandle>(
-                      open(reinterpret_cast<HINTERNET>(internet), url.c_str(), nullptr, 0, 0, 0))
+    auto open = SystemFunction<decltype(&InternetOpenUrlW)>("wininet.dll", "InternetOpenUrlW");
+    return open ? reinterpret_cast<SysHandle>(open(reinterpret_cast<HINTERNET>(internet),
+                                                   Wide(url).c_str(), nullptr, 0, 0, 0))
                 : kNoHandle;
 }
 
@@ -204,7 +206,7 @@ bool Win32SystemInfo::EnableShutdownPrivilege() {
     TOKEN_PRIVILEGES p{};
     p.PrivilegeCount = 1;
     p.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    bool ok = LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &p.Privileges[0].Luid) &&
+    bool ok = LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &p.Privileges[0].Luid) &&
               AdjustTokenPrivileges(token, FALSE, &p, 0, nullptr, nullptr);
     ::CloseHandle(token);
     return ok;
@@ -213,22 +215,25 @@ bool Win32SystemInfo::EnableShutdownPrivilege() {
 void Win32Launcher::ShellOpen(const std::string& file, const std::string& parameters,
                               const std::string& folder, int showMode) {
     CoInitialize(nullptr);  // shell extensions may need COM; it comes with the first use
-    ShellExecuteA(nullptr, "open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                  folder.empty() ? nullptr : folder.c_str(), showMode);
+    const std::wstring wparameters = Wide(parameters), wfolder = Wide(folder);
+    ShellExecuteW(nullptr, L"open", Wide(file).c_str(),
+                  parameters.empty() ? nullptr : wparameters.c_str(),
+                  folder.empty() ? nullptr : wfolder.c_str(), showMode);
 }
 
 bool Win32Launcher::RunAndWait(const std::string& commandLine, const std::string& workingFolder,
                                int showMode) {
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = static_cast<WORD>(showMode);
     PROCESS_INFORMATION pi{};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE,
+    // CreateProcessW may write into its command line.
+    std::wstring line = Wide(commandLine);
+    const std::wstring folder = Wide(workingFolder);
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE,
                         CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi))
+                        workingFolder.empty() ? nullptr : folder.c_str(), &si, &pi))
         return false;
     WaitForSingleObject(pi.hProcess, INFINITE);
     ::CloseHandle(pi.hProcess);

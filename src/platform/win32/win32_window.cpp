@@ -53,20 +53,34 @@ DWORD CALLBACK ReadPending(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* got) {
 
 // Text read in, as RTF (SF_RTF) or as it stands (SF_TEXT: never taken for
 // RTF, as WM_SETTEXT would take a text that starts with "{\rtf"); false
-// when the control did not take all of it.
+// when the control did not take all of it. A text that is no RTF goes in as
+// UTF-16 when it is UTF-8 (it comes back from UTF-16 as it was; a mark
+// before it dropped), which the control reads whatever the code page; any
+// other as the ANSI bytes it always was.
 bool StreamIn(HWND h, const std::string& text, WPARAM format) {
     Pending p{text.data(), text.size()};
+    std::wstring w;
+    if (format == SF_TEXT || text.compare(0, 2, "{\\") != 0) {  // {\rtf, {\urtf
+        format = SF_TEXT;
+        w = Wide(text);
+        if (Utf8(w) == text) {
+            const size_t mark = w[0] == 0xFEFF;  // w[0] of an empty text is its end
+            p = {reinterpret_cast<const char*>(w.data() + mark),
+                 (w.size() - mark) * sizeof(wchar_t)};
+            format = SF_TEXT | SF_UNICODE;
+        }
+    }
     EDITSTREAM es{};
     es.dwCookie = reinterpret_cast<DWORD_PTR>(&p);
     es.pfnCallback = ReadPending;
-    SendMessageA(h, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
+    SendMessageW(h, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
     return es.dwError == 0;
 }
 
 // The file, or its first `most` bytes.
 bool ReadFileStart(const std::string& path, int64_t most, std::string* bytes) {
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    HANDLE f = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     bool ok = GetFileSizeEx(f, &size) != 0;
@@ -79,6 +93,11 @@ bool ReadFileStart(const std::string& path, int64_t most, std::string* bytes) {
     }
     CloseHandle(f);
     return ok;
+}
+
+HBITMAP LoadBitmapFile(const std::string& path) {
+    return static_cast<HBITMAP>(LoadImageW(nullptr, Wide(path).c_str(), IMAGE_BITMAP, 0, 0,
+                                           LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }
 
 uint32_t Le(const std::string& b, size_t at, int bytes) {
@@ -157,14 +176,14 @@ int Win32Window::RadioIndex(const Control& group, HWND h) const {
 
 int Win32Window::CheckedRadio(const Control& group) const {
     for (size_t i = 0; i < group.radios.size(); ++i)
-        if (SendMessageA(group.radios[i], BM_GETCHECK, 0, 0) == BST_CHECKED)
+        if (SendMessageW(group.radios[i], BM_GETCHECK, 0, 0) == BST_CHECKED)
             return static_cast<int>(i);
     return -1;
 }
 
 void Win32Window::SelectRadio(Control& group, int index) {
     for (size_t i = 0; i < group.radios.size(); ++i)
-        SendMessageA(group.radios[i], BM_SETCHECK,
+        SendMessageW(group.radios[i], BM_SETCHECK,
                      static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
     group.lastSelected = index >= 0 && index < static_cast<int>(group.radios.size()) ? index : -1;
 }
@@ -197,22 +216,18 @@ std::string Win32Window::Text(const std::string& name) const {
 void Win32Window::SetText(const std::string& name, const std::string& text) {
     if (Record(name, Change::Text, 0, text)) return;
     if (name == kForm) {
-        SetWindowTextA(hwnd_, text.c_str());
+        SendText(hwnd_, WM_SETTEXT, 0, text);
         return;
     }
     if (Keep(name, Change::Text, 0, text)) return;
     Control& c = Get(name);
     if (c.row->kind == K::ComboList) {
-        LRESULT i = SendMessageA(c.hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                 reinterpret_cast<LPARAM>(text.c_str()));
-        if (i != CB_ERR) SendMessageA(c.hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        LRESULT i = SendText(c.hwnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), text);
+        if (i != CB_ERR) SendMessageW(c.hwnd, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
         return;
     }
-    std::string crlf;
-    const char* shown = text.c_str();
-    if (c.row->kind == K::Memo) shown = (crlf = LineEnds(text, true)).c_str();
     quiet_ = true;  // an edit reports this change as a user's
-    SetWindowTextA(c.hwnd, shown);
+    SendText(c.hwnd, WM_SETTEXT, 0, c.row->kind == K::Memo ? LineEnds(text, true) : text);
     quiet_ = false;
     if (Is(*c.row, kAutoSize)) FitAutoSize(c);
 }
@@ -271,7 +286,7 @@ void Win32Window::SetEnabled(const std::string& name, bool enabled) {
 bool Win32Window::Checked(const std::string& name) const {
     if (Recording()) return ReadRecord(name).Checked();
     const Control& c = Get(name);
-    return c.row->kind == K::CheckBox && SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return c.row->kind == K::CheckBox && SendMessageW(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32Window::SetChecked(const std::string& name, bool checked) {
@@ -279,7 +294,7 @@ void Win32Window::SetChecked(const std::string& name, bool checked) {
     if (Keep(name, Change::Checked, checked)) return;
     const Control& c = Get(name);
     if (c.row->kind == K::CheckBox)
-        SendMessageA(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 std::vector<std::string> Win32Window::Items(const std::string& name) const {
@@ -289,14 +304,14 @@ std::vector<std::string> Win32Window::Items(const std::string& name) const {
     switch (c.row->kind) {
         case K::ComboList:
         case K::ComboEdit: {
-            LRESULT n = SendMessageA(c.hwnd, CB_GETCOUNT, 0, 0);
+            LRESULT n = SendMessageW(c.hwnd, CB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < n; ++i) {
-                LRESULT len = SendMessageA(c.hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-                std::string s(static_cast<size_t>(len < 0 ? 0 : len) + 1, '\0');
-                len = SendMessageA(c.hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                LRESULT len = SendMessageW(c.hwnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+                std::wstring s;
+                s.resize(static_cast<size_t>(len < 0 ? 0 : len) + 1);
+                len = SendMessageW(c.hwnd, CB_GETLBTEXT, static_cast<WPARAM>(i),
                                    reinterpret_cast<LPARAM>(&s[0]));
-                s.resize(static_cast<size_t>(len < 0 ? 0 : len));
-                out.push_back(s);
+                out.push_back(Utf8(s.data(), len < 0 ? 0 : static_cast<int>(len)));
             }
             break;
         }
@@ -319,9 +334,8 @@ void Win32Window::SetItems(const std::string& name, const std::vector<std::strin
     switch (c.row->kind) {
         case K::ComboList:
         case K::ComboEdit:
-            SendMessageA(c.hwnd, CB_RESETCONTENT, 0, 0);
-            for (const std::string& s : items)
-                SendMessageA(c.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+            SendMessageW(c.hwnd, CB_RESETCONTENT, 0, 0);
+            for (const std::string& s : items) SendText(c.hwnd, CB_ADDSTRING, 0, s);
             break;
         case K::RadioGroup:
             c.items = items;
@@ -344,7 +358,7 @@ int Win32Window::Selected(const std::string& name) const {
     switch (c.row->kind) {
         case K::ComboList:
         case K::ComboEdit:
-            return static_cast<int>(SendMessageA(c.hwnd, CB_GETCURSEL, 0, 0));
+            return static_cast<int>(SendMessageW(c.hwnd, CB_GETCURSEL, 0, 0));
         case K::RadioGroup:
             return CheckedRadio(c);
         default:
@@ -359,7 +373,7 @@ void Win32Window::SetSelected(const std::string& name, int index) {
     switch (c.row->kind) {
         case K::ComboList:
         case K::ComboEdit:
-            SendMessageA(c.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessageW(c.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
             break;
         case K::RadioGroup:
             SelectRadio(c, index);
@@ -372,7 +386,7 @@ void Win32Window::SetSelected(const std::string& name, int index) {
 int Win32Window::Position(const std::string& name) const {
     if (Recording()) return ReadRecord(name).Position();
     const Control& c = Get(name);
-    return c.row->kind == K::ProgressBar ? static_cast<int>(SendMessageA(c.hwnd, PBM_GETPOS, 0, 0))
+    return c.row->kind == K::ProgressBar ? static_cast<int>(SendMessageW(c.hwnd, PBM_GETPOS, 0, 0))
                                          : 0;
 }
 
@@ -380,8 +394,8 @@ void Win32Window::SetPosition(const std::string& name, int position) {
     if (Record(name, Change::Position, position)) return;
     if (Keep(name, Change::Position, position)) return;
     const Control& c = Get(name);
-    if (c.row->kind == K::ProgressBar && SendMessageA(c.hwnd, PBM_GETPOS, 0, 0) != position)
-        SendMessageA(c.hwnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    if (c.row->kind == K::ProgressBar && SendMessageW(c.hwnd, PBM_GETPOS, 0, 0) != position)
+        SendMessageW(c.hwnd, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
 
 bool Win32Window::CanFocus(const std::string& name) const {
@@ -426,11 +440,11 @@ void Win32Window::Click(const std::string& name) {
         Control& c = Get(name);
         if (c.row->kind == K::Button || c.row->kind == K::CheckBox) {
             if (IsWindowVisible(c.hwnd)) {
-                SendMessageA(c.hwnd, BM_CLICK, 0, 0);
+                SendMessageW(c.hwnd, BM_CLICK, 0, 0);
             } else {
                 // Nobody sees it (a silent run): the same effect without moving focus.
                 if (c.row->kind == K::CheckBox)
-                    SendMessageA(c.hwnd, BM_SETCHECK, Checked(name) ? BST_UNCHECKED : BST_CHECKED,
+                    SendMessageW(c.hwnd, BM_SETCHECK, Checked(name) ? BST_UNCHECKED : BST_CHECKED,
                                  0);
                 OnCommand(MAKEWPARAM(0, BN_CLICKED), c.hwnd);
             }
@@ -453,8 +467,7 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     const bool read = ReadFileStart(path, int64_t(64) << 20, &bytes);
     if (Recording() && read && IsPlainBitmap(bytes)) {
         replay_.push_back([this, &c, path] {
-            HBITMAP bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+            HBITMAP bmp = LoadBitmapFile(path);
             if (bmp) AttachPicture(c, bmp);
         });
         return;
@@ -462,9 +475,7 @@ void Win32Window::LoadPicture(const std::string& name, const std::string& path) 
     // The system's loader reads past the end of a bitmap cut short (and
     // crashes under Wine): the file is measured before it is handed over.
     HBITMAP bmp = nullptr;
-    if (read && IsLoadableBitmap(bytes))
-        bmp = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
-                                              LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    if (read && IsLoadableBitmap(bytes)) bmp = LoadBitmapFile(path);
     if (!bmp) Fail<PictureError>("cannot load the picture ", path);
     if (Recording()) {
         replay_.push_back([this, &c, bmp] { AttachPicture(c, bmp); });
@@ -489,9 +500,9 @@ void Win32Window::LoadRichEditLibrary() {
     if (richTried_) return;
     richTried_ = true;
     if (SystemDll("msftedit.dll"))
-        richClass_ = "RICHEDIT50W";
+        richClass_ = L"RICHEDIT50W";
     else if (SystemDll("riched20.dll"))
-        richClass_ = "RichEdit20A";
+        richClass_ = L"RichEdit20W";
     else
         return;
     quiet_ = true;
@@ -504,7 +515,7 @@ void Win32Window::LoadRichEditLibrary() {
         const std::string text = WindowText(old);
         const bool focused = GetFocus() == old;
         CreateControl(i);
-        SetWindowTextA(c.hwnd, text.c_str());
+        SendText(c.hwnd, WM_SETTEXT, 0, text);
         EnableWindow(c.hwnd, !(style & WS_DISABLED));
         SetWindowPos(c.hwnd, old, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOACTIVATE | ((style & WS_VISIBLE) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));

@@ -217,8 +217,8 @@ private:
     WindowEvents* events_ = nullptr;
     FontSpec formFont_;
     HFONT formHfont_ = nullptr;
-    bool richTried_ = false;           // the rich-text library looked for
-    const char* richClass_ = nullptr;  // its class, once loaded
+    bool richTried_ = false;              // the rich-text library looked for
+    const wchar_t* richClass_ = nullptr;  // its class, once loaded
     std::string appTitle_;
     bool activating_ = false;
     bool quiet_ = false;  // the program is changing a control: no events

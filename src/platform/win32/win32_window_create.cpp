@@ -15,9 +15,9 @@ namespace sk {
 using namespace win32ui;
 namespace {
 
-constexpr char kFormClass[] = "SkWizard";
-constexpr char kPanelClass[] = "SkPanel";
-constexpr char kImageClass[] = "SkImage";
+constexpr wchar_t kFormClass[] = L"SkWizard";
+constexpr wchar_t kPanelClass[] = L"SkPanel";
+constexpr wchar_t kImageClass[] = L"SkImage";
 constexpr int kRadioIdBase = 900;
 
 // ---- the pictures stored with the window -----------------------------------
@@ -95,22 +95,22 @@ HBITMAP StoredPicture(const std::string& name) {
 }
 
 void RegisterClasses(HINSTANCE inst, WNDPROC form, WNDPROC panel, WNDPROC image) {
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.hInstance = inst;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpfnWndProc = form;
     wc.lpszClassName = kFormClass;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(1));
-    RegisterClassA(&wc);  // fails harmlessly when a second window registers again
+    wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
+    RegisterClassW(&wc);  // fails harmlessly when a second window registers again
     wc.hIcon = nullptr;
     wc.hbrBackground = nullptr;
     wc.lpfnWndProc = panel;
     wc.lpszClassName = kPanelClass;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
     wc.lpfnWndProc = image;
     wc.lpszClassName = kImageClass;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ void Win32Window::DisplayReady() {
 
 void Win32Window::Create() {
     DisplayReady();
-    HINSTANCE inst = GetModuleHandleA(nullptr);
+    HINSTANCE inst = GetModuleHandleW(nullptr);
     RegisterClasses(inst, FormProc, PanelProc, ImageProc);
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
@@ -183,7 +183,7 @@ void Win32Window::Create() {
     RECT r = {0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     int w = r.right - r.left, h = r.bottom - r.top;
-    CreateWindowExA(0, kFormClass, "Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+    CreateWindowExW(0, kFormClass, L"Setup", style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
                     (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, inst, this);
     if (!hwnd_) throw Error("cannot create the wizard window");
     formHfont_ = MakeFont(formFont_);
@@ -269,7 +269,7 @@ void Win32Window::CreateControl(size_t index) {
     if (!Is(s, kHidden)) style |= WS_VISIBLE;
     if (Is(s, kDisabled)) style |= WS_DISABLED;
     DWORD ex = 0;
-    const char* cls = "Static";
+    const wchar_t* cls = L"Static";
     const char* text = s.text;
     int h = s.h;
     switch (s.kind) {
@@ -286,36 +286,36 @@ void Win32Window::CreateControl(size_t index) {
             if (Is(s, kCenterV) && !Is(s, kWordWrap)) style |= SS_CENTERIMAGE;
             break;
         case K::Button:
-            cls = "Button";
+            cls = L"Button";
             style |= WS_TABSTOP |
                      (std::strcmp(s.name, kDefaultButton) == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         case K::CheckBox:
-            cls = "Button";
+            cls = L"Button";
             style |= WS_TABSTOP | BS_AUTOCHECKBOX;
             break;
         case K::RadioGroup:
         case K::GroupBox:
-            cls = "Button";
+            cls = L"Button";
             style |= BS_GROUPBOX | WS_CLIPCHILDREN;
             ex = WS_EX_CONTROLPARENT;
             if (s.kind == K::RadioGroup) text = "";
             break;
         case K::Edit:
-            cls = "Edit";
+            cls = L"Edit";
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             ex = WS_EX_CLIENTEDGE;
             break;
         case K::ComboList:
         case K::ComboEdit:
-            cls = "ComboBox";
+            cls = L"ComboBox";
             style |= WS_TABSTOP | WS_VSCROLL |
                      (s.kind == K::ComboList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL);
             h += 160;  // the dropped list's; the closed box takes its height from its font
             break;
         case K::Memo:
         case K::RichEdit:
-            cls = s.kind == K::RichEdit && richClass_ ? richClass_ : "Edit";
+            cls = s.kind == K::RichEdit && richClass_ ? richClass_ : L"Edit";
             style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL;
             if (Is(s, kReadOnly)) style |= ES_READONLY;
             // A scroll bar that stays, disabled while the text fits.
@@ -323,15 +323,17 @@ void Win32Window::CreateControl(size_t index) {
             ex = WS_EX_CLIENTEDGE;
             break;
         case K::ProgressBar:
-            cls = PROGRESS_CLASSA;
+            cls = PROGRESS_CLASSW;
             break;
         case K::Line:
             style |= SS_ETCHEDHORZ;
             break;
     }
-    c.hwnd = CreateWindowExA(ex, cls, text, style, s.x, s.y, s.w, h, parent,
+    c.hwnd = CreateWindowExW(ex, cls, nullptr, style, s.x, s.y, s.w, h, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(s.name))),
-                             GetModuleHandleA(nullptr), this);
+                             GetModuleHandleW(nullptr), this);
+    // Through the one conversion (no field of the table has a text to tell of).
+    if (*text) SendText(c.hwnd, WM_SETTEXT, 0, text);
 
     if (s.fontPoints || Is(s, kBold)) {
         c.ownFont = true;
@@ -360,7 +362,7 @@ void Win32Window::CreateControl(size_t index) {
         cbi.cbSize = sizeof cbi;
         if (GetComboBoxInfo(c.hwnd, &cbi) && cbi.hwndItem) HookControl(cbi.hwndItem, index);
     }
-    if (s.kind == K::ProgressBar) SendMessageA(c.hwnd, PBM_SETRANGE32, 0, 100);
+    if (s.kind == K::ProgressBar) SendMessageW(c.hwnd, PBM_SETRANGE32, 0, 100);
     if (s.kind == K::RadioGroup) {
         c.items = TextLines(s.text);
         BuildRadios(c);
@@ -373,13 +375,14 @@ void Win32Window::BuildRadios(Control& c) {
     c.radios.clear();
     DWORD state = Style(c.hwnd) & WS_DISABLED;
     for (size_t i = 0; i < c.items.size(); ++i) {
-        c.radios.push_back(CreateWindowExA(
-            0, "Button", c.items[i].c_str(),
+        c.radios.push_back(CreateWindowExW(
+            0, L"Button", nullptr,
             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | state |
                 (i == 0 ? WS_GROUP : 0),
             0, 0, 0, 0, c.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kRadioIdBase + i)),
-            GetModuleHandleA(nullptr), nullptr));
-        SendMessageA(c.radios.back(), WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont(c)),
+            GetModuleHandleW(nullptr), nullptr));
+        SendText(c.radios.back(), WM_SETTEXT, 0, c.items[i]);
+        SendMessageW(c.radios.back(), WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont(c)),
                      FALSE);
     }
     int sel = c.lastSelected < static_cast<int>(c.items.size()) ? c.lastSelected : -1;
@@ -394,8 +397,8 @@ void Win32Window::ArrangeRadios(Control& c) {
     GetClientRect(c.hwnd, &r);
     HDC dc = GetDC(c.hwnd);
     HGDIOBJ old = SelectObject(dc, EffectiveFont(c));
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(c.hwnd, dc);
     int n = static_cast<int>(c.radios.size());
@@ -407,12 +410,11 @@ void Win32Window::ArrangeRadios(Control& c) {
 }
 
 void Win32Window::FitAutoSize(Control& c) {
-    std::string text = WindowText(c.hwnd);
-    if (text.empty()) text = " ";
+    const std::wstring text = WideText(c.hwnd);
     HDC dc = GetDC(c.hwnd);
     HGDIOBJ old = SelectObject(dc, EffectiveFont(c));
     RECT r = {0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+    DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_EXPANDTABS);
     SelectObject(dc, old);
     ReleaseDC(c.hwnd, dc);
     SetWindowPos(c.hwnd, nullptr, 0, 0, r.right, r.bottom,
@@ -435,8 +437,8 @@ void Win32Window::ApplyFont(Control& c) {
             break;
     }
     WPARAM f = reinterpret_cast<WPARAM>(EffectiveFont(c));
-    SendMessageA(c.hwnd, WM_SETFONT, f, TRUE);
-    for (HWND r : c.radios) SendMessageA(r, WM_SETFONT, f, TRUE);
+    SendMessageW(c.hwnd, WM_SETFONT, f, TRUE);
+    for (HWND r : c.radios) SendMessageW(r, WM_SETFONT, f, TRUE);
     if (c.row->kind == K::RadioGroup) ArrangeRadios(c);
     if (Is(*c.row, kAutoSize)) FitAutoSize(c);
 }

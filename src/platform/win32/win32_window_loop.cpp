@@ -14,7 +14,7 @@ bool Win32Window::PreTranslate(const MSG& m) {
     if (m.hwnd != hwnd_ && !IsChild(hwnd_, m.hwnd)) return false;
     for (const Control& c : controls_) {
         if ((c.row->kind == K::ComboList || c.row->kind == K::ComboEdit) &&
-            SendMessageA(c.hwnd, CB_GETDROPPEDSTATE, 0, 0))
+            SendMessageW(c.hwnd, CB_GETDROPPEDSTATE, 0, 0))
             return false;  // an open list closes itself on these keys
     }
     int f = ControlOf(GetFocus());
@@ -24,7 +24,7 @@ bool Win32Window::PreTranslate(const MSG& m) {
         // Past the dialog manager, which would press the default button:
         // the field's key handler gets Enter as a typed character.
         TranslateMessage(&m);
-        DispatchMessageA(&m);
+        DispatchMessageW(&m);
     } else if (CanFocus(t.button)) {
         // As in a dialog: the button's handler runs, the focus stays.
         OnCommand(MAKEWPARAM(0, BN_CLICKED), Get(t.button).hwnd);
@@ -34,9 +34,9 @@ bool Win32Window::PreTranslate(const MSG& m) {
 
 void Win32Window::Pump(const MSG& m) {
     if (PreTranslate(m)) return;
-    if (hwnd_ && IsDialogMessageA(hwnd_, const_cast<MSG*>(&m))) return;
+    if (hwnd_ && IsDialogMessageW(hwnd_, const_cast<MSG*>(&m))) return;
     TranslateMessage(&m);
-    DispatchMessageA(&m);
+    DispatchMessageW(&m);
 }
 
 void Win32Window::ProcessMessagesIfDue() {
@@ -54,7 +54,7 @@ void Win32Window::ProcessMessages() {
     // the queue would bring in the window libraries (and Wine its desktop).
     if (Recording()) return;
     MSG m;
-    while (!pending_ && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (!pending_ && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;
@@ -67,7 +67,7 @@ void Win32Window::ProcessMessages() {
 int Win32Window::RunMessageLoop() {
     MSG m;
     while (hwnd_ && !pending_) {
-        BOOL r = GetMessageA(&m, nullptr, 0, 0);
+        BOOL r = GetMessageW(&m, nullptr, 0, 0);
         if (r <= 0) {
             if (r == 0) PostQuitMessage(static_cast<int>(m.wParam));
             break;
@@ -82,7 +82,7 @@ void Win32Window::KeepPending() {
     pending_ = std::current_exception();
     // Wakes a loop that waits in GetMessage while it runs a message sent
     // from another thread.
-    PostMessageA(nullptr, WM_NULL, 0, 0);
+    PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
 void Win32Window::Rethrow() {
@@ -102,7 +102,7 @@ void Win32Window::Show() {
 
 void Win32Window::Close() {
     Need();
-    if (hwnd_) SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+    if (hwnd_) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
     Rethrow();
 }
 

@@ -51,7 +51,7 @@ void Win32Window::PaintLabel(HDC dc, const Control& c) const {
     } else {
         Fill(dc, rc, Backcolor(c.parent));
     }
-    std::string text = WindowText(c.hwnd);
+    const std::wstring text = WideText(c.hwnd);
     HGDIOBJ old = SelectObject(dc, EffectiveFont(c));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(IsWindowEnabled(c.hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -63,12 +63,12 @@ void Win32Window::PaintLabel(HDC dc, const Control& c) const {
         } else {
             // Word-wrapped text centred: measure it, then shift it down.
             RECT m = rc;
-            DrawTextA(dc, text.c_str(), -1, &m, flags | DT_CALCRECT);
+            DrawTextW(dc, text.c_str(), -1, &m, flags | DT_CALCRECT);
             int spare = (rc.bottom - rc.top) - (m.bottom - m.top);
             if (spare > 0) r.top += spare / 2;
         }
     }
-    DrawTextA(dc, text.c_str(), -1, &r, flags);
+    DrawTextW(dc, text.c_str(), -1, &r, flags);
     SelectObject(dc, old);
 }
 

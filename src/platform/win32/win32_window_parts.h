@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/window_layout.h"
+#include "platform/win32/win32_text.h"
 
 namespace sk {
 namespace win32ui {
@@ -21,7 +22,7 @@ constexpr COLORREF kWhiteColor = RGB(255, 255, 255);
 namespace {
 
 inline bool Is(const ControlSpec& s, unsigned flag) { return (s.flags & flag) != 0; }
-inline DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
+inline DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)); }
 
 inline HBRUSH BrushFor(COLORREF c) {
     return c == kWhiteColor ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
@@ -42,11 +43,21 @@ inline HBITMAP NewBitmap(int w, int h) {
     return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-inline std::string WindowText(HWND h) {
-    int n = GetWindowTextLengthA(h);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    s.resize(static_cast<size_t>(GetWindowTextA(h, &s[0], n + 1)));
+__attribute__((noinline)) inline std::wstring WideText(HWND h) {
+    int n = GetWindowTextLengthW(h);
+    std::wstring s;
+    s.resize(static_cast<size_t>(n) + 1);
+    s.resize(static_cast<size_t>(GetWindowTextW(h, &s[0], n + 1)));
     return s;
+}
+
+inline std::string WindowText(HWND h) { return Utf8(WideText(h)); }
+
+// A message that carries a text, in UTF-16; one copy of the conversion for
+// every such call.
+__attribute__((noinline)) inline LRESULT SendText(HWND h, UINT msg, WPARAM wp,
+                                                  const std::string& text) {
+    return SendMessageW(h, msg, wp, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
 }  // namespace

@@ -13,10 +13,10 @@ namespace {
 // creation parameters on.
 Win32Window* OwnerOf(HWND h, UINT msg, LPARAM lp) {
     if (msg == WM_NCCREATE)
-        SetWindowLongPtrA(
+        SetWindowLongPtrW(
             h, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-    return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+    return reinterpret_cast<Win32Window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
 }
 
 }  // namespace
@@ -24,12 +24,12 @@ Win32Window* OwnerOf(HWND h, UINT msg, LPARAM lp) {
 LRESULT CALLBACK Win32Window::FormProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* self =
-            static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+            static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
         self->hwnd_ = h;
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
-    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(h, msg, wp, lp);
+    auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(h, msg, wp, lp);
     return self->OnFormMessage(h, msg, wp, lp);
 }
 
@@ -76,10 +76,10 @@ LRESULT Win32Window::OnFormMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             hwnd_ = nullptr;
             // Closed while handling a message sent from another thread, the
             // loop still waits in GetMessage: a posted message wakes it.
-            PostMessageA(nullptr, WM_NULL, 0, 0);
+            PostMessageW(nullptr, WM_NULL, 0, 0);
             break;
     }
-    return DefWindowProcA(h, msg, wp, lp);
+    return DefWindowProcW(h, msg, wp, lp);
 }
 
 LRESULT CALLBACK Win32Window::PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -99,7 +99,7 @@ LRESULT CALLBACK Win32Window::PanelProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
                 return 0;
         }
     }
-    return DefWindowProcA(h, msg, wp, lp);
+    return DefWindowProcW(h, msg, wp, lp);
 }
 
 LRESULT CALLBACK Win32Window::ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -117,7 +117,7 @@ LRESULT CALLBACK Win32Window::ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) 
         return 0;
     }
     if (msg == WM_ERASEBKGND) return 1;
-    return DefWindowProcA(h, msg, wp, lp);
+    return DefWindowProcW(h, msg, wp, lp);
 }
 
 void Win32Window::HookControl(HWND h, UINT_PTR id) {
@@ -146,9 +146,7 @@ LRESULT CALLBACK Win32Window::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
             // A static draws itself at once on these, past WM_PAINT and
             // without what lies behind it: keep the text, paint later.
             if (msg == WM_SETTEXT || msg == WM_ENABLE) {
-                LRESULT r = msg != WM_SETTEXT    ? 0
-                            : IsWindowUnicode(h) ? DefWindowProcW(h, msg, wp, lp)
-                                                 : DefWindowProcA(h, msg, wp, lp);
+                LRESULT r = msg == WM_SETTEXT ? DefWindowProcW(h, msg, wp, lp) : 0;
                 InvalidateRect(h, nullptr, FALSE);
                 return r;
             }
@@ -169,24 +167,14 @@ LRESULT CALLBACK Win32Window::ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
         case K::ComboList:
         case K::ComboEdit:
             // An editable combo's own window passes characters on to its edit.
-            if (msg == WM_CHAR && !(c.row->kind == K::ComboEdit && h == c.hwnd)) {
-                // Common controls 6 are Unicode windows: their characters
-                // are UTF-16, the handler's are in the ANSI code page.
-                bool wide = IsWindowUnicode(h);
+            // Characters are UTF-16 units here. The handler's key is one
+            // byte of UTF-8 text, so it gets the ASCII ones; any other
+            // letter goes to the control as typed.
+            if (msg == WM_CHAR && wp < 0x80 && !(c.row->kind == K::ComboEdit && h == c.hwnd)) {
                 char key = static_cast<char>(wp);
-                if (wide) {
-                    WCHAR wc = static_cast<WCHAR>(wp);
-                    if (WideCharToMultiByte(CP_ACP, 0, &wc, 1, &key, 1, nullptr, nullptr) != 1)
-                        key = '?';
-                }
                 self->Fire([&] { self->events_->OnKeyPress(c.row->name, key); });
                 if (key == 0) return 0;
                 wp = static_cast<unsigned char>(key);
-                if (wide) {
-                    WCHAR wc = 0;
-                    MultiByteToWideChar(CP_ACP, 0, &key, 1, &wc, 1);
-                    wp = wc;
-                }
             }
             break;
         default:

@@ -1,0 +1,3 @@
+# Names in any language: files, shortcuts, registry, the uninstaller, /P,
+# another ANSI code page.
+sk_add_wine_test(unicode_system test_unicode_system.sh)
