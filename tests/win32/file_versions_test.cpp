@@ -19,6 +19,7 @@
 #include "platform/win32/win32_shell_links.h"
 #include "platform/win32/win32_queries.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 
@@ -105,6 +106,19 @@ TEST_F(Win32FileVersionsTest, VersionStringsAreThoseOfTheNativeReader) {
             << f.file;
     EXPECT_EQ(sk::GetFileVersionString(*ctx_, FixtureDir() + "\\README.md"), "");
     EXPECT_EQ(sk::GetFileVersionString(*ctx_, dir_ + "\\missing.dll"), "");
+}
+
+// Paths are UTF-8, also beyond the ANSI code page.
+TEST_F(Win32FileVersionsTest, ReadsTheVersionAndDateOfAFileNamedInUtf8) {
+    const VersionFixture& f = kVersionFixtures[0];
+    const std::string path = dir_ + "\\версия Ω 日本.dll";
+    ASSERT_TRUE(
+        CopyFileW(sk::Wide(FixtureDir() + "\\" + f.file).c_str(), sk::Wide(path).c_str(), FALSE));
+    EXPECT_EQ(sk::GetFileVersionString(*ctx_, path), f.version);
+    sk::LocalTime t{};
+    EXPECT_TRUE(versions_.LastWriteTime(path, &t));
+    EXPECT_GE(t.year, 1980);
+    DeleteFileW(sk::Wide(path).c_str());
 }
 
 TEST_F(Win32FileVersionsTest, DatesInTwoSecondStepsDecideBetweenEqualVersions) {

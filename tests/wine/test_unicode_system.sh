@@ -4,14 +4,16 @@
 # shortcut's name, target, arguments and description, registry keys, value
 # names and REG_SZ / REG_EXPAND_SZ data: the real setup.exe installs every
 # one under exactly that name and text, and the real Uninstall.exe (silent)
-# removes all of it, leaving drive C: and the keys as they were. Once with
+# removes all of it, leaving drive C: and the keys as they were, the main
+# program of such a name found running and closed first. Once with
 # the script's folder, once with /P naming another such folder, and once in a
 # prefix whose ANSI code page is 1251 (LANG=ru_RU.UTF-8): names the ANSI page
 # cannot hold (Greek, CJK) must come out right there too.
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 uninstaller=$SK_WIN32_BUILD_DIR/Uninstall.exe
-for f in "$stub" "$uninstaller"; do [ -f "$f" ] || sk_fail "no $f"; done
+target=$SK_WIN32_BUILD_DIR/tools/uidriver/uidriver_target.exe
+for f in "$stub" "$uninstaller" "$target"; do [ -f "$f" ] || sk_fail "no $f"; done
 sk_wine_init
 t=$SK_TEST_TMP
 arp='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
@@ -22,6 +24,7 @@ group='Группа Ω 日本'
 dir='C:\Программы\Ωmega 日本'
 sub='Папка ñ'
 files=('Grüße.txt' 'файл-日本.txt' 'Ελληνικά 中文.txt')
+main='Программа Ω 日本.exe'
 lnk="Ярлык Ω 日本"
 desc='Описание é 日本'
 # Wine keeps a shortcut's target in the ANSI code page only (Windows adds
@@ -36,13 +39,17 @@ ex_data='%SystemRoot%\Ωμέγα 日本'
 
 mkdir -p "$t/pkg"
 for i in "${!files[@]}"; do printf 'file %d: %s\r\n' "$i" "${files[$i]}" >"$t/pkg/${files[$i]}"; done
+cp "$target" "$t/pkg/$main"
 {
     printf '\xef\xbb\xbf[Setup]\r\nUpgradeMode=1\r\nAppName=%s\r\nAppVersion=1\r\n' "$app"
     printf 'InstallationPath=%s\r\nProgramGroup=%s\r\nUninstall=1\r\nShowAddRemove=1\r\n' "$dir" "$group"
+    printf 'MainExecutable=<InstallDir>\\%s\\%s\r\n' "$sub" "$main"
     printf '[Files]\r\n'
     for i in "${!files[@]}"; do printf '%d=<InstallDir>\\%s\\%s??Overwrite?Yes\r\n' "$i" "$sub" "${files[$i]}"; done
+    printf '3=<InstallDir>\\%s\\%s??Overwrite?Yes\r\n' "$sub" "$main"
     printf '[Sources]\r\n'
     for i in "${!files[@]}"; do printf '%d=%s\r\n' "$i" "${files[$i]}"; done
+    printf '3=%s\r\n' "$main"
     printf '[Shortcuts]\r\n0=<ProgramGroup>\\%s.lnk*?<InstallDir>\\%s\\%s*?%s*?-x "<InstallDir>\\%s"*?*?*?0*?Normal\r\n' \
         "$lnk" "$sub" "${files[1]}" "$desc" "$sub"
     printf '1=<ProgramGroup>\\%s.lnk*?%s*?*?*?*?*?0*?Normal\r\n' "$lnk2" "$target2"
@@ -118,9 +125,26 @@ install_and_remove() {
     sk_expect_eq "$label: UninstallString" "\"$folder\\Uninstall.exe\"" "$uninst"
 
     rc=0
-    sk_wine_run 300 "$(sk_wine_unix_path "$folder\\Uninstall.exe")" /S || rc=$?
-    wineserver -w
-    sk_expect_eq "$label: uninstaller exit code" 0 "$rc"
+    if [ "$label" = "script folder" ]; then
+        # The main program running: found by its name, asked to close, then removed.
+        timeout --kill-after=5 120 wine "$folder\\$sub\\$main" &
+        main_pid=$!
+        sk_drive 'wait-window "Driver Target" 30'
+        timeout --kill-after=5 120 wine "$(sk_wine_unix_path "$folder\\Uninstall.exe")" /S /Q \
+            "/LOG=Z:${t//\//\\}\\uninstall.log" &
+        sk_wine_wait $! || rc=$?
+        wineserver -w
+        sk_expect_eq "$label: uninstaller exit code" 0 "$rc"
+        sk_run_log "$label: uninstaller" "$t/uninstall.log" 0
+        sk_logged "$label: uninstaller" "Program closed: $folder\\$sub\\$main"
+        rc=0
+        wait "$main_pid" || rc=$?
+        [ "$rc" != 124 ] || sk_fail "$label: $main was not closed"
+    else
+        sk_wine_run 300 "$(sk_wine_unix_path "$folder\\Uninstall.exe")" /S || rc=$?
+        wineserver -w
+        sk_expect_eq "$label: uninstaller exit code" 0 "$rc"
+    fi
     sk_expect_eq "$label: drive C: after the removal" "$before" "$(sk_wine_c_listing)"
     [ -z "$(sk_wine_reg_export "HKCU\\Software\\Ключ Ω 日本" 32)" ] || sk_fail "$label: HKCU\\Software\\Ключ Ω 日本 is left:
 $(sk_wine_reg_export "HKCU\\Software\\Ключ Ω 日本" 32)"

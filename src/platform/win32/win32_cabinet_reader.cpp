@@ -238,9 +238,9 @@ INT_PTR CopyFileNotice(Extraction& x, const FDINOTIFICATION& n) {
         path = x.singleTarget;
     } else {
         path = x.destFolder + name;
-        attrs = GetFileAttributesW(Wide(path).c_str());
     }
     const std::wstring wpath = Wide(path);
+    if (x.singleTarget.empty()) attrs = GetFileAttributesW(wpath.c_str());
     ++x.copies;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
         if (attrs & FILE_ATTRIBUTE_DIRECTORY) {
