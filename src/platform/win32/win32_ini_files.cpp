@@ -40,11 +40,11 @@ bool WriteProfileText(const std::string& path, const std::string& section, const
     std::wstring w[4];
     for (int i = 0; i < 4; ++i)
         if (in[i]) w[i] = Wide(*in[i]);
-    if (!textFits) {
+    if (!textFits && value) {
         // The profile functions write a file in the code page as they found
         // it, with stand-ins for what the page cannot hold: such a file is
         // left alone. They keep a UTF-16 file so, and a new or empty file is
-        // made one.
+        // made one. (A removal finds nothing of such texts in a code-page file.)
         HANDLE h = CreateFileW(w[3].c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -6,10 +6,10 @@
 namespace sk {
 
 // WritePrivateProfileStringA as always when the code page holds the path and
-// the texts; otherwise the wide function, a new file then made UTF-16 so
-// that it holds the texts. A null key deletes the section, a null value the
-// key. False on failure, and when the file, in the code page, cannot hold
-// the text.
+// the texts; otherwise the wide function, a new or empty file then made
+// UTF-16 so that it holds the texts. A null key deletes the section, a null
+// value the key. False on failure, and when the file is in the code page and
+// the value's texts are not.
 bool WriteProfileText(const std::string& path, const std::string& section, const std::string* key,
                       const std::string* value);
 
