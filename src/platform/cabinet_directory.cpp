@@ -252,7 +252,10 @@ CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const st
 }
 
 CabinetDirectory ReadCabinetDirectory(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    return ReadOpenedCabinetDirectory(std::fopen(path.c_str(), "rb"), path);
+}
+
+CabinetDirectory ReadOpenedCabinetDirectory(std::FILE* f, const std::string& path) {
     if (!f) Raise<CabinetError>("cannot open cabinet " + path);
     std::fseek(f, 0, SEEK_END);
     long len = std::ftell(f);

@@ -55,6 +55,9 @@ struct CabinetDirectory {
 CabinetDirectory ReadCabinetDirectory(std::FILE* f, uint64_t available);
 // The same for a whole file.
 CabinetDirectory ReadCabinetDirectory(const std::string& path);
+// The same for a whole file the caller opened (a backend with its own way
+// to open a name), closed here; a null f is a file that did not open.
+CabinetDirectory ReadOpenedCabinetDirectory(std::FILE* f, const std::string& path);
 
 // The same for a whole cabinet held in memory; path names it in errors.
 CabinetDirectory ReadCabinetDirectory(const std::vector<char>& cabinet, const std::string& path);

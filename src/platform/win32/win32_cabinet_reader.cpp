@@ -382,19 +382,7 @@ void RefuseContinuedFiles(const CabinetDirectory& dir, const std::string& cabine
 // The directory of a cabinet file, opened by its wide name: the shared
 // reader's fopen would take the name in the ANSI code page.
 CabinetDirectory ReadDirectory(const std::string& path) {
-    std::FILE* f = _wfopen(Wide(path).c_str(), L"rb");
-    if (!f) throw CabinetError("cannot open cabinet " + path);
-    std::fseek(f, 0, SEEK_END);
-    const long len = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    try {
-        CabinetDirectory d = ReadCabinetDirectory(f, len < 0 ? 0 : static_cast<uint64_t>(len));
-        std::fclose(f);
-        return d;
-    } catch (const CabinetError& e) {
-        std::fclose(f);
-        throw CabinetError(path + ": " + e.what());
-    }
+    return ReadOpenedCabinetDirectory(_wfopen(Wide(path).c_str(), L"rb"), path);
 }
 
 // Runs FDICopy over the cabinet with the extraction's notices.
