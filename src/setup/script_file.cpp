@@ -1,0 +1,59 @@
+#include "setup/script_file.h"
+
+#include <cstring>
+#include <memory>
+
+namespace sk {
+namespace {
+
+class ScriptLines : public IniLineSource {
+public:
+    ScriptLines(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+    bool LineAt(uint32_t offset, std::string* line) override {
+        // Open from the first line on: each open and close is a round trip
+        // to the server under Wine.
+        if (!file_) {
+            file_ = fs_.OpenRead(path_);
+            size_ = 0;
+        }
+        line->clear();
+        for (uint64_t at = offset;;) {
+            if (at - start_ >= size_) {  // before start_ too: unsigned
+                // The lines come in the order of the file: a block serves many.
+                start_ = at;
+                file_->Seek(static_cast<int64_t>(at));
+                size_ = file_->Read(block_, sizeof block_);
+                if (size_ == 0) return at > offset;
+            }
+            const char* from = block_ + (at - start_);
+            const size_t left = size_ - static_cast<size_t>(at - start_);
+            const char* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+            line->append(from, nl ? nl : from + left);
+            if (nl) return true;
+            at += left;
+        }
+    }
+    void Release() override { file_.reset(); }
+
+private:
+    FileSystem& fs_;
+    const std::string path_;
+    std::unique_ptr<InputFile> file_;
+    uint64_t start_ = 0;
+    size_t size_ = 0;  // bytes of the block that hold the file from start_
+    char block_[32768];
+};
+
+}  // namespace
+
+bool ReadSetupScript(FileSystem& fs, const std::string& path, IniFile* script) {
+    try {
+        IniFile::Read("Files", std::shared_ptr<IniLineSource>(new ScriptLines(fs, path)), script);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+}  // namespace sk

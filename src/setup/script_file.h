@@ -1,0 +1,19 @@
+// The setup script as the run reads it from the work folder: every section
+// in memory but [Files], whose lines are read again from the file as the
+// run comes to them, so that memory does not grow with the package's files.
+#pragma once
+
+#include <string>
+
+#include "base/ini_file.h"
+#include "platform/system.h"
+
+namespace sk {
+
+// Reads the script at path; false when it cannot be read. The [Files] lines
+// are read from path again (IniFile::KeptSource), which stays open from the
+// first of them until the source is released (RemoveWorkFolder does) and
+// must not change meanwhile; a read that fails throws FileError.
+bool ReadSetupScript(FileSystem& fs, const std::string& path, IniFile* script);
+
+}  // namespace sk
