@@ -11,8 +11,8 @@ public:
     ScriptLines(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
     bool LineAt(uint32_t offset, std::string* line) override {
-        // Open from the first line on: each open and close is a round trip
-        // to the server under Wine.
+        // Open from the first line on until released: each open and close
+        // is a round trip to the server under Wine.
         if (!file_) {
             file_ = fs_.OpenRead(path_);
             size_ = 0;
@@ -49,7 +49,11 @@ private:
 
 bool ReadSetupScript(FileSystem& fs, const std::string& path, IniFile* script) {
     try {
-        IniFile::Read("Files", std::shared_ptr<IniLineSource>(new ScriptLines(fs, path)), script);
+        const std::shared_ptr<IniLineSource> lines(new ScriptLines(fs, path));
+        IniFile::Read("Files", lines, script);
+        // Closed while the wizard is shown: a crash there removes the work
+        // folder's files by name, which an open file would keep.
+        lines->Release();
         return true;
     } catch (const FileError&) {
         return false;

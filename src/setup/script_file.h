@@ -11,9 +11,10 @@
 namespace sk {
 
 // Reads the script at path; false when it cannot be read. The [Files] lines
-// are read from path again (IniFile::KeptSource), which stays open from the
-// first of them until the source is released (RemoveWorkFolder does) and
-// must not change meanwhile; a read that fails throws FileError.
+// are read from path again (IniFile::KeptSource), which must not change
+// meanwhile: open from the first of them until the source is released (the
+// file task does at its end, RemoveWorkFolder on every way out); a read
+// that fails throws FileError.
 bool ReadSetupScript(FileSystem& fs, const std::string& path, IniFile* script);
 
 }  // namespace sk

@@ -485,6 +485,18 @@ TEST_F(Install, ReadsTheFileLinesFromTheScriptInTheWorkFolder) {
     EXPECT_FALSE(sk::ReadSetupScript(*fs_, "C:\\Temp\\none.ini", &script));
 }
 
+// The script's file is open only while the file task reads its lines: a
+// crash on a wizard page or after the files removes the work folder's
+// files by name, which Windows refuses for an open one.
+TEST_F(Install, KeepsTheScriptClosedOutsideTheFileTask) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"},
+               {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    EXPECT_EQ(fs_->OpenCount(), 0u);
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(Installed("b.txt"), "b");
+    EXPECT_EQ(fs_->OpenCount(), 0u);
+}
+
 // A script in the work folder that cannot be read any more when the run
 // comes to its lines is a damaged package, not a run without files.
 TEST_F(Install, EndsAsDamagedWhenTheScriptCannotBeReadAtTheRun) {
