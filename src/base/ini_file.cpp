@@ -192,7 +192,7 @@ IniFile IniFile::Parse(const std::string& text) {
     return ini;
 }
 
-void IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>& source,
+bool IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>& source,
                    IniFile* out) {
     std::string rest, line;
     std::vector<uint64_t> lines;  // number << 32 | offset
@@ -202,7 +202,8 @@ void IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>
     for (bool keep = true;; keep = false) {
         bool inKept = false, inOrder = true;
         uint64_t offset = 0;
-        for (; source->LineAt(static_cast<uint32_t>(offset), &line); offset += line.size() + 1) {
+        for (; offset <= 0xFFFFFFFFu && source->LineAt(static_cast<uint32_t>(offset), &line);
+             offset += line.size() + 1) {
             // As in Parse, a byte-order mark is no part of the first line.
             const char* b = line.data() + (offset == 0 ? Utf8BomSize(line) : 0);
             const LineParts l = SplitLine(b, line.data() + line.size());
@@ -211,7 +212,7 @@ void IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>
                 inKept = keep && n == kept.size() && EqualsNoCase(l.name, kept.data(), n);
             } else if (l.kind == Line::kEntry && inKept) {
                 int32_t number;
-                if (offset > 0xFFFFFFFFu || !NumberKey(l.name, n, &number) ||
+                if (!NumberKey(l.name, n, &number) ||
                     (!lines.empty() && static_cast<uint64_t>(number) <= lines.back() >> 32))
                     inOrder = inKept = false;
                 else
@@ -221,6 +222,7 @@ void IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>
             rest += line;
             rest += '\n';
         }
+        if (offset > 0xFFFFFFFFu) return false;
         if (inOrder) break;
         rest.clear();
         lines.clear();
@@ -229,6 +231,7 @@ void IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>
     out->keptSection_ = lines.empty() ? kNone : out->Lookup(kNone, kept);
     out->kept_ = std::move(lines);
     if (out->keptSection_ != kNone) out->source_ = source;
+    return true;
 }
 
 uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t hash,

@@ -22,7 +22,7 @@ public:
     // false when offset lies past the end. May throw what reading throws.
     virtual bool LineAt(uint32_t offset, std::string* line) = 0;
     // Lets go of what the source keeps open between reads.
-    virtual void Release() {}
+    virtual void Release() = 0;
 };
 
 class IniFile {
@@ -44,9 +44,10 @@ public:
     // when it is asked for, so that memory does not grow with that
     // section's lines. Only keys that are numbers going up from line to
     // line (NumberKey), as the builder writes them, can be found so; a
-    // section of other keys, or a text over 4 GiB, is read whole. Throws
-    // what the source throws.
-    static void Read(const std::string& kept, const std::shared_ptr<IniLineSource>& source,
+    // section of other keys is read whole. False for a text over 4 GiB,
+    // which a 32-bit program cannot hold either. Throws what the source
+    // throws.
+    static bool Read(const std::string& kept, const std::shared_ptr<IniLineSource>& source,
                      IniFile* out);
 
     IniFile() = default;

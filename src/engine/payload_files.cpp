@@ -412,16 +412,16 @@ void LineInstall::Finish() {
 
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
                      int32_t filesCount, FileTask& task) {
-    std::string value;
-    bool read = true;
-    try {
-        value = ctx.state.setupIni.ReadText("Files", std::to_string(i));
-    } catch (const FileError&) {
-        read = false;  // the script's file cannot be read: as damaged as a line
-    }
-    if (read && value.empty()) return;
     FilesLine line;
-    if (!read || !ParseFilesLine(value, &line)) {
+    bool damaged = true;
+    try {
+        const std::string value = ctx.state.setupIni.ReadText("Files", std::to_string(i));
+        if (value.empty()) return;
+        damaged = !ParseFilesLine(value, &line);
+    } catch (const FileError&) {
+        // The script's file cannot be read: as damaged as a line.
+    }
+    if (damaged) {
         AskUser(ctx, Owned(WithoutCaption(ErrorBox("The setup file is corrupted.", ""))));
         AbortSetup(ctx, kExitDamagedPackage);
     }

@@ -50,11 +50,11 @@ private:
 bool ReadSetupScript(FileSystem& fs, const std::string& path, IniFile* script) {
     try {
         const std::shared_ptr<IniLineSource> lines(new ScriptLines(fs, path));
-        IniFile::Read("Files", lines, script);
+        const bool read = IniFile::Read("Files", lines, script);
         // Closed while the wizard is shown: a crash there removes the work
         // folder's files by name, which an open file would keep.
         lines->Release();
-        return true;
+        return read;
     } catch (const FileError&) {
         return false;
     }

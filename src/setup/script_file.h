@@ -10,7 +10,7 @@
 
 namespace sk {
 
-// Reads the script at path; false when it cannot be read. The [Files] lines
+// Reads the script at path; false when it cannot be read (or is over 4 GiB). The [Files] lines
 // are read from path again (IniFile::KeptSource), which must not change
 // meanwhile: open from the first of them until the source is released (the
 // file task does at its end, RemoveWorkFolder on every way out); a read

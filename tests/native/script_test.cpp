@@ -115,6 +115,7 @@ struct TextLines : sk::IniLineSource {
         *line = text.substr(offset, nl == std::string::npos ? std::string::npos : nl - offset);
         return true;
     }
+    void Release() override {}
     std::string text;
     int reads = 0;
 };
