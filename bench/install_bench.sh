@@ -212,7 +212,9 @@ print("seconds, medians; ratio setup/NSIS " + " (".join(modes) + (")" if len(mod
 head = f"{'payload':8} {'files':>5} {'MiB':>6} "
 for m in modes:
     head += " ".join(f"{k[:5] + ' ' + m[0]:>8}" for k in kinds) + " "
-head += f"{'setup/nsis':>14} {'goal':>5} {'':7}" + f"{'setup MiB':>10} {'nsis MiB':>9}"
+head += f"{'setup/nsis':>14} {'goal':>5} {'':7}" + f"{'setup MiB':>10} {'nsis MiB':>9} {'floor MiB':>9}"
+if "base" in kinds:
+    head += f" {'base MiB':>9}"
 if "base" in kinds:
     head += f" {'setup/base':>10}"
 print(head)
@@ -230,6 +232,9 @@ for name in names:
     mark = "" if goal == "-" else ("ok" if worst <= float(goal) else "MISSED")
     cw = cols(by[(name, modes[0])])
     line += f"{text:>14} {goal:>5} {mark:7}{cw['setup'][1] / 1024:10.1f} {cw['nsis'][1] / 1024:9.1f}"
+    line += f" {cw['floor'][1] / 1024:9.1f}"
+    if "base" in kinds:
+        line += f" {cw['base'][1] / 1024:9.1f}"
     if "base" in kinds:
         line += f" {cw['setup'][0] / cw['base'][0]:10.2f}"
     print(line)

@@ -40,7 +40,8 @@ cp "$root/examples/demo/L(Default).rtf" "$root/examples/demo/R(Default).rtf" "$t
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/setup-1.exe" "$t/pkg/setup.ini" >/dev/null
 # The large package: the same setup data, then 1 GiB of payload bytes (start-up
 # never reads them, so they need not form a cabinet).
-n=$(stat -c %s "$stub")
+# The program image's size from the trailer: the builder may add resources to the stub.
+n=$((10#$(tail -c 10 "$t/setup-1.exe")))
 c=$((10#$(dd if="$t/setup-1.exe" bs=1 skip="$n" count=10 2>/dev/null)))
 head -c $((n + 10 + c)) "$t/setup-1.exe" >"$t/setup-1024.exe"
 truncate -s $((n + 10 + c + 1024 * mib)) "$t/setup-1024.exe"

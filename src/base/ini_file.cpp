@@ -2,6 +2,7 @@
 
 #include "base/ascii.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sk {
@@ -191,6 +192,48 @@ IniFile IniFile::Parse(const std::string& text) {
     return ini;
 }
 
+bool IniFile::Read(const std::string& kept, const std::shared_ptr<IniLineSource>& source,
+                   IniFile* out) {
+    std::string rest, line;
+    std::vector<uint64_t> lines;  // number << 32 | offset
+    // The section stays in the text while its keys are numbers that go up
+    // from line to line, as the builder writes them; else all is read again
+    // for Parse.
+    for (bool keep = true;; keep = false) {
+        bool inKept = false, inOrder = true;
+        uint64_t offset = 0;
+        for (; offset <= 0xFFFFFFFFu && source->LineAt(static_cast<uint32_t>(offset), &line);
+             offset += line.size() + 1) {
+            // As in Parse, a byte-order mark is no part of the first line.
+            const char* b = line.data() + (offset == 0 ? Utf8BomSize(line) : 0);
+            const LineParts l = SplitLine(b, line.data() + line.size());
+            const size_t n = static_cast<size_t>(l.nameEnd - l.name);
+            if (l.kind == Line::kSection) {
+                inKept = keep && n == kept.size() && EqualsNoCase(l.name, kept.data(), n);
+            } else if (l.kind == Line::kEntry && inKept) {
+                int32_t number;
+                if (!NumberKey(l.name, n, &number) ||
+                    (!lines.empty() && static_cast<uint64_t>(number) <= lines.back() >> 32))
+                    inOrder = inKept = false;
+                else
+                    lines.push_back(static_cast<uint64_t>(number) << 32 | offset);
+                continue;
+            }
+            rest += line;
+            rest += '\n';
+        }
+        if (offset > 0xFFFFFFFFu) return false;
+        if (inOrder) break;
+        rest.clear();
+        lines.clear();
+    }
+    *out = Parse(source->Text(rest));
+    out->keptSection_ = lines.empty() ? kNone : out->Lookup(kNone, kept);
+    out->kept_ = std::move(lines);
+    if (out->keptSection_ != kNone) out->source_ = source;
+    return true;
+}
+
 uint32_t IniFile::Lookup(uint32_t section, const char* name, size_t n, uint32_t hash,
                          size_t* freeSlot) const {
     if (slots_.empty()) return kNone;
@@ -218,34 +261,69 @@ uint32_t IniFile::Lookup(uint32_t section, const std::string& name) const {
                   nullptr);
 }
 
-const IniFile::Section* IniFile::Find(const std::string& section) const {
-    uint32_t i = Lookup(kNone, section);
-    return i == kNone ? nullptr : &sections_[i];
-}
-
-const IniFile::Entry* IniFile::FindEntry(const std::string& section, const std::string& key) const {
-    uint32_t s = Lookup(kNone, section);
-    if (s == kNone) return nullptr;
-    uint32_t e = Lookup(s, key);
-    return e == kNone ? nullptr : &entries_[e];
-}
-
 bool IniFile::HasSection(const std::string& section) const {
-    const Section* s = Find(section);
-    return s && s->entries != 0;
+    const uint32_t s = Lookup(kNone, section);
+    if (s == kNone) return false;
+    return sections_[s].entries != 0 || s == keptSection_;
 }
 
 bool IniFile::HasKey(const std::string& section, const std::string& key) const {
-    return FindEntry(section, key) != nullptr;
+    std::string value;
+    return Value(section, key, &value);
 }
 
 std::vector<std::string> IniFile::Keys(const std::string& section) const {
     std::vector<std::string> keys;
     const uint32_t s = Lookup(kNone, section);
     if (s == kNone) return keys;
+    if (s == keptSection_) {
+        // The numbers go up in the text: in its order.
+        for (uint64_t k : kept_) keys.push_back(std::to_string(static_cast<int32_t>(k >> 32)));
+        return keys;
+    }
     for (const Entry& e : entries_)
         if (e.section == s) keys.push_back(e.key);
     return keys;
+}
+
+std::vector<int32_t> IniFile::Numbers(const std::string& section) const {
+    std::vector<int32_t> numbers;
+    const uint32_t s = Lookup(kNone, section);
+    const bool kept = s != kNone && s == keptSection_;
+    const size_t count = kept ? kept_.size() : s == kNone ? 0 : entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        int32_t n = static_cast<int32_t>(kept ? kept_[i] >> 32 : 0);
+        if (kept || (entries_[i].section == s && NumberKey(entries_[i].key, &n)))
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+bool IniFile::NumberKey(const char* key, size_t size, int32_t* n) {
+    if (size == 0 || size > 10 || (key[0] == '0' && size > 1)) return false;
+    int64_t v = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (key[i] < '0' || key[i] > '9') return false;
+        v = v * 10 + (key[i] - '0');
+    }
+    if (v > INT32_MAX) return false;
+    *n = static_cast<int32_t>(v);
+    return true;
+}
+
+bool IniFile::KeptValue(const std::string& key, std::string* value) const {
+    int32_t n;
+    if (!NumberKey(key, &n)) return false;
+    const uint64_t number = static_cast<uint64_t>(n);
+    auto it = std::lower_bound(kept_.begin(), kept_.end(), number << 32);
+    std::string line;
+    if (it == kept_.end() || *it >> 32 != number ||
+        !source_->LineAt(static_cast<uint32_t>(*it), &line))
+        return false;
+    const LineParts l = SplitLine(line.data(), line.data() + line.size());
+    *value = source_->Text(std::string(l.value, l.valueEnd));
+    return true;
 }
 
 std::vector<std::string> IniFile::Sections() const {
@@ -254,10 +332,20 @@ std::vector<std::string> IniFile::Sections() const {
     return names;
 }
 
+bool IniFile::Value(const std::string& section, const std::string& key, std::string* value) const {
+    const uint32_t s = Lookup(kNone, section);
+    if (s == kNone) return false;
+    if (s == keptSection_) return KeptValue(key, value);
+    const uint32_t e = Lookup(s, key);
+    if (e == kNone) return false;
+    *value = entries_[e].value;
+    return true;
+}
+
 std::string IniFile::ReadText(const std::string& section, const std::string& key,
                               const std::string& def) const {
-    const Entry* e = FindEntry(section, key);
-    return e ? e->value : def;
+    std::string value;
+    return Value(section, key, &value) ? value : def;
 }
 
 bool IniFile::ParseInteger(const std::string& text, int32_t* out) {
@@ -299,9 +387,9 @@ bool IniFile::ParseInteger(const std::string& text, int32_t* out) {
 
 int32_t IniFile::ReadInteger(const std::string& section, const std::string& key,
                              int32_t def) const {
-    const Entry* e = FindEntry(section, key);
     int32_t v;
-    return e && ParseInteger(e->value, &v) ? v : def;
+    std::string value;
+    return Value(section, key, &value) && ParseInteger(value, &v) ? v : def;
 }
 
 bool IniFile::ReadFlag(const std::string& section, const std::string& key, bool def) const {

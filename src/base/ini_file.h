@@ -7,10 +7,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sk {
+
+// Where the lines of a section that an IniFile leaves in its text are read
+// again (IniFile::Read).
+class IniLineSource {
+public:
+    virtual ~IniLineSource() = default;
+    // The bytes of the text from offset up to the next '\n' (or the end);
+    // false when offset lies past the end. May throw what reading throws.
+    virtual bool LineAt(uint32_t offset, std::string* line) = 0;
+    // Lets go of what the source keeps open between reads.
+    virtual void Release() = 0;
+    // Bytes of the source as text (UTF-8), for a source in another encoding.
+    virtual std::string Text(const std::string& bytes) { return bytes; }
+};
 
 class IniFile {
 public:
@@ -25,6 +40,18 @@ public:
     // Files are read through the platform's file system (ReadWholeFile).
     static IniFile Parse(const std::string& text);
 
+    // The text of a source read line by line, as Parse reads a text, but
+    // for the entries of the section named kept: those stay in the text,
+    // where each begins is kept and its line is read again from the source
+    // when it is asked for, so that memory does not grow with that
+    // section's lines. Only keys that are numbers going up from line to
+    // line (NumberKey), as the builder writes them, can be found so; a
+    // section of other keys is read whole. False for a text over 4 GiB,
+    // which a 32-bit program cannot hold either. Throws what the source
+    // throws.
+    static bool Read(const std::string& kept, const std::shared_ptr<IniLineSource>& source,
+                     IniFile* out);
+
     IniFile() = default;
     IniFile(const IniFile&) = default;
     IniFile(IniFile&&) noexcept;
@@ -36,6 +63,16 @@ public:
     bool HasKey(const std::string& section, const std::string& key) const;
     std::vector<std::string> Keys(const std::string& section) const;
     std::vector<std::string> Sections() const;
+    // The numbers of the keys that spell one (NumberKey), ascending, each once.
+    std::vector<int32_t> Numbers(const std::string& section) const;
+    // Whether a key is a number spelt in decimal without sign or leading
+    // zeros, a signed 32-bit one.
+    static bool NumberKey(const char* key, size_t size, int32_t* n);
+    static bool NumberKey(const std::string& key, int32_t* n) {
+        return NumberKey(key.data(), key.size(), n);
+    }
+    // The source of the section left in the text; null when there is none.
+    std::shared_ptr<IniLineSource> KeptSource() const { return source_; }
 
     std::string ReadText(const std::string& section, const std::string& key,
                          const std::string& def = std::string()) const;
@@ -71,11 +108,17 @@ private:
     uint32_t Lookup(uint32_t section, const char* name, size_t size, uint32_t hash,
                     size_t* freeSlot) const;
     uint32_t Lookup(uint32_t section, const std::string& name) const;
-    const Section* Find(const std::string& section) const;
-    const Entry* FindEntry(const std::string& section, const std::string& key) const;
+    bool Value(const std::string& section, const std::string& key, std::string* value) const;
+    // The value of a key of the kept section, read again from the source.
+    bool KeptValue(const std::string& key, std::string* value) const;
     std::vector<Section> sections_;
     std::vector<Entry> entries_;
     std::vector<Slot> slots_;
+    // The kept section's lines, number << 32 | offset, in the text's order,
+    // which is their numbers' order.
+    uint32_t keptSection_ = kNone;
+    std::vector<uint64_t> kept_;
+    std::shared_ptr<IniLineSource> source_;
 };
 
 bool EqualsNoCase(const std::string& a, const std::string& b);

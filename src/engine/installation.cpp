@@ -71,6 +71,7 @@ void RunInstallation(SetupContext& ctx) {
     for (int32_t i : FileLineNumbers(s.setupIni, last))
         ProcessFileLine(ctx, package, i, filesCount, task);
     task.copy.reset();
+    if (const auto lines = s.setupIni.KeptSource()) lines->Release();  // the script's file
     package.reset();
     w.ProcessMessages();
 

@@ -128,33 +128,16 @@ std::string FolderFailureMessage(SetupContext& ctx, const std::string& folder) {
     return LanguageMessage(ctx, 13, folder);
 }
 
-// The number a [Files] key stands for when the run reads it: its decimal
-// spelling without leading zeros, a signed 32-bit number.
-bool FileLineNumber(const std::string& key, int32_t* n) {
-    const bool decimal = !key.empty() && key.find_first_not_of("0123456789") == std::string::npos &&
-                         (key[0] != '0' || key.size() == 1);
-    return decimal && IniFile::ParseInteger(key, n);
-}
-
 }  // namespace
 
 int32_t LastFileLine(const IniFile& script) {
-    int32_t last = -1;
-    for (const std::string& key : script.Keys("Files")) {
-        int32_t n;
-        if (FileLineNumber(key, &n) && n > last) last = n;
-    }
-    return last;
+    const std::vector<int32_t> lines = script.Numbers("Files");
+    return lines.empty() ? -1 : lines.back();
 }
 
 std::vector<int32_t> FileLineNumbers(const IniFile& script, int64_t last) {
-    std::vector<int32_t> lines;
-    for (const std::string& key : script.Keys("Files")) {
-        int32_t n;
-        if (FileLineNumber(key, &n) && n >= 0 && n <= last) lines.push_back(n);
-    }
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::vector<int32_t> lines = script.Numbers("Files");
+    lines.erase(std::upper_bound(lines.begin(), lines.end(), last), lines.end());
     return lines;
 }
 
@@ -429,10 +412,16 @@ void LineInstall::Finish() {
 
 void ProcessFileLine(SetupContext& ctx, std::unique_ptr<InputFile>& package, int32_t i,
                      int32_t filesCount, FileTask& task) {
-    const std::string value = ctx.state.setupIni.ReadText("Files", std::to_string(i));
-    if (value.empty()) return;
     FilesLine line;
-    if (!ParseFilesLine(value, &line)) {
+    bool damaged = true;
+    try {
+        const std::string value = ctx.state.setupIni.ReadText("Files", std::to_string(i));
+        if (value.empty()) return;
+        damaged = !ParseFilesLine(value, &line);
+    } catch (const FileError&) {
+        // The script's file cannot be read: as damaged as a line.
+    }
+    if (damaged) {
         AskUser(ctx, Owned(WithoutCaption(ErrorBox("The setup file is corrupted.", ""))));
         AbortSetup(ctx, kExitDamagedPackage);
     }

@@ -45,6 +45,8 @@ void CreateWorkFolder(SetupContext& ctx) {
 void RemoveWorkFolder(SetupContext& ctx) {
     SetupState& s = ctx.state;
     if (!s.workDirCreated) return;
+    // The script's [Files] lines are read from its file, open until now.
+    if (const auto lines = s.setupIni.KeptSource()) lines->Release();
     FileSystem& fs = ctx.platform.files;
     try {
         for (const DirEntry& e : fs.List(s.workDir + "\\*.*")) {

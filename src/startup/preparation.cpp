@@ -13,6 +13,7 @@
 #include "systeminfo/requirements.h"
 #include "systeminfo/system_info.h"
 #include "platform/system_info_platform.h"
+#include "setup/script_file.h"
 
 namespace sk {
 
@@ -40,15 +41,11 @@ void PrepareShortcutChoices(SetupContext& ctx) {
 
 void PrepareStartup(SetupContext& ctx, const StartupWizardSteps& wizard) {
     SetupState& s = ctx.state;
-    {
-        // The text goes once parsed: start-up does not return before the
-        // silent installation ends, and the text grows with the files.
-        std::string text;
-        if (!ReadTextFile(ctx.platform.files, ctx.platform.system,
-                          s.workDir + "\\" + kSetupScriptName, &text))
-            ReportDamagedPackage(ctx, kSetupDataStage);
-        s.setupIni = IniFile::Parse(text);
-    }
+    // Read in blocks, its [Files] lines left in the file: start-up does not
+    // return before the silent installation ends, and they grow with the files.
+    if (!ReadSetupScript(ctx.platform.files, ctx.platform.system,
+                         s.workDir + "\\" + kSetupScriptName, &s.setupIni))
+        ReportDamagedPackage(ctx, kSetupDataStage);
     // The builder always writes [Setup] FilesCount: a script without [Setup]
     // is not one (random bytes read as an INI text), as good as missing.
     if (!s.setupIni.HasSection("Setup")) ReportDamagedPackage(ctx, kSetupDataStage);

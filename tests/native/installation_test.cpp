@@ -20,6 +20,7 @@
 #include "platform/native/native_system_info.h"
 #include "platform/native/native_queries.h"
 #include "platform/native/native_system.h"
+#include "setup/script_file.h"
 #include "setup/work_folder.h"
 #include "startup/command_line.h"
 #include "startup/unpacking.h"
@@ -456,6 +457,86 @@ TEST_F(Install, SkipsAMissingLineWithoutMovingOn) {
     ASSERT_EQ(Run(), -1);
     EXPECT_EQ(Installed("a.txt"), "a");
     EXPECT_EQ(Installed("b.txt"), "b");
+}
+
+// The run reads the [Files] lines from the script in the work folder, in
+// blocks: long lines across them, read in any order, as the script says.
+TEST_F(Install, ReadsTheFileLinesFromTheScriptInTheWorkFolder) {
+    std::string text = "[Setup]\r\nFilesCount=3000\r\n[Files]\r\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::to_string(i) + "=" +
+                std::string(i == 1500 ? 70000 : 5 + i % 37, static_cast<char>('a' + i % 26)) +
+                (i % 500 == 7 ? "\n" : "\r\n");
+    text += "[Other]\r\nk=v";
+    WriteHost(root_ + "/c/Temp/s.ini", text);
+    sk::IniFile script;
+    ASSERT_TRUE(sk::ReadSetupScript(*fs_, system_, "C:\\Temp\\s.ini", &script));
+    ASSERT_NE(script.KeptSource(), nullptr);
+    const sk::IniFile whole = sk::IniFile::Parse(text);
+    for (int i : {0, 1, 2, 1499, 1500, 1501, 2999, 1500, 3, 0, 2999, 3000})
+        EXPECT_EQ(script.ReadText("Files", std::to_string(i), "-"),
+                  whole.ReadText("Files", std::to_string(i), "-"))
+            << i;
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(script.ReadText("Files", std::to_string(i)),
+                  whole.ReadText("Files", std::to_string(i)))
+            << i;
+    EXPECT_EQ(script.ReadText("Other", "k"), "v");
+    EXPECT_FALSE(sk::ReadSetupScript(*fs_, system_, "C:\\Temp\\none.ini", &script));
+}
+
+// Without the UTF-8 mark the script is in the ANSI code page, its [Files]
+// lines too, read back from the file after start-up; with it, UTF-8.
+TEST_F(Install, ReadsTheScriptInTheCodePageOrAsUtf8ByItsMark) {
+    const std::string utf8 =
+        "\xEF\xBB\xBF[Setup]\r\nAppName=Caf\xC3\xA9\r\n[Files]\r\n"
+        "0=Gr\xC3\xBC\xC3\x9F"
+        "e.txt\r\n1=\xD1\x84.txt\r\n";
+    const std::string ansi =
+        "[Setup]\r\nAppName=Caf\xE9\r\n[Files]\r\n0=Gr\xFC\xDF"
+        "e.txt\r\n";
+    WriteHost(root_ + "/c/Temp/u.ini", utf8);
+    WriteHost(root_ + "/c/Temp/a.ini", ansi);
+    sk::IniFile u, a;
+    ASSERT_TRUE(sk::ReadSetupScript(*fs_, system_, "C:\\Temp\\u.ini", &u));
+    ASSERT_TRUE(sk::ReadSetupScript(*fs_, system_, "C:\\Temp\\a.ini", &a));
+    ASSERT_NE(a.KeptSource(), nullptr);
+    for (const sk::IniFile* s : {&u, &a}) {
+        EXPECT_EQ(s->ReadText("Setup", "AppName"), "Caf\xC3\xA9");
+        EXPECT_EQ(s->ReadText("Files", "0"),
+                  "Gr\xC3\xBC\xC3\x9F"
+                  "e.txt");
+    }
+    EXPECT_EQ(u.ReadText("Files", "1"), "\xD1\x84.txt");
+}
+
+// The script's file is open only while the file task reads its lines: a
+// crash on a wizard page or after the files removes the work folder's
+// files by name, which Windows refuses for an open one.
+TEST_F(Install, KeepsTheScriptClosedOutsideTheFileTask) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"},
+               {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    EXPECT_EQ(fs_->OpenCount(), 0u);
+    ASSERT_EQ(Run(), -1);
+    EXPECT_EQ(Installed("b.txt"), "b");
+    EXPECT_EQ(fs_->OpenCount(), 0u);
+}
+
+// A script in the work folder that cannot be read any more when the run
+// comes to its lines is a damaged package, not a run without files.
+TEST_F(Install, EndsAsDamagedWhenTheScriptCannotBeReadAtTheRun) {
+    Build("", {{"<InstallDir>\\a.txt??Overwrite?Yes", "a"},
+               {"<InstallDir>\\b.txt??Overwrite?Yes", "b"}});
+    sk::SetupState& s = form_->context().state;
+    // The builder's script keeps its lines in the file.
+    ASSERT_NE(s.setupIni.KeptSource(), nullptr);
+    s.setupIni.KeptSource()->Release();
+    ASSERT_EQ(std::remove(fs_->HostPath(s.workDir + "\\qssetup.ini").c_str()), 0);
+    ASSERT_EQ(Run(), sk::kExitDamagedPackage);
+    ASSERT_EQ(window_.Messages().size(), 1u);
+    EXPECT_EQ(window_.Messages()[0].text, "The setup file is corrupted.");
+    EXPECT_FALSE(Exists("a.txt"));
+    EXPECT_FALSE(fs_->FolderExists(s.workDir));
 }
 
 TEST_F(Install, ReadsEveryIntegerWithALeadingZeroAsDecimal) {

@@ -2,6 +2,7 @@
 // expansion order, message formatting, and the choice of language.
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,81 @@ TEST(IniFile, ReadsAsTheProfileFunctionsDo) {
     EXPECT_TRUE(ini.HasSection("OTHER"));
     EXPECT_FALSE(ini.HasSection("Nowhere"));
     EXPECT_TRUE(ini.HasKey("setup", "empty"));
+}
+
+// The lines of a text held in memory, each read counted.
+struct TextLines : sk::IniLineSource {
+    explicit TextLines(std::string t) : text(std::move(t)) {}
+    bool LineAt(uint32_t offset, std::string* line) override {
+        ++reads;
+        if (offset >= text.size()) return false;
+        const size_t nl = text.find('\n', offset);
+        *line = text.substr(offset, nl == std::string::npos ? std::string::npos : nl - offset);
+        return true;
+    }
+    void Release() override {}
+    std::string text;
+    int reads = 0;
+};
+
+// A [Files] section left in its text answers as the whole text parsed, and
+// stays there wherever its keys are numbers going up, as the builder writes
+// them; any other section of that name is read whole.
+TEST(IniFile, ASectionLeftInItsTextReadsAsTheWholeText) {
+    const std::string longValue(3000, 'x');
+    struct {
+        const char* what;
+        std::string text;
+        bool kept;
+    } cases[] = {
+        {"as the builder writes it",
+         "\xEF\xBB\xBF[Setup]\r\nFilesCount=6\r\n[Files]\r\n0=a?1?Overwrite?Yes\r\n"
+         "1 = \"  quoted  \" \r\n[Other]\r\nk=v\r\n[ files ]\r\n3=" +
+             longValue + "\r\n; a remark\r\n\r\n5=last",
+         true},
+        {"lines before any section and a broken header",
+         "0=zero\n[Files\n1=one\n[Files]\n2=two\n[Setup]\n7=seven\n", true},
+        {"a lone carriage return at the end", "[Files]\n0=a\r", true},
+        {"a byte-order mark before the section", "\xEF\xBB\xBF[Files]\r\n0=a\r\n", true},
+        {"out of order", "[Files]\n0=a\n3=d\n1=b\n[Setup]\nk=v\n", false},
+        {"a number twice", "[Files]\n1=first\n1=second\n", false},
+        {"other keys", "[Files]\n0=a\nx=y\n007=z\n00=zz\n", false},
+        {"a number past 32 bits", "[Files]\n0=a\n2147483648=b\n", false},
+        {"no section of that name", "[Setup]\nFilesCount=0\n", false},
+        {"nothing", "", false},
+    };
+    const char* sections[] = {"Setup", "Files", "FILES", "Other", "Nowhere"};
+    const char* keys[] = {"0", "1", "2",  "3",   "4", "5",          "6",
+                          "7", "x", "00", "007", "k", "FilesCount", "2147483648"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IniFile whole = IniFile::Parse(c.text);
+        auto lines = std::make_shared<TextLines>(c.text);
+        IniFile read;
+        IniFile::Read("Files", lines, &read);
+        EXPECT_EQ(read.KeptSource() != nullptr, c.kept);
+        for (const char* section : sections) {
+            SCOPED_TRACE(section);
+            EXPECT_EQ(read.HasSection(section), whole.HasSection(section));
+            EXPECT_EQ(read.Keys(section), whole.Keys(section));
+            EXPECT_EQ(read.Numbers(section), whole.Numbers(section));
+            for (const char* key : keys) {
+                EXPECT_EQ(read.ReadText(section, key, "-"), whole.ReadText(section, key, "-"))
+                    << key;
+                EXPECT_EQ(read.HasKey(section, key), whole.HasKey(section, key)) << key;
+                EXPECT_EQ(read.ReadInteger(section, key, -9), whole.ReadInteger(section, key, -9))
+                    << key;
+            }
+        }
+    }
+    // Read again from the text when asked for, not held in memory.
+    auto lines = std::make_shared<TextLines>("[Files]\n0=a\n1=b\n");
+    IniFile read;
+    IniFile::Read("Files", lines, &read);
+    lines->text = "[Files]\n0=A\n1=B\n";
+    const int before = lines->reads;
+    EXPECT_EQ(read.ReadText("Files", "1"), "B");
+    EXPECT_EQ(lines->reads, before + 1);
 }
 
 TEST(IniFile, ReadsIntegersAndFlags) {

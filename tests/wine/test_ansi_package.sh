@@ -42,24 +42,30 @@ sk_expect_eq "the setup's exit code" 0 "$rc"
 # wrote as text, reg's output (in the console's code page) for the key and
 # for the Add/Remove entry without its date and its size (which counts the
 # uninstaller's).
+results() {
 (cd "$c" && find "$g" Conf "users/Public/Desktop/$g.lnk" | LC_ALL=C sort) >"$t/got/names"
 cp "$c/$g/Uninstall.ini" "$t/got/Uninstall.ini"
 cp "$c/Conf/$g.ini" "$t/got/ini"
 wine reg query "HKLM\\SOFTWARE\\$g" /reg:32 >"$t/got/reg" 2>&1 || true
 wine reg query "$arp\\$g App" /reg:32 2>&1 | grep -avE 'InstallDate|EstimatedSize' >"$t/got/arp" || true
+}
+results
 if [ -n "${SK_FIXTURE_OUT:-}" ]; then
     mkdir -p "$SK_FIXTURE_OUT"
     cp "$t/got/"* "$SK_FIXTURE_OUT/"
     echo "results written to $SK_FIXTURE_OUT"
     exit 0
 fi
-for f in names Uninstall.ini ini reg arp; do
-    cmp -s "$fixture/$f" "$t/got/$f" ||
-        sk_fail "$f differs from what the setup wrote before (od -c, before and now):
+compare() {  # WHAT
+    for f in names Uninstall.ini ini reg arp; do
+        cmp -s "$fixture/$f" "$t/got/$f" ||
+            sk_fail "$1: $f differs from what the setup wrote before (od -c, before and now):
 $(od -c "$fixture/$f")
 --- now ---
 $(od -c "$t/got/$f")"
-done
+    done
+}
+compare "the package in UTF-8"
 
 # The log that setup wrote, in the code page, in the place of this run's,
 # with its digest.
@@ -84,6 +90,19 @@ uninstall() {  # WHAT
 # The new uninstaller reads it and removes everything.
 todays_log
 uninstall "today's log"
+
+# The same script packaged in the code page (--codepage 1252, no mark): the
+# setup reads it, [Files] lines and all, through the ANSI code page, and
+# installs the same bytes; its own log then removes it all.
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" -q --codepage 1252 \
+    -o "$t/s1252.exe" "$t/pkg/setup.ini" >/dev/null || sk_fail "mksetup --codepage 1252 failed"
+rc=0
+sk_wine_run 120 "$t/s1252.exe" /S || rc=$?
+wineserver -w
+sk_expect_eq "the ANSI package's exit code" 0 "$rc"
+results
+compare "the package in code page 1252"
+uninstall "the ANSI package's own log"
 
 # An update in place from a UTF-8 script over an installation with today's
 # log carries the log on: a record the code page lacks makes all of it
