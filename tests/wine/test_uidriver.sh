@@ -92,8 +92,10 @@ button: &No
 button: Cancel
 FAIL: 1: watch-msgbox 0.5: message box left unanswered for 0.5 s"
 
+# The target writes the answer after its box has gone: wait for it.
 drive 0 "answer No
 wait-gone Question 2
+wait-text $W #101 No 10
 text $W #101"
 expect 'No'
 
