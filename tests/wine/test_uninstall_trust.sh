@@ -111,19 +111,28 @@ grep -q 'does not name the installation folder' "$temp/QSUninstall.log" ||
 rm -f "$temp/QSUninstall.log"
 echo "exit codes through start /wait: 2, 5, 4, 1 as documented"
 
+# The pid of this prefix's second stage, if it runs.
+second_stage() {
+    local p
+    for p in $(pgrep -f 'QSUninstall\.exe' || true); do
+        tr '\0' '\n' 2>/dev/null </proc/"$p"/environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+    done
+    return 0
+}
+
 # 2. Killed half-way through 2,000 files, then run again.
 build Big 'C:\Big' 2000
 install Big
 timeout --kill-after=5 120 wine start /wait 'C:\Big\Uninstall.exe' /S &
 waiter=$!
-for i in $(seq 600); do
-    n=$(find "$c/Big" -name 'f*.txt' | wc -l)
-    [ "$n" -le 1500 ] && break
-    sleep 0.05
-done
+# The second stage is found as soon as it starts, so that the kill lands
+# at once when a quarter of the files is gone.
 second=
-for p in $(pgrep -f 'QSUninstall\.exe' || true); do
-    tr '\0' '\n' 2>/dev/null </proc/"$p"/environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && second=$p
+for i in $(seq 600); do
+    [ -n "$second" ] || second=$(second_stage)
+    n=$(find "$c/Big" -name 'f*.txt' | wc -l)
+    [ -n "$second" ] && [ "$n" -le 1500 ] && break
+    sleep 0.05
 done
 [ -n "$second" ] || sk_fail "no second stage to end"
 kill -9 "$second"
