@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/text_encoding.h"
 #include "base/control_names.h"
 #include "base/win_path.h"
 #include "engine/file_versions.h"
 #include "engine/uninstall_log.h"
+#include "platform/cabinet_directory.h"
 #include "platform/cabinet_reader.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
@@ -61,6 +63,39 @@ std::string TemporaryBeside(FileSystem& fs, const std::string& dest) {
     return name;
 }
 
+// The name the payload's cabinet holds for the file the script calls name.
+// A script read through the ANSI code page gets its names as this system's
+// page reads their bytes; the cabinet keeps them as the builder read those
+// bytes (Windows-1252, or the bytes themselves from an earlier builder). On
+// a system of another code page the same bytes still name the same file: it
+// is taken out under the cabinet's name and written under the script's.
+std::string StoredName(SetupContext& ctx, const std::string& copyPath, const CabinetSeen& seen,
+                       const std::string& name) {
+    if (IsAscii(name)) return name;
+    try {
+        std::vector<char> start;
+        const std::vector<char>* bytes = seen.bytes;
+        if (!bytes) {
+            std::unique_ptr<InputFile> in = ctx.platform.files.OpenRead(copyPath);
+            start.resize(4096);  // a one-file cabinet's directory is far shorter
+            start.resize(in->Read(start.data(), start.size()));
+            bytes = &start;
+        }
+        const CabinetDirectory dir = ReadCabinetDirectory(*bytes, copyPath);
+        if (dir.files.size() != 1) return name;
+        const std::string& stored = dir.files[0].name;
+        if (EqualsNoCase(stored, name)) return name;
+        SystemQueries& system = ctx.platform.system;
+        std::string cp1252;
+        if (EqualsNoCase(system.FromAnsi(stored), name) ||
+            (Utf8ToCp1252(stored, &cp1252) && EqualsNoCase(system.FromAnsi(cp1252), name)))
+            return stored;
+    } catch (const Error&) {
+        // The reader says what is wrong with the cabinet.
+    }
+    return name;
+}
+
 // Extracts the payload's one file beside dest and puts it in dest's place
 // only when it is complete, so that a failure leaves the installed file as
 // it was; true when dest now holds the new file. Where no file was, it goes
@@ -71,7 +106,8 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     FileSystem& fs = ctx.platform.files;
     if (!destExists) {
         try {
-            ctx.platform.cabinets.ExtractSingle(copyPath, NameOf(dest), dest, seen);
+            ctx.platform.cabinets.ExtractSingle(
+                copyPath, StoredName(ctx, copyPath, seen, NameOf(dest)), dest, seen);
             return true;
         } catch (const Error& e) {
             *reason = e.what();
@@ -80,7 +116,8 @@ bool InstallPayload(SetupContext& ctx, const std::string& copyPath, const std::s
     }
     const std::string temp = TemporaryBeside(fs, dest);
     try {
-        ctx.platform.cabinets.ExtractSingle(copyPath, NameOf(dest), temp, seen);
+        ctx.platform.cabinets.ExtractSingle(copyPath, StoredName(ctx, copyPath, seen, NameOf(dest)),
+                                            temp, seen);
     } catch (const Error& e) {
         *reason = e.what();
         Discard(fs, temp);
@@ -365,7 +402,8 @@ bool LineInstall::ExtractIfNewer() {
     for (;;) {
         Discard(fs, fresh);
         try {
-            ctx_.platform.cabinets.ExtractSingle(copyPath_, NameOf(dest_), fresh, seen_);
+            ctx_.platform.cabinets.ExtractSingle(
+                copyPath_, StoredName(ctx_, copyPath_, seen_, NameOf(dest_)), fresh, seen_);
             break;
         } catch (const Error& e) {
             reason_ = e.what();

@@ -7,6 +7,7 @@
 # setup with this script: SK_FIXTURE_OUT=DIR writes this run's results there
 # instead). Then the new Uninstall.exe removes all of it, reading the log
 # that setup wrote; and an update from a UTF-8 script carries that log on.
+# The same package built for code page 1252 on systems of pages 1251 and 932.
 source "$(dirname "$0")/harness.sh"
 stub=$SK_WIN32_BUILD_DIR/setup.exe
 uninstaller=$SK_WIN32_BUILD_DIR/Uninstall.exe
@@ -136,4 +137,41 @@ sk_expect_eq "[Files] of the updated log" "$want" "$files"
 sk_expect_eq "the updated log's digest" "$(sha256sum <"$log" | cut -d' ' -f1)" \
     "$(sk_wine_reg_query "$arp\\$g App" UninstallLogSha256 32)"
 uninstall "the updated log"
+
+# The same script as an ANSI package (--codepage 1252), on systems whose
+# ANSI code page is 1251 and 932: the names are what those pages make of
+# the script's bytes, as they always were there, and all of it goes again.
+"$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" --uninstaller "$uninstaller" --codepage 1252 -q \
+    -o "$t/ansi.exe" "$t/pkg/setup.ini" >/dev/null 2>&1 || sk_fail "mksetup --codepage 1252 failed"
+mkdir -p "$t/locale"
+for loc in ru_RU ja_JP; do
+    localedef -i $loc -f UTF-8 "$t/locale/$loc.UTF-8" >/dev/null 2>&1 ||
+        sk_fail "localedef cannot make the $loc.UTF-8 locale"
+done
+for loc in ru_RU:CP1251 ja_JP:CP932; do
+    page=${loc#*:}
+    LOCPATH=$t/locale LANG=${loc%:*}.UTF-8 LC_ALL=${loc%:*}.UTF-8 sk_wine_prefix "$page"
+    c=$WINEPREFIX/drive_c
+    mkdir -p "$c/Conf"
+    printf '[Other]\r\nX=1\r\n' >"$c/Conf/$g.ini"
+    rc=0
+    LOCPATH=$t/locale LANG=${loc%:*}.UTF-8 LC_ALL=${loc%:*}.UTF-8 \
+        sk_wine_run 120 "$t/ansi.exe" /S || rc=$?
+    wineserver -w
+    sk_expect_eq "$page: the setup's exit code" 0 "$rc"
+    # Grüße's bytes as this page reads them (iconv has no letter for 932's).
+    h=$(cd "$c" && ls -d Gr*)
+    [ "$page" != CP1251 ] || sk_expect_eq "$page: the folder's name" "$(iconv -f CP1251 -t UTF-8 <<<"$G")" "$h"
+    sk_expect_eq "$page: the file installed" payload "$(tr -d '\r' <"$c/$h/$h.txt" 2>/dev/null)"
+    [ -f "$c/$h/app.exe" ] && [ -f "$c/users/Public/Desktop/$h.lnk" ] ||
+        sk_fail "$page: not installed as C:\\$h: $(cd "$c" && find . -maxdepth 1 -newer "$t/ansi.exe")"
+    rc=0
+    timeout --kill-after=5 120 env LOCPATH="$t/locale" LANG=${loc%:*}.UTF-8 LC_ALL=${loc%:*}.UTF-8 \
+        wine start /wait "C:\\$h\\Uninstall.exe" /S || rc=$?
+    wineserver -w
+    sk_expect_eq "$page: the uninstaller's exit code" 0 "$rc"
+    sk_expect_eq "$page: what is left of the installation" "" \
+        "$(cd "$c" && find "$h" "users/Public/Desktop/$h.lnk" 2>/dev/null || true)"
+    sk_expect_eq "$page: $g.ini after the removal" "$(printf '[Other]\r\nX=1\r\n')" "$(cat "$c/Conf/$g.ini")"
+done
 echo "ANSI package checks passed"
