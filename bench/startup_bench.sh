@@ -9,7 +9,8 @@
 # Each is measured warm (the prefix booted, its wineserver kept running) and
 # cold (the wineserver ended before each run, so that the run starts Wine).
 # Usage: bench/startup_bench.sh   (after scripts/build.sh; RUNS=7 runs of
-# each, interleaved, medians printed; MODES="warm cold"). Needs makensis (Debian package nsis),
+# each, interleaved, medians printed; MODES="warm cold"; BASE_STUB=/path/to/old/setup.exe
+# adds the same 1 MiB package made with an earlier stub). Needs makensis (Debian package nsis),
 # a C compiler with the X11 headers, and i686-w64-mingw32-gcc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +39,9 @@ cp "$root/examples/demo/L(Default).rtf" "$root/examples/demo/R(Default).rtf" "$t
     printf '[Files]\r\n0=<InstallDir>\\payload.bin??Overwrite?Yes\r\n[Sources]\r\n0=payload.bin\r\n'
 } >"$t/pkg/setup.ini"
 "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$stub" -o "$t/setup-1.exe" "$t/pkg/setup.ini" >/dev/null
+if [ -n "${BASE_STUB:-}" ]; then
+    "$SK_NATIVE_BUILD_DIR/mksetup" --stub "$BASE_STUB" -o "$t/base-1.exe" "$t/pkg/setup.ini" >/dev/null
+fi
 # The large package: the same setup data, then 1 GiB of payload bytes (start-up
 # never reads them, so they need not form a cabinet).
 # The program image's size from the trailer: the builder may add resources to the stub.
@@ -87,8 +91,9 @@ measure() {  # MODE TITLE EXE: prints "MS KIB"
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 kinds=(setup-1 nsis-1 empty setup-1024 nsis-1024)
+[ -z "${BASE_STUB:-}" ] || kinds+=(base-1)
 declare -A title=([setup-1]="Setup - Bench" [setup-1024]="Setup - Bench" [nsis-1]="Bench Setup"
-    [nsis-1024]="Bench Setup" [empty]="Empty window")
+    [nsis-1024]="Bench Setup" [empty]="Empty window" [base-1]="Setup - Bench")
 declare -A ms kib
 measure warm "${title[setup-1]}" "$t/setup-1.exe" >/dev/null  # Wine warmed up
 measure warm "${title[empty]}" "$t/empty.exe" >/dev/null
@@ -126,5 +131,9 @@ for mode in "${modes[@]}"; do
                 printf "peak resident %6.1f MiB, %+.1f MiB over the empty window, %.2fx NSIS\n", m / 1024, (m - em) / 1024, m / nm }'
         done
     done
+    if [ -n "${BASE_STUB:-}" ]; then
+        awk -v t="${T[base-1]}" -v now="${T[setup-1]}" -v nt="${T[nsis-1]}" -v runs="${ms[base-1-$mode]% }" 'BEGIN {
+            printf "base stub 1 MiB payload: first window %5d ms, %.2fx NSIS, now / base %.2f (runs: %s)\n", t, t / nt, now / t, runs }'
+    fi
     unset T M
 done
