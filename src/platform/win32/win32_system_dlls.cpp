@@ -37,7 +37,9 @@ void RestrictDllSearch() {
 
 void PreloadSystemDlls() { SystemDll("msimg32.dll"); }
 
-HMODULE SystemDll(const char* name) {
+namespace {
+
+HMODULE LoadOnce(const char* name) {
     // The few DLLs the setup loads itself.
     static struct {
         char name[16];
@@ -62,6 +64,23 @@ HMODULE SystemDll(const char* name) {
         if (lstrcmpiA(e.name, name) == 0) return e.module;
     }
     return nullptr;
+}
+
+}  // namespace
+
+HMODULE SystemDll(const char* name) {
+    // The display thread's first calls come through the delay-load hook while
+    // the main thread loads its own: two threads filling one slot could leave
+    // one DLL's name with another's module. The loader serialises the loads
+    // anyway, so holding this over them costs nothing.
+    static volatile LONG owner = 0;
+    const LONG self = static_cast<LONG>(GetCurrentThreadId());
+    // The same thread again: the crash handler of a fault inside a load.
+    if (owner == self) return LoadOnce(name);
+    while (InterlockedCompareExchange(&owner, self, 0) != 0) Sleep(0);
+    HMODULE m = LoadOnce(name);
+    InterlockedExchange(&owner, 0);
+    return m;
 }
 
 }  // namespace sk
