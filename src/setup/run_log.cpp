@@ -1,6 +1,7 @@
 #include "setup/run_log.h"
 
 #include "base/text_encoding.h"
+#include "base/win_path.h"
 #include "platform/system.h"
 #include "platform/system_queries.h"
 
@@ -41,6 +42,14 @@ void RunLog::SwitchToUtf8() {
     out_->file->SetSize(0);
     out_->file->Write(text.data(), text.size());
     out_->utf8 = true;
+}
+
+std::string DefaultLogPath(FileSystem& fs, const char* fallback) {
+    std::string name = NameOf(fs.ProgramPath());
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    if (name.empty()) name = fallback;
+    return fs.TempPath() + name + ".log";
 }
 
 std::string OneLine(const std::string& text) {

@@ -53,4 +53,8 @@ private:
 // Text on one line: each run of line breaks becomes " | ".
 std::string OneLine(const std::string& text);
 
+// Where /LOG without a path writes: the temporary folder, the program's own
+// name (fallback when it has none) with ".log".
+std::string DefaultLogPath(FileSystem& fs, const char* fallback);
+
 }  // namespace sk

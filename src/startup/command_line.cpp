@@ -25,14 +25,6 @@ std::string CommandLineText(const SetupContext& ctx) {
 
 // The log's path for /LOG: the temporary folder and the program's file
 // name with ".log" for its extension.
-std::string DefaultLogPath(FileSystem& fs) {
-    std::string name = NameOf(fs.ProgramPath());
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    if (name.empty()) name = "Setup";
-    return fs.TempPath() + name + ".log";
-}
-
 }  // namespace
 
 int FindSwitch(const SetupContext& ctx, const std::string& name) {
@@ -83,7 +75,7 @@ void ReadUnattendedSwitches(SetupContext& ctx) {
     std::string logPath;
     for (const std::string& a : ctx.arguments) {
         if (EqualsNoCase(a, "/LOG")) {
-            logPath = DefaultLogPath(fs);
+            logPath = DefaultLogPath(fs, "Setup");
             break;
         }
         if (a.size() > 5 && EqualsNoCase(a.substr(0, 5), "/LOG=")) {

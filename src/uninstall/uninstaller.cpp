@@ -240,14 +240,6 @@ void Tell(Session& s, const std::string& text, MsgIcon icon) {
 
 // The log's path for /LOG: the temporary folder and the program's file
 // name with ".log" for its extension.
-std::string DefaultLogPath(FileSystem& fs) {
-    std::string name = NameOf(fs.ProgramPath());
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.erase(dot);
-    if (name.empty()) name = "Uninstall";
-    return fs.TempPath() + name + ".log";
-}
-
 bool AtOrUnder(const std::string& path, const std::string& folder) {
     return !folder.empty() && (EqualsNoCase(path, folder) || IsUnder(path, folder));
 }
@@ -273,7 +265,7 @@ void OpenRunLog(Session& s, const UninstallSwitches& sw, const std::string& fold
                 const IniFile* log) {
     if (!sw.log) return;
     FileSystem& fs = s.p.files;
-    std::string path = sw.logPath.empty() ? DefaultLogPath(fs) : sw.logPath;
+    std::string path = sw.logPath.empty() ? DefaultLogPath(fs, "Uninstall") : sw.logPath;
     std::string asked;
     if (InRemovedFolder(s.p, path, folder, log)) {
         asked = path;
@@ -498,9 +490,10 @@ int RunUninstaller(const UninstallPlatform& p, const std::vector<std::string>& a
         // settled here, since the default is named after this program.
         std::string parameters =
             "\"" + folder + "\"" + (sw.silent ? " /S" : "") + (sw.quiet ? " /Q" : "") +
-            (sw.log
-                 ? " \"/LOG=" + (sw.logPath.empty() ? DefaultLogPath(p.files) : sw.logPath) + "\""
-                 : "") +
+            (sw.log ? " \"/LOG=" +
+                          (sw.logPath.empty() ? DefaultLogPath(p.files, "Uninstall") : sw.logPath) +
+                          "\""
+                    : "") +
             " /W:" + std::to_string(p.processes.CurrentProcessId());
         // Ends with the second stage's result, so that whoever waits for
         // this program sees how the removal ended.
