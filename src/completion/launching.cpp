@@ -16,6 +16,8 @@ bool IsExistingFile(SetupContext& ctx, const std::string& path) {
     return !path.empty() && ctx.platform.files.FileExists(path);
 }
 
+}  // namespace
+
 // The target of a command text ends at its first blank followed by a slash;
 // the parameters start at that slash.
 void SplitCommandText(const std::string& command, std::string* target, std::string* parameters) {
@@ -28,8 +30,6 @@ void SplitCommandText(const std::string& command, std::string* target, std::stri
         *parameters = command.substr(cut + 1);
     }
 }
-
-}  // namespace
 
 bool LaunchCommand(SetupContext& ctx, const std::string& command, bool runAndWait,
                    bool remindRestart) {

@@ -8,6 +8,9 @@
 
 namespace sk {
 
+// A command text's target and its parameters: apart at the first " /".
+void SplitCommandText(const std::string& command, std::string* target, std::string* parameters);
+
 // With runAndWait and a target that is an existing file: runs it and waits,
 // true. Otherwise (after [Messages] 28 when remindRestart) the shell opens
 // it, false.

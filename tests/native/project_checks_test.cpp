@@ -158,6 +158,10 @@ TEST(ProjectChecks, EachMistakeGivesExactlyItsFinding) {
          {},
          "s.ini:7: warning: ViewReadmeFile <InstallDir>\\readme.txt names no file that the "
          "package's [Files] installs"},
+        {"finish file with parameters",
+         kSetup + "LaunchFile=1\nLaunchFileName=<InstallDir>\\a.exe /stamp launch\n" + kFiles,
+         {},
+         ""},
         {"finish file empty",
          kSetup + "LaunchFile=1\n" + kFiles,
          {},

@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/ini_file.h"
+#include "completion/launching.h"
 #include "platform/bitmap_check.h"
 #include "script/setup_keys.h"
 #include "script/variables.h"
@@ -326,11 +327,13 @@ private:
         for (const Action& a : {Action{key::LaunchFile, key::LaunchFileName},
                                 Action{key::ViewReadme, key::ViewReadmeFile}}) {
             if (!sk::ReadSetupFlag(ini_, a.flag)) continue;
-            std::string file = sk::ReadSetupText(ini_, a.file);
+            std::string file = sk::ReadSetupText(ini_, a.file), target, parameters;
+            // The setup opens the text's target; what follows " /" is its parameters.
+            sk::SplitCommandText(file, &target, &parameters);
             if (file.empty())
                 Error(SetupLine(a.flag), std::string(a.flag) + " is on and " + a.file +
                                              " is empty: the finish page offers to open nothing");
-            else if (!Installed(file))
+            else if (!Installed(target))
                 Warning(SetupLine(a.file),
                         std::string(a.file) + " " + file +
                             " names no file that the package's [Files] installs");
