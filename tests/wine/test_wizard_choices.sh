@@ -61,6 +61,7 @@ click @Button4
 wait-window "Browse for Folder" 10
 click "Browse for Folder" OK
 wait-gone "Browse for Folder" 10
+wait-text @Edit1 "~Desktop" 10
 text @Edit1 => $desktop\\Tool
 click @BtnNext
 text @Text1 => $(L ReadyToInstall 0)
