@@ -11,6 +11,8 @@
 #                           (run and wait fail the test when a message box
 #                           stays unanswered for SK_BOX_SECS, 20 s)
 #   sk_wine_settle [SECS]   wait until no Windows program of the prefix runs
+#   sk_second_stages        the pids of the uninstaller's second stages
+#                           (QSUninstall.exe) running in this prefix
 #   sk_drive [-rc N|any] SCRIPT  run uidriver on a script, output in SK_DRIVEN
 #   sk_wine_reg_query KEY VALUE 32|64   print a value's data; status 1 if missing
 #   sk_wine_reg_read [-t] KEY VALUE 32|64  print a value's data (-t: "TYPE DATA"),
@@ -239,6 +241,14 @@ sk__wine_programs() {
 }
 
 sk__no_wine_programs() { [ -z "$(sk__wine_programs)" ]; }
+
+sk_second_stages() {
+    local p
+    for p in $(pgrep -f 'QSUninstall\.exe' || true); do
+        tr '\0' '\n' 2>/dev/null </proc/"$p"/environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
+    done
+    return 0
+}
 
 sk_wine_settle() {  # [SECS]
     local secs=${1:-60} end=$((SECONDS + ${1:-60}))

@@ -47,18 +47,10 @@ not:
 $1"
     sk_drive "answer $2 30"
 }
-# The second stages running in this prefix.
-second_stages() {
-    local p
-    for p in $(pgrep -f 'QSUninstall\.exe' || true); do
-        tr '\0' '\n' 2>/dev/null </proc/"$p"/environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
-    done
-    return 0
-}
 wait_second_stage() {
     local i
     for i in $(seq 600); do
-        [ -z "$(second_stages)" ] && { wineserver -w; return 0; }
+        [ -z "$(sk_second_stages)" ] && { wineserver -w; return 0; }
         sleep 0.1
     done
     sk_fail "QSUninstall.exe still runs"
@@ -187,7 +179,7 @@ wait_second_stage
 first_stage_end 0
 # As Windows starts the entry: the questions of the log, answered.
 start_uninstall 'Rich App' 64
-has_second_stage() { [ -n "$(second_stages)" ]; }
+has_second_stage() { [ -n "$(sk_second_stages)" ]; }
 sk_wait_until 30 "QSUninstall.exe after the first stage" has_second_stage
 box "$(question 'Rich App' 1.0)" Yes
 box "$(removed 'Rich App' 1.0)" OK

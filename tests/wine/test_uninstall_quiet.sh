@@ -182,18 +182,11 @@ timeout --kill-after=5 120 wine start /wait 'C:\Big\Uninstall.exe' /S /Q "/LOG=$
 waiter=$!
 # The second stage is found as soon as it starts, so that the kill lands
 # at once when the log names 800 files.
-second_stage() {
-    local p
-    for p in $(pgrep -f 'QSUninstall\.exe' || true); do
-        tr '\0' '\n' 2>/dev/null </proc/"$p"/environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
-    done
-    return 0
-}
 end=$((SECONDS + 60))
 second=
 until [ -n "$second" ] && [ "$(grep -c 'File removed: ' "$log" 2>/dev/null || true)" -ge 800 ]; do
     [ $SECONDS -lt $end ] || sk_fail "waited 60 s for the second stage and for the log to name 800 files"
-    [ -n "$second" ] || second=$(second_stage)
+    [ -n "$second" ] || second=$(sk_second_stages)
     sleep 0.02
 done
 kill -9 "$second"

@@ -111,15 +111,6 @@ grep -q 'does not name the installation folder' "$temp/QSUninstall.log" ||
 rm -f "$temp/QSUninstall.log"
 echo "exit codes through start /wait: 2, 5, 4, 1 as documented"
 
-# The pid of this prefix's second stage, if it runs.
-second_stage() {
-    local p
-    for p in $(pgrep -f 'QSUninstall\.exe' || true); do
-        tr '\0' '\n' 2>/dev/null </proc/"$p"/environ | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$p"
-    done
-    return 0
-}
-
 # 2. Killed half-way through 2,000 files, then run again.
 build Big 'C:\Big' 2000
 install Big
@@ -129,7 +120,7 @@ waiter=$!
 # at once when a quarter of the files is gone.
 second=
 for i in $(seq 600); do
-    [ -n "$second" ] || second=$(second_stage)
+    [ -n "$second" ] || second=$(sk_second_stages)
     n=$(find "$c/Big" -name 'f*.txt' | wc -l)
     [ -n "$second" ] && [ "$n" -le 1500 ] && break
     sleep 0.05
