@@ -302,14 +302,7 @@ std::vector<int32_t> IniFile::Numbers(const std::string& section) const {
 
 bool IniFile::NumberKey(const char* key, size_t size, int32_t* n) {
     if (size == 0 || size > 10 || (key[0] == '0' && size > 1)) return false;
-    int64_t v = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (key[i] < '0' || key[i] > '9') return false;
-        v = v * 10 + (key[i] - '0');
-    }
-    if (v > INT32_MAX) return false;
-    *n = static_cast<int32_t>(v);
-    return true;
+    return ParseDigits(key, size, n);
 }
 
 bool IniFile::KeptValue(const std::string& key, std::string* value) const {

@@ -1,20 +1,13 @@
 #include "base/package_layout.h"
 
+#include "base/ascii.h"
+
 #include <cstring>
 #include <vector>
 
 namespace sk {
 
-bool ParseTenDigits(const char* p, int32_t* out) {
-    int64_t v = 0;
-    for (int i = 0; i < kTenDigits; ++i) {
-        if (p[i] < '0' || p[i] > '9') return false;
-        v = v * 10 + (p[i] - '0');
-    }
-    if (v > INT32_MAX) return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-}
+bool ParseTenDigits(const char* p, int32_t* out) { return ParseDigits(p, kTenDigits, out); }
 
 std::string FormatTenDigits(int32_t value) {
     std::string s(kTenDigits, '0');
